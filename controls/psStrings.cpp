@@ -1,0 +1,105 @@
+#include "psStrings.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+namespace
+{
+// Unicode of the bytes 0x80 to 0x9F in Windows-1252; 0 where the code page
+// defines no character (the byte then stands for itself, as in Latin-1).
+const wchar_t HighControls[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+inline wchar_t ToWide(unsigned char byte)
+{
+    if (byte >= 0x80 && byte <= 0x9F && HighControls[byte - 0x80] != 0)
+        return HighControls[byte - 0x80];
+    return static_cast<wchar_t>(byte);
+}
+
+inline unsigned char Fold(unsigned char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
+}
+} // namespace
+
+int psStricmp(const char* a, const char* b)
+{
+    auto pa = reinterpret_cast<const unsigned char*>(a);
+    auto pb = reinterpret_cast<const unsigned char*>(b);
+    for (;; ++pa, ++pb)
+    {
+        const int ca = Fold(*pa);
+        const int cb = Fold(*pb);
+        if (ca != cb || ca == 0)
+            return ca - cb;
+    }
+}
+
+int psStricmp(const std::string& a, const std::string& b)
+{
+    return psStricmp(a.c_str(), b.c_str());
+}
+
+int32_t psStrtol32(const char* text, char** end, int base)
+{
+    errno = 0;
+    const long long value = std::strtoll(text, end, base);
+    if (value > std::numeric_limits<int32_t>::max())
+        return std::numeric_limits<int32_t>::max();
+    if (value < std::numeric_limits<int32_t>::min())
+        return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(value);
+}
+
+wxString psAnsiToWx(const char* text)
+{
+    wxString result;
+    const size_t length = std::strlen(text);
+    result.reserve(length);
+    for (size_t i = 0; i < length; ++i)
+        result += ToWide(static_cast<unsigned char>(text[i]));
+    return result;
+}
+
+wxString psAnsiToWx(const std::string& text)
+{
+    wxString result;
+    result.reserve(text.size());
+    for (char c : text)
+        result += ToWide(static_cast<unsigned char>(c));
+    return result;
+}
+
+std::string psWxToAnsi(const wxString& text)
+{
+    std::string result;
+    result.reserve(text.length());
+    for (wxUniChar c : text)
+    {
+        const wxUniChar::value_type code = c.GetValue();
+        unsigned char byte = '?';
+        if (code < 0x100)
+        {
+            byte = static_cast<unsigned char>(code);
+        }
+        else
+        {
+            for (int i = 0; i < 32; ++i)
+            {
+                if (HighControls[i] == static_cast<wchar_t>(code))
+                {
+                    byte = static_cast<unsigned char>(0x80 + i);
+                    break;
+                }
+            }
+        }
+        result += static_cast<char>(byte);
+    }
+    return result;
+}

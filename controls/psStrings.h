@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include <wx/string.h>
+
+// The 8-bit text layer: package texts are bytes, shown as Windows-1252
+// characters (a byte that code page leaves undefined shows as the Latin-1
+// character of the same value).
+
+// Case-insensitive comparison of 8-bit texts: the ASCII letters A to Z fold
+// to lower case, everything else compares by its unsigned byte value.
+// Negative, zero or positive, like strcmp.
+int psStricmp(const char* a, const char* b);
+int psStricmp(const std::string& a, const std::string& b);
+
+// strtol on a 32-bit long: values beyond the signed 32-bit range saturate.
+int32_t psStrtol32(const char* text, char** end, int base);
+
+// Windows-1252 bytes to Unicode and back (bytes with no Windows-1252
+// character map to the Latin-1 character of the same value, so the two are
+// exact inverses on every byte).
+wxString psAnsiToWx(const std::string& text);
+wxString psAnsiToWx(const char* text);
+std::string psWxToAnsi(const wxString& text);

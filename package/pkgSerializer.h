@@ -1,0 +1,103 @@
+#pragma once
+
+#include "pkgTables.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <wx/ffile.h>
+#include <wx/string.h>
+
+// The file the user chose, as the Open dialog reports it.
+struct pkgFileChoice
+{
+    wxString FullPath;
+    wxString FileName;
+    wxString Directory;
+
+    // Splits a path the way the Open dialog would report it.
+    static pkgFileChoice FromPath(const wxString& path);
+};
+
+struct pkgHeader
+{
+    uint32_t Signature = 0;
+    uint16_t Version = 0;
+    uint16_t SubVersion = 0;
+    uint32_t PackageFlags = 0;
+};
+
+// The package object: one per opened file. Owns the open file, the header, the
+// table directory and the three tables; read-only once OpenFile has returned.
+class pkgSerializer
+{
+public:
+    static constexpr uint32_t Signature = 0x9E2A83C1;
+    static constexpr uint16_t MinVersion = 68;
+
+    pkgSerializer();
+    ~pkgSerializer();
+    pkgSerializer(const pkgSerializer&) = delete;
+    pkgSerializer& operator=(const pkgSerializer&) = delete;
+
+    // The whole load. Every failure is a standard exception; the object is
+    // then fit only for destruction.
+    void OpenFile(const pkgFileChoice& choice);
+
+    const wxString& GetFileName() const { return FileName; }
+    const wxString& GetFullPath() const { return FullPath; }
+
+    // Texts of name indexes and object references. Values that name no
+    // record give OutOfRange (or take it as the name in a path).
+    std::string GetName(int32_t nameIndex) const;
+    std::string GetObjectName(int32_t reference) const;
+    std::string GetObjectPath(int32_t reference) const;
+
+    // The record an object reference names (export v - 1 for v > 0, import
+    // -v - 1 for v < 0), or null for 0 and for numbers outside the tables.
+    const pkgExportItem* FindExport(int32_t reference) const;
+    const pkgImportItem* FindImport(int32_t reference) const;
+
+    static const char* const OutOfRange;
+
+    // Primitive reads: each consumes exactly its bytes or throws.
+    pkgSerializer& operator>>(uint8_t& value);
+    pkgSerializer& operator>>(uint16_t& value);
+    pkgSerializer& operator>>(uint32_t& value);
+    pkgSerializer& operator>>(int32_t& value);
+    pkgSerializer& operator>>(pkgCompactIndex& index);
+    pkgSerializer& operator>>(std::string& name); // a name string
+    pkgSerializer& operator>>(pkgNameItem& item);
+    pkgSerializer& operator>>(pkgExportItem& item);
+    pkgSerializer& operator>>(pkgImportItem& item);
+    pkgSerializer& operator>>(pkgNameTable& table);
+    pkgSerializer& operator>>(pkgExportTable& table);
+    pkgSerializer& operator>>(pkgImportTable& table);
+
+    uint64_t Tell() const { return m_bufferStart + m_bufferPos; }
+
+    wxFFile File;
+    wxString Directory;
+    wxString FileName;
+    wxString FullPath;
+    pkgHeader Header;
+    std::vector<pkgTableInfo> Tables;
+    pkgNameTable Names;
+    pkgExportTable Exports;
+    pkgImportTable Imports;
+
+private:
+    void ReadBytes(void* destination, size_t count);
+    void ReadSlow(uint8_t* destination, size_t count);
+    void Seek(uint64_t position);
+    template <class T> void ReadTable(T& table);
+
+    // Reads go through a buffer of our own; m_bufferStart is the file position
+    // of its first byte.
+    std::vector<uint8_t> m_buffer;
+    uint64_t m_bufferStart = 0;
+    size_t m_bufferPos = 0;
+    size_t m_bufferLength = 0;
+    int64_t m_fileLength = -1;
+};

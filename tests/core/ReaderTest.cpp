@@ -1,0 +1,505 @@
+#include "package/pkgSerializer.h"
+#include "package/psException.h"
+#include "support/PackageWriter.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <wx/regex.h>
+
+namespace
+{
+class ReaderTest : public ::testing::Test
+{
+protected:
+    TempDir m_dir;
+
+    std::string Save(const std::vector<uint8_t>& bytes, const std::string& name = "test.u")
+    {
+        const std::string path = m_dir.File(name);
+        WriteFile(path, bytes);
+        return path;
+    }
+
+    std::unique_ptr<pkgSerializer> Load(const std::string& path)
+    {
+        auto package = std::make_unique<pkgSerializer>();
+        package->OpenFile(pkgFileChoice::FromPath(path));
+        return package;
+    }
+
+    std::unique_ptr<pkgSerializer> Load(const PackageWriter& writer)
+    {
+        return Load(Save(writer.Bytes()));
+    }
+
+    // The what() text of the failure of loading path; empty when it loads.
+    std::string Failure(const std::string& path, pkgSerializer* keep = nullptr)
+    {
+        pkgSerializer local;
+        pkgSerializer& package = keep ? *keep : local;
+        try
+        {
+            package.OpenFile(pkgFileChoice::FromPath(path));
+        }
+        catch (const std::exception& e)
+        {
+            return e.what();
+        }
+        return "";
+    }
+
+    std::string Failure(const PackageWriter& writer) { return Failure(Save(writer.Bytes())); }
+
+    // A package of one export whose Class field is the given bytes.
+    std::vector<uint8_t> ExportWithClassBytes(const std::vector<uint8_t>& classBytes)
+    {
+        PackageWriter writer;
+        writer.ExportCount = 1;
+        std::vector<uint8_t> bytes = writer.Bytes(); // the header: every table at 36
+        bytes.insert(bytes.end(), classBytes.begin(), classBytes.end());
+        const uint8_t rest[] = {0x00, 0, 0, 0, 0, 0x00, 0, 0, 0, 0, 0x00}; // Super .. SerialSize
+        bytes.insert(bytes.end(), std::begin(rest), std::end(rest));
+        return bytes;
+    }
+
+    // A package whose name table holds one name stored as the given bytes
+    // (length field included), followed by 4 bytes of flags.
+    std::vector<uint8_t> NameBytes(const std::vector<uint8_t>& stored)
+    {
+        PackageWriter writer;
+        writer.NameCount = 1;
+        std::vector<uint8_t> bytes = writer.Bytes();
+        bytes.insert(bytes.end(), stored.begin(), stored.end());
+        PackageWriter::Put32(bytes, 0x11223344);
+        return bytes;
+    }
+};
+
+struct CompactCase
+{
+    std::vector<uint8_t> Bytes;
+    int32_t Value;
+    int32_t Length;
+};
+
+TEST_F(ReaderTest, CompactIndexDecodesEveryWidthAndLimit)
+{
+    const CompactCase cases[] = {
+        {{0x00}, 0, 1},
+        {{0x80}, 0, 1},
+        {{0x05}, 5, 1},
+        {{0x85}, -5, 1},
+        {{0x3F}, 63, 1},
+        {{0xBF}, -63, 1},
+        {{0x40, 0x00}, 0, 2},
+        {{0x40, 0x01}, 64, 2},
+        {{0xC0, 0x01}, -64, 2},
+        {{0x41, 0x02}, 129, 2},
+        {{0x7F, 0x7F}, 8191, 2},
+        {{0x40, 0x80, 0x01}, 8192, 3},
+        {{0x40, 0x80, 0x80, 0x01}, 1048576, 4},
+        {{0x40, 0x80, 0x80, 0x80, 0x01}, 134217728, 5},
+        {{0x7F, 0xFF, 0xFF, 0xFF, 0x0F}, 2147483647, 5},
+        {{0x7F, 0xFF, 0xFF, 0xFF, 0x1F}, -1, 5},
+        {{0x40, 0x80, 0x80, 0x80, 0x20}, 0, 5},
+        {{0x40, 0x80, 0x80, 0x80, 0xFF}, -134217728, 5},
+    };
+    for (const CompactCase& c : cases)
+    {
+        SCOPED_TRACE(::testing::PrintToString(c.Bytes));
+        auto package = Load(Save(ExportWithClassBytes(c.Bytes)));
+        const pkgExportItem& item = package->Exports.Records.at(0);
+        EXPECT_EQ(item.Class.Value, c.Value);
+        EXPECT_EQ(item.Class.Length, c.Length);
+        // The next field starts right after the index: the record is whole.
+        EXPECT_EQ(package->Exports.Info.Size, c.Bytes.size() + 11);
+    }
+}
+
+TEST_F(ReaderTest, CompactIndexWriterRoundTrips)
+{
+    PackageWriter writer;
+    const int32_t values[] = {0, 1, -1, 63, -63, 64, 8191, 8192, -8192, 1048575, 1048576,
+                              134217727, 134217728, 2147483647, -2147483647};
+    for (int32_t v : values)
+        writer.Export(TestExport{v, 0, 0, 0, 0, 0, 0});
+    auto package = Load(writer);
+    for (size_t i = 0; i < std::size(values); ++i)
+        EXPECT_EQ(package->Exports.Records[i].Class.Value, values[i]);
+}
+
+TEST_F(ReaderTest, NameLengthLimits)
+{
+    // Length 1 with a single zero byte: the empty name.
+    auto package = Load(Save(NameBytes({0x01, 0x00})));
+    EXPECT_EQ(package->Names.Records.at(0).Name, "");
+    EXPECT_EQ(package->Names.Records[0].Flags, 0x11223344u);
+    EXPECT_EQ(package->Names.Info.Size, 6u);
+
+    // Length 254 is accepted: 253 characters and the zero byte.
+    std::vector<uint8_t> longest = {0x7E, 0x03}; // compact 254
+    longest.insert(longest.end(), 253, 'x');
+    longest.push_back(0);
+    package = Load(Save(NameBytes(longest)));
+    EXPECT_EQ(package->Names.Records.at(0).Name, std::string(253, 'x'));
+
+    // 0, 255 and negative lengths fail, naming the offset of the length field (36).
+    EXPECT_EQ(Failure(Save(NameBytes({0x00}))), "Invalid name length (0) at offset 36");
+    EXPECT_EQ(Failure(Save(NameBytes({0x7F, 0x03}))), "Invalid name length (255) at offset 36");
+    EXPECT_EQ(Failure(Save(NameBytes({0x81}))), "Invalid name length (-1) at offset 36");
+    EXPECT_EQ(Failure(Save(NameBytes({0xC0, 0x80, 0x80, 0x80, 0x01}))),
+              "Invalid name length (-134217728) at offset 36");
+}
+
+TEST_F(ReaderTest, NameEndsAtFirstZeroByteAndSkipsTheRest)
+{
+    PackageWriter writer;
+    writer.Names.push_back(TestName{std::string("ab\0cd", 5), 7, true, std::nullopt});
+    writer.Names.push_back(TestName{"raw", 9, false, std::nullopt}); // no zero byte at all
+    writer.Name("next", 3);
+    auto package = Load(writer);
+    const auto& names = package->Names.Records;
+    ASSERT_EQ(names.size(), 3u);
+    EXPECT_EQ(names[0].Name, "ab");
+    EXPECT_EQ(names[0].Flags, 7u);
+    EXPECT_EQ(names[1].Name, "raw");
+    EXPECT_EQ(names[1].Flags, 9u);
+    EXPECT_EQ(names[2].Name, "next");
+    // Offsets chain: length field, L bytes, 4 bytes of flags.
+    EXPECT_EQ(names[0].Offset, 36);
+    EXPECT_EQ(names[1].Offset, 36 + 1 + 6 + 4);
+    EXPECT_EQ(names[2].Offset, names[1].Offset + 1 + 3 + 4);
+    EXPECT_EQ(names[2].Index, 2);
+}
+
+TEST_F(ReaderTest, HeaderChecks)
+{
+    PackageWriter valid;
+    const std::vector<uint8_t> bytes = valid.Bytes();
+    ASSERT_EQ(bytes.size(), 36u);
+    for (size_t size = 0; size < 4; ++size)
+        EXPECT_EQ(Failure(Save({bytes.begin(), bytes.begin() + size})), "Unexpected EOF") << size;
+    // A 4-byte read with exactly 4 bytes left succeeds; one byte short fails.
+    EXPECT_EQ(Failure(Save(bytes)), "");
+    EXPECT_EQ(Failure(Save({bytes.begin(), bytes.end() - 1})), "Unexpected EOF");
+
+    EXPECT_EQ(Failure(Save({0xC1, 0x83, 0x2A, 0x9F})), "Unknown Format");
+    PackageWriter foreign;
+    foreign.Signature = 0x12345678;
+    EXPECT_EQ(Failure(foreign), "Unknown Format");
+
+    const std::pair<uint16_t, const char*> versions[] = {
+        {0, "Unsupported Format"}, {67, "Unsupported Format"}, {68, ""}, {65535, ""}};
+    for (const auto& [version, message] : versions)
+    {
+        PackageWriter writer;
+        writer.Version = version;
+        EXPECT_EQ(Failure(writer), message) << version;
+    }
+
+    PackageWriter fields;
+    fields.Version = 127;
+    fields.SubVersion = 29;
+    fields.PackageFlags = 0x8001;
+    auto package = Load(fields);
+    EXPECT_EQ(package->Header.Signature, 0x9E2A83C1u);
+    EXPECT_EQ(package->Header.Version, 127);
+    EXPECT_EQ(package->Header.SubVersion, 29);
+    EXPECT_EQ(package->Header.PackageFlags, 0x8001u);
+}
+
+TEST_F(ReaderTest, EmptyTablesAndOffsetsPastTheEnd)
+{
+    PackageWriter empty;
+    empty.NameOffset = 0xFFFFFFF0; // never read: Items is 0
+    empty.ExportOffset = 0x80000000;
+    empty.ImportOffset = 1000;
+    auto package = Load(empty);
+    for (const pkgTableInfo& info : package->Tables)
+    {
+        EXPECT_EQ(info.Items, 0u);
+        EXPECT_EQ(info.Size, 0u);
+    }
+
+    const uint32_t offsets[] = {37, 1000, 0x80000000u, 0xFFFFFFFFu};
+    for (uint32_t offset : offsets)
+    {
+        PackageWriter writer;
+        writer.Name("a");
+        writer.NameOffset = offset;
+        EXPECT_EQ(Failure(writer), "Unexpected EOF") << offset;
+    }
+}
+
+TEST_F(ReaderTest, TablesInAnyOrderAndTheDirectory)
+{
+    PackageWriter writer;
+    writer.Order = "IEN";
+    const int32_t core = writer.Name("Core");
+    const int32_t object = writer.Name("Object");
+    const int32_t cls = writer.Name("Class");
+    const int32_t coreRef = writer.Import(TestImport{core, writer.NameOf("Package"), 0, core});
+    writer.Import(TestImport{core, cls, coreRef, object});
+    writer.Export(TestExport{coreRef, 0, 0, object, 0x4, 10, 200});
+    writer.PackageFlags = 1;
+    auto package = Load(writer);
+
+    ASSERT_EQ(package->Tables.size(), 3u);
+    EXPECT_EQ(package->Tables[0].Name, "NameTable");
+    EXPECT_EQ(package->Tables[1].Name, "ExportTable");
+    EXPECT_EQ(package->Tables[2].Name, "ImportTable");
+    EXPECT_EQ(package->Tables[0].Label, "Names");
+    EXPECT_EQ(package->Tables[2].Label, "Imports");
+    // Imports come first in the file, then exports, then names.
+    EXPECT_EQ(package->Tables[2].Offset, 36u);
+    EXPECT_EQ(package->Tables[2].Size, 2 * 7u);
+    EXPECT_EQ(package->Tables[1].Offset, 36u + 14);
+    EXPECT_EQ(package->Tables[1].Size, 14u); // SerialOffset 200 takes two bytes
+    EXPECT_EQ(package->Tables[0].Offset, 36u + 14 + 14);
+    EXPECT_EQ(package->Tables[0].Items, 4u);
+    EXPECT_EQ(package->Tables[0].Size, (1 + 5 + 4) + (1 + 7 + 4) + (1 + 6 + 4) + (1 + 8 + 4u));
+
+    const pkgImportItem& second = package->Imports.Records.at(1);
+    EXPECT_EQ(second.ClassPackage.Value, core);
+    EXPECT_EQ(second.ClassName.Value, cls);
+    EXPECT_EQ(second.Package, -1);
+    EXPECT_EQ(second.ObjectName.Value, object);
+    const pkgExportItem& item = package->Exports.Records.at(0);
+    EXPECT_EQ(item.Class.Value, -1);
+    EXPECT_EQ(item.SerialSize.Value, 10);
+    EXPECT_EQ(item.SerialOffset.Value, 200);
+    EXPECT_EQ(item.ObjectFlags, 4u);
+    EXPECT_EQ(package->GetFileName(), "test.u");
+    EXPECT_EQ(package->GetFullPath(), m_dir.File("test.u"));
+}
+
+TEST_F(ReaderTest, SerialOffsetOnlyFollowsAPositiveSerialSize)
+{
+    PackageWriter writer;
+    writer.Export(TestExport{0, 0, 0, 0, 0, 0, 99});  // not written, reads as 0
+    writer.Export(TestExport{0, 0, 0, 0, 0, -5, 99}); // neither
+    writer.Export(TestExport{0, 0, 0, 0, 0, 1, 99});
+    auto package = Load(writer);
+    const auto& exports = package->Exports.Records;
+    EXPECT_EQ(exports[0].SerialOffset.Value, 0);
+    EXPECT_EQ(exports[0].SerialOffset.Length, 0);
+    EXPECT_EQ(exports[1].SerialOffset.Value, 0);
+    EXPECT_EQ(exports[1].Offset, exports[0].Offset + 12);
+    EXPECT_EQ(exports[2].Offset, exports[1].Offset + 12);
+    EXPECT_EQ(exports[2].SerialOffset.Value, 99);
+    EXPECT_EQ(exports[2].SerialOffset.Length, 2);
+}
+
+TEST_F(ReaderTest, TimingLinesOfASuccessfulLoad)
+{
+    PackageWriter writer;
+    writer.Name("a");
+    LogCapture log;
+    Load(writer);
+    const std::vector<std::string> expected = {
+        "operator`>>'", "operator`>>'",          "pkgExportTable::InitTable",
+        "operator`>>'", "pkgImportTable::InitTable", "pkgSerializer::OpenFile"};
+    EXPECT_EQ(log.Labels(), expected);
+    wxRegEx timing("^[^ ]+ [0-9]+\\.[0-9]{2}ms$");
+    for (const std::string& text : log.Texts(wxLOG_Message))
+        EXPECT_TRUE(timing.Matches(text)) << text;
+}
+
+TEST_F(ReaderTest, AFailureStopsTheLoadAndItsTimingLines)
+{
+    PackageWriter writer;
+    writer.Name("a");
+    writer.Import(TestImport{0, 0, 0, 0});
+    writer.Import(TestImport{0, 0, 0, 0});
+    writer.Import(TestImport{0, 0, 0, 0});
+    writer.Import(TestImport{0, 0, 1, 0});
+    LogCapture log;
+    EXPECT_EQ(Failure(writer), "ImportItem[3] package is in export tree!");
+    std::vector<std::string> expected = {"operator`>>'", "operator`>>'",
+                                         "pkgExportTable::InitTable", "operator`>>'"};
+    EXPECT_EQ(log.Labels(), expected);
+
+    // Cut inside the import table: its own line is missing too.
+    log.Lines.clear();
+    writer.ImportCount = 5;
+    EXPECT_EQ(Failure(writer), "Unexpected EOF");
+    expected.pop_back();
+    EXPECT_EQ(log.Labels(), expected);
+}
+
+TEST_F(ReaderTest, ExportTreeLinks)
+{
+    PackageWriter writer;
+    // 1 top; 2 inside 4 (a later export); 3 inside 1; 4 top; 5 inside 4; 6 its own parent.
+    writer.Export(TestExport{0, 0, 0, 0, 0, 0, 0});
+    writer.Export(TestExport{0, 0, 4, 0, 0, 0, 0});
+    writer.Export(TestExport{0, 0, 1, 0, 0, 0, 0});
+    writer.Export(TestExport{0, 0, 0, 0, 0, 0, 0});
+    writer.Export(TestExport{0, 0, 4, 0, 0, 0, 0});
+    writer.Export(TestExport{0, 0, 6, 0, 0, 0, 0});
+    auto package = Load(writer);
+    const auto& records = package->Exports.Records;
+    const pkgExportItem& root = package->Exports.Root;
+    EXPECT_EQ(root.Children, (std::vector<pkgTableItem*>{
+                                 const_cast<pkgExportItem*>(&records[0]),
+                                 const_cast<pkgExportItem*>(&records[3])}));
+    EXPECT_EQ(records[3].Children.size(), 2u);
+    EXPECT_EQ(records[3].Children[0], &records[1]);
+    EXPECT_EQ(records[3].Children[1], &records[4]);
+    EXPECT_EQ(records[1].Parent, &records[3]);
+    EXPECT_EQ(records[0].Parent, &root);
+    EXPECT_EQ(records[5].Parent, &records[5]);
+    EXPECT_EQ(records[5].Children.at(0), &records[5]);
+    EXPECT_EQ(root.Parent, nullptr);
+}
+
+TEST_F(ReaderTest, ImportTreeLinks)
+{
+    PackageWriter writer;
+    writer.Import(TestImport{0, 0, -2, 0}); // inside the later import 1
+    writer.Import(TestImport{0, 0, 0, 0});
+    writer.Import(TestImport{0, 0, -3, 0}); // its own parent
+    auto package = Load(writer);
+    const auto& records = package->Imports.Records;
+    EXPECT_EQ(records[0].Parent, &records[1]);
+    EXPECT_EQ(records[1].Children.at(0), &records[0]);
+    EXPECT_EQ(package->Imports.Root.Children.size(), 1u);
+    EXPECT_EQ(package->Imports.Root.Children[0], &records[1]);
+    EXPECT_EQ(records[2].Parent, &records[2]);
+}
+
+TEST_F(ReaderTest, TreeLinkFailures)
+{
+    struct Case
+    {
+        std::vector<int32_t> ExportPackages, ImportPackages;
+        const char* Message;
+    };
+    const Case cases[] = {
+        {{-1}, {}, "ExportItem[0] package is in import tree!"},
+        {{0, 0, 4}, {}, "ExportItem[2] package is out of range!"},
+        {{0, 2147483647}, {}, "ExportItem[1] package is out of range!"},
+        {{}, {0, 0, 0, 1}, "ImportItem[3] package is in export tree!"},
+        {{}, {0, -3}, "ImportItem[1] package is out of range!"},
+        {{}, {-2147483647 - 1}, "ImportItem[0] package is out of range!"},
+    };
+    for (const Case& c : cases)
+    {
+        PackageWriter writer;
+        for (int32_t package : c.ExportPackages)
+            writer.Export(TestExport{0, 0, package, 0, 0, 0, 0});
+        for (int32_t package : c.ImportPackages)
+            writer.Import(TestImport{0, 0, package, 0});
+        EXPECT_EQ(Failure(writer), c.Message);
+    }
+}
+
+TEST_F(ReaderTest, NamesAndPaths)
+{
+    PackageWriter writer;
+    const int32_t engine = writer.Export(TestExport{0, 0, 0, writer.Name("Engine"), 0, 0, 0});
+    const int32_t actor = writer.Export(TestExport{0, 0, engine, writer.Name("Actor"), 0, 0, 0});
+    const int32_t core = writer.Import(TestImport{0, 0, 0, writer.Name("Core")});
+    const int32_t object = writer.Import(TestImport{0, 0, core, writer.Name("Object")});
+    // A chain of 8: A encloses B ... encloses H.
+    int32_t outer = 0;
+    std::vector<int32_t> chain;
+    for (char c = 'A'; c <= 'H'; ++c)
+    {
+        outer = writer.Export(TestExport{0, 0, outer, writer.Name(std::string(1, c)), 0, 0, 0});
+        chain.push_back(outer);
+    }
+    const int32_t self = static_cast<int32_t>(writer.Exports.size() + 1);
+    writer.Export(TestExport{0, 0, self, writer.Name("X"), 0, 0, 0});
+    const int32_t badName = writer.Export(TestExport{0, 0, engine, 5000, 0, 0, 0});
+    auto package = Load(writer);
+
+    EXPECT_EQ(package->GetObjectName(0), "INVALID");
+    EXPECT_EQ(package->GetObjectPath(0), "");
+    EXPECT_EQ(package->GetObjectName(actor), "Actor");
+    EXPECT_EQ(package->GetObjectPath(actor), "Engine.Actor");
+    EXPECT_EQ(package->GetObjectPath(engine), "Engine");
+    EXPECT_EQ(package->GetObjectName(object), "Object");
+    EXPECT_EQ(package->GetObjectPath(object), "Core.Object");
+    EXPECT_EQ(package->GetObjectPath(chain[7]), ".B.C.D.E.F.G.H");
+    EXPECT_EQ(package->GetObjectPath(chain[6]), "A.B.C.D.E.F.G");
+    EXPECT_EQ(package->GetObjectPath(self), ".X.X.X.X.X.X.X");
+
+    // Whatever lies outside a table reads as one text, everywhere.
+    const std::string bad = pkgSerializer::OutOfRange;
+    EXPECT_EQ(package->GetName(-1), bad);
+    EXPECT_EQ(package->GetName(static_cast<int32_t>(package->Names.Records.size())), bad);
+    EXPECT_EQ(package->GetName(-2147483647 - 1), bad);
+    EXPECT_EQ(package->GetObjectName(badName), bad);
+    EXPECT_EQ(package->GetObjectPath(badName), "Engine." + bad);
+    const int32_t references[] = {1000, -1000, 2147483647, -2147483647 - 1};
+    for (int32_t reference : references)
+    {
+        EXPECT_EQ(package->GetObjectName(reference), bad) << reference;
+        EXPECT_EQ(package->GetObjectPath(reference), bad) << reference;
+    }
+    EXPECT_EQ(package->FindExport(-1), nullptr);
+    EXPECT_EQ(package->FindImport(1), nullptr);
+}
+
+TEST_F(ReaderTest, HugeCountsReserveOnlyWhatTheFileCanHold)
+{
+    // Each table in turn claims 2^31 and 2^32 - 1 records: the load fails where
+    // the reads run out, and storage stays in proportion to the file.
+    const uint32_t counts[] = {0x80000000u, 0xFFFFFFFFu};
+    for (uint32_t count : counts)
+    {
+        for (char table : std::string("NEI"))
+        {
+            PackageWriter writer;
+            writer.Order = table == 'N' ? "EIN" : table == 'E' ? "NIE" : "NEI"; // it comes last
+            writer.Name("Core");
+            writer.Name("Object");
+            writer.Export(TestExport{0, 0, 0, 1, 0, 0, 0});
+            writer.Import(TestImport{0, 0, 0, 0});
+            (table == 'N' ? writer.NameCount : table == 'E' ? writer.ExportCount : writer.ImportCount) =
+                count;
+            const std::vector<uint8_t> bytes = writer.Bytes();
+            pkgSerializer package;
+            EXPECT_EQ(Failure(Save(bytes), &package), "Unexpected EOF") << table << count;
+            EXPECT_LE(package.Names.Records.capacity() * 6, bytes.size());
+            EXPECT_LE(package.Exports.Records.capacity() * 12, bytes.size());
+            EXPECT_LE(package.Imports.Records.capacity() * 7, bytes.size());
+        }
+    }
+}
+
+TEST_F(ReaderTest, FilesThatCannotBeRead)
+{
+    {
+        LogCapture log;
+        EXPECT_EQ(Failure(m_dir.File("missing.u")), "Cannot open file");
+        // The file layer says why.
+        EXPECT_EQ(log.Texts(wxLOG_Error).size(), 1u);
+    }
+    {
+        // A directory opens for reading on this system, but every read fails.
+        LogCapture log;
+        EXPECT_EQ(Failure(m_dir.Path()), "Read error at offset 0");
+    }
+}
+
+TEST(SamplePackages, EveryRealPackageLoads)
+{
+    const std::vector<std::string> files = SampleFiles();
+    if (files.empty())
+        GTEST_SKIP() << "sample packages not found at ../shared/samples";
+    for (const std::string& file : files)
+    {
+        LogCapture log;
+        pkgSerializer package;
+        EXPECT_NO_THROW(package.OpenFile(pkgFileChoice::FromPath(file))) << file;
+        EXPECT_GT(package.Names.Records.size(), 0u) << file;
+        EXPECT_GT(package.Exports.Records.size(), 0u) << file;
+        EXPECT_TRUE(log.Texts(wxLOG_Error).empty()) << file;
+    }
+}
+} // namespace

@@ -1,0 +1,75 @@
+#pragma once
+
+// Writes package files for the tests: the fixtures are built here, byte by
+// byte, so that every field of the format can be set, broken or left out.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct TestName
+{
+    std::string Text;         // bytes of the name
+    uint32_t Flags = 0;
+    bool Terminated = true;   // store a terminating zero byte after Text
+    std::optional<int32_t> Length; // stored length, when it must lie
+};
+
+struct TestExport
+{
+    int32_t Class = 0;
+    int32_t Super = 0;
+    int32_t Package = 0;
+    int32_t ObjectName = 0;
+    uint32_t ObjectFlags = 0;
+    int32_t SerialSize = 0;
+    int32_t SerialOffset = 0;
+};
+
+struct TestImport
+{
+    int32_t ClassPackage = 0;
+    int32_t ClassName = 0;
+    int32_t Package = 0;
+    int32_t ObjectName = 0;
+};
+
+class PackageWriter
+{
+public:
+    uint32_t Signature = 0x9E2A83C1;
+    uint16_t Version = 69;
+    uint16_t SubVersion = 0;
+    uint32_t PackageFlags = 0;
+
+    std::vector<TestName> Names;
+    std::vector<TestExport> Exports;
+    std::vector<TestImport> Imports;
+
+    // Order of the tables in the file: 'N', 'E' and 'I'.
+    std::string Order = "NEI";
+
+    // Header values that override what the tables would give.
+    std::optional<uint32_t> NameCount, NameOffset;
+    std::optional<uint32_t> ExportCount, ExportOffset;
+    std::optional<uint32_t> ImportCount, ImportOffset;
+
+    // Adds a name and returns its name index.
+    int32_t Name(const std::string& text, uint32_t flags = 0);
+    // Adds a record and returns its object reference (v > 0 exports, v < 0 imports).
+    int32_t Export(const TestExport& item);
+    int32_t Import(const TestImport& item);
+    // Name index of text, added if missing.
+    int32_t NameOf(const std::string& text);
+
+    std::vector<uint8_t> Bytes() const;
+    // Writes the package and returns the path.
+    std::string Write(const std::string& path) const;
+
+    static void PutCompact(std::vector<uint8_t>& out, int32_t value);
+    static void Put32(std::vector<uint8_t>& out, uint32_t value);
+    static void Put16(std::vector<uint8_t>& out, uint16_t value);
+};
+
+void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);

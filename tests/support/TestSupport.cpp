@@ -1,0 +1,97 @@
+#include "TestSupport.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+LogCapture::LogCapture()
+{
+    m_previous = wxLog::SetActiveTarget(this);
+}
+
+LogCapture::~LogCapture()
+{
+    wxLog::SetActiveTarget(m_previous);
+}
+
+void LogCapture::DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo&)
+{
+    Lines.push_back(Line{level, msg.utf8_string()});
+}
+
+std::vector<std::string> LogCapture::Texts(wxLogLevel level) const
+{
+    std::vector<std::string> texts;
+    for (const Line& line : Lines)
+        if (line.Level == level)
+            texts.push_back(line.Text);
+    return texts;
+}
+
+std::vector<std::string> LogCapture::Labels() const
+{
+    std::vector<std::string> labels;
+    for (const std::string& text : Texts(wxLOG_Message))
+    {
+        const size_t blank = text.rfind(' ');
+        labels.push_back(blank == std::string::npos ? text : text.substr(0, blank));
+    }
+    return labels;
+}
+
+TempDir::TempDir()
+{
+    std::string pattern = (fs::temp_directory_path() / "pakscope-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("mkdtemp failed");
+    m_path = pattern;
+}
+
+TempDir::~TempDir()
+{
+    std::error_code ignored;
+    fs::remove_all(m_path, ignored);
+}
+
+std::string SamplesDir()
+{
+    const fs::path dir = fs::path(PAKSCOPE_SOURCE_DIR) / ".." / "shared" / "samples";
+    std::error_code error;
+    return fs::is_directory(dir, error) ? fs::canonical(dir).string() : std::string();
+}
+
+std::vector<std::string> SampleFiles()
+{
+    std::vector<std::string> files;
+    const std::string dir = SamplesDir();
+    if (dir.empty())
+        return files;
+    for (const auto& entry : fs::directory_iterator(dir))
+    {
+        const std::string ext = entry.path().extension().string();
+        if (entry.is_regular_file() && ext != ".md")
+            files.push_back(entry.path().string());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::string BuiltProgram(const std::string& name)
+{
+    return std::string(PAKSCOPE_BINARY_DIR) + "/" + name;
+}
+
+std::string ReadWholeFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}

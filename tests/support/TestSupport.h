@@ -1,0 +1,62 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <wx/log.h>
+
+// Collects every log record while it is the active target; restores the
+// previous target when it goes.
+class LogCapture : public wxLog
+{
+public:
+    struct Line
+    {
+        wxLogLevel Level;
+        std::string Text;
+    };
+
+    LogCapture();
+    ~LogCapture() override;
+
+    std::vector<Line> Lines;
+
+    // Texts of the lines at one level, in order.
+    std::vector<std::string> Texts(wxLogLevel level) const;
+    // Texts of the message-level lines with their time cut off after the label:
+    // "operator`>>' 1.23ms" becomes "operator`>>'".
+    std::vector<std::string> Labels() const;
+
+protected:
+    void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo& info) override;
+
+private:
+    wxLog* m_previous;
+};
+
+// A fresh directory under the system's temporary directory, removed with its
+// contents when the object goes.
+class TempDir
+{
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& Path() const { return m_path; }
+    std::string File(const std::string& name) const { return m_path + "/" + name; }
+
+private:
+    std::string m_path;
+};
+
+// The sample packages beside the project (../shared/samples from the project
+// root), or an empty text where they are absent.
+std::string SamplesDir();
+std::vector<std::string> SampleFiles();
+
+// Path of a program built beside the tests (PAKSCOPE_BINARY_DIR/name).
+std::string BuiltProgram(const std::string& name);
+
+std::string ReadWholeFile(const std::string& path);
