@@ -1,0 +1,120 @@
+#include "psListModel.h"
+
+#include "psStrings.h"
+
+#include <algorithm>
+#include <numeric>
+
+bool psCellSource::Less(std::string& cellA, int rowA, std::string& cellB, int rowB)
+{
+    return psStricmp(GetText(cellA, rowA), GetText(cellB, rowB)) < 0;
+}
+
+void psTextCache::Reset(size_t rows)
+{
+    m_chunks.clear();
+    m_chunks.resize((rows + ChunkRows - 1) / ChunkRows);
+    m_rows = rows;
+}
+
+std::string& psTextCache::At(size_t row)
+{
+    std::unique_ptr<std::string[]>& chunk = m_chunks[row / ChunkRows];
+    if (!chunk)
+        chunk = std::make_unique<std::string[]>(ChunkRows);
+    return chunk[row % ChunkRows];
+}
+
+psListModel& psListModel::AddColumn(const psListColumn& column)
+{
+    Columns.push_back(column);
+    return *this;
+}
+
+psListModel& psListModel::AddCellSource(std::unique_ptr<psCellSource> source)
+{
+    CellSources.push_back(std::move(source));
+    return *this;
+}
+
+psListModel& psListModel::AddFilter(std::unique_ptr<psColumnFilter> filter)
+{
+    Filters.push_back(std::move(filter));
+    return *this;
+}
+
+void psListModel::Reset(int rowCount)
+{
+    const auto rows = static_cast<size_t>(std::max(rowCount, 0));
+    Cache.clear();
+    Cache.resize(Columns.size());
+    for (psTextCache& column : Cache)
+        column.Reset(rows);
+    AllRows.resize(rows);
+    std::iota(AllRows.begin(), AllRows.end(), 0);
+    VisibleRows = AllRows;
+    SortColumn = 0;
+}
+
+int psListModel::RowCount() const
+{
+    return Cache.empty() ? 0 : static_cast<int>(Cache.front().Size());
+}
+
+std::string& psListModel::CachedText(int column, int row)
+{
+    const auto c = static_cast<size_t>(column);
+    return CellSources[c]->GetText(Cache[c].At(static_cast<size_t>(row)), row);
+}
+
+std::string psListModel::GetCellText(int visibleIndex, int column)
+{
+    return CachedText(column, VisibleRows[static_cast<size_t>(visibleIndex)]);
+}
+
+bool psListModel::Less(int column, int rowA, int rowB)
+{
+    const auto c = static_cast<size_t>(column);
+    return CellSources[c]->Less(Cache[c].At(static_cast<size_t>(rowA)), rowA,
+                                Cache[c].At(static_cast<size_t>(rowB)), rowB);
+}
+
+int psListModel::ApplyFilters(const std::vector<wxString>& filterTexts, int regexFlags)
+{
+    std::vector<int> rows = AllRows;
+    const size_t columns = std::min(filterTexts.size(), Filters.size());
+    for (size_t i = 0; i < columns; ++i)
+    {
+        if (filterTexts[i].empty())
+            continue;
+        psColumnFilter& filter = *Filters[i];
+        filter.Compile(filterTexts[i], regexFlags);
+        if (!filter.IsValid())
+            continue;
+        const int column = static_cast<int>(i);
+        rows.erase(std::remove_if(rows.begin(), rows.end(),
+                                  [&](int row) {
+                                      return !filter.Matches(CachedText(column, row).c_str(), 0);
+                                  }),
+                   rows.end());
+    }
+    VisibleRows = std::move(rows);
+    if (!Columns.empty())
+    {
+        std::stable_sort(VisibleRows.begin(), VisibleRows.end(),
+                         [this](int a, int b) { return Less(SortColumn, a, b); });
+    }
+    return VisibleCount();
+}
+
+void psListModel::SortBy(int column, bool force)
+{
+    if (column == SortColumn && !force)
+    {
+        std::reverse(VisibleRows.begin(), VisibleRows.end());
+        return;
+    }
+    SortColumn = column;
+    std::stable_sort(VisibleRows.begin(), VisibleRows.end(),
+                     [this, column](int a, int b) { return Less(column, a, b); });
+}

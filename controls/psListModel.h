@@ -1,0 +1,101 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/string.h>
+
+// A column of a list or tree: heading, alignment (wxALIGN_LEFT, wxALIGN_RIGHT
+// or wxALIGN_CENTRE) and first width in pixels.
+struct psListColumn
+{
+    wxString Title;
+    int Alignment;
+    int Width;
+};
+
+// Turns a row number into one column's text and orders two rows.
+class psCellSource
+{
+public:
+    virtual ~psCellSource() = default;
+
+    // When cachedText is empty, computes the text of row into it; returns it.
+    virtual std::string& GetText(std::string& cachedText, int row) = 0;
+
+    // Whether row A comes before row B in ascending order. The default
+    // compares the two texts ignoring case.
+    virtual bool Less(std::string& cellA, int rowA, std::string& cellB, int rowB);
+};
+
+// Decides from the text typed into a column's filter box which cells pass.
+class psColumnFilter
+{
+public:
+    virtual ~psColumnFilter() = default;
+
+    virtual bool Compile(const wxString& text, int flags) = 0;
+    virtual bool IsValid() const = 0;
+    virtual bool Matches(const char* cellText, int flags) = 0;
+    virtual wxString GetMatch(const wxString& text, size_t index) const = 0;
+};
+
+// Cell texts of one column, cached per row. Storage comes in chunks made on
+// first use, so a text that was never asked for costs next to nothing.
+class psTextCache
+{
+public:
+    void Reset(size_t rows);
+    size_t Size() const { return m_rows; }
+    std::string& At(size_t row);
+
+    static constexpr size_t ChunkRows = 256;
+
+private:
+    std::vector<std::unique_ptr<std::string[]>> m_chunks;
+    size_t m_rows = 0;
+};
+
+// The rows behind a list or tree: columns, each with a cell source, a filter
+// and a text cache; the visible rows in display order; the sort column.
+class psListModel
+{
+public:
+    psListModel& AddColumn(const psListColumn& column);
+    psListModel& AddCellSource(std::unique_ptr<psCellSource> source);
+    psListModel& AddFilter(std::unique_ptr<psColumnFilter> filter);
+
+    // All rows visible, in row order, sorted by nothing; texts forgotten.
+    void Reset(int rowCount);
+
+    // Text of list item visibleIndex in a column.
+    std::string GetCellText(int visibleIndex, int column);
+
+    // Filters on the given texts (one per column, empty ones skipped) and
+    // sorts ascending by the sort column; returns the visible row count.
+    int ApplyFilters(const std::vector<wxString>& filterTexts, int regexFlags);
+
+    // Reverses the order when column is already the sort column (unless
+    // force is set), else sorts ascending by it. Stable.
+    void SortBy(int column, bool force);
+
+    const std::vector<psListColumn>& GetColumns() const { return Columns; }
+    int RowCount() const;
+    int VisibleCount() const { return static_cast<int>(VisibleRows.size()); }
+    int GetSortColumn() const { return SortColumn; }
+    const std::vector<int>& GetVisibleRows() const { return VisibleRows; }
+    psColumnFilter& GetFilter(int column) { return *Filters[static_cast<size_t>(column)]; }
+
+private:
+    bool Less(int column, int rowA, int rowB);
+    std::string& CachedText(int column, int row);
+
+    std::vector<psTextCache> Cache;
+    std::vector<psListColumn> Columns;
+    std::vector<std::unique_ptr<psCellSource>> CellSources;
+    std::vector<std::unique_ptr<psColumnFilter>> Filters;
+    std::vector<int> AllRows;
+    std::vector<int> VisibleRows;
+    int SortColumn = 0;
+};

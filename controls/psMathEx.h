@@ -1,0 +1,27 @@
+#pragma once
+
+#include "psListModel.h"
+
+#include <cstdint>
+
+// A number column's filter: '[!][+-]123' or '[!][+-]0xABC'. A cell passes
+// when its number equals the value (or, after "!", differs from it).
+class psMathEx : public psColumnFilter
+{
+public:
+    bool Compile(const wxString& text, int flags) override;
+    bool IsValid() const override;
+    bool Matches(const char* cellText, int flags) override;
+    wxString GetMatch(const wxString& text, size_t index) const override;
+
+    bool IsPatternValid(const wxString& pattern, const wxString& text, int base);
+
+    int32_t GetValue() const { return m_value; }
+    bool IsNegated() const { return m_negate; }
+
+private:
+    bool m_valid = false;
+    bool m_negate = false;
+    wxString m_text;
+    int32_t m_value = 0;
+};

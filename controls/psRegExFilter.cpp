@@ -1,0 +1,24 @@
+#include "psRegExFilter.h"
+
+#include "psStrings.h"
+
+bool psRegExFilter::Compile(const wxString& text, int flags)
+{
+    return m_regex.Compile(text, flags);
+}
+
+bool psRegExFilter::IsValid() const
+{
+    return m_regex.IsValid();
+}
+
+bool psRegExFilter::Matches(const char* cellText, int flags)
+{
+    // Cells are matched as the user sees them, in Windows-1252.
+    return m_regex.Matches(psAnsiToWx(cellText), flags);
+}
+
+wxString psRegExFilter::GetMatch(const wxString& text, size_t index) const
+{
+    return m_regex.GetMatch(text, index);
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "psListModel.h"
+
+#include <wx/regex.h>
+
+// A text column's filter: a regular expression searched anywhere in the cell.
+class psRegExFilter : public psColumnFilter
+{
+public:
+    bool Compile(const wxString& text, int flags) override;
+    bool IsValid() const override;
+    bool Matches(const char* cellText, int flags) override;
+    wxString GetMatch(const wxString& text, size_t index) const override;
+
+private:
+    wxRegEx m_regex;
+};

@@ -1,0 +1,190 @@
+#pragma once
+
+// The record field cells: cell sources that turn one field of a table record
+// into column text and a sort order. Each is bound to a table's records (or
+// the table directory) and to one field, read through a small accessor.
+
+#include "controls/psListModel.h"
+#include "package/pkgFlags.h"
+#include "package/pkgSerializer.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+// The 32-bit value of a field: plain integers as they are, compact indexes by Value.
+inline uint32_t psFieldBits(uint32_t value)
+{
+    return value;
+}
+inline uint32_t psFieldBits(int32_t value)
+{
+    return static_cast<uint32_t>(value);
+}
+inline uint32_t psFieldBits(const pkgCompactIndex& index)
+{
+    return static_cast<uint32_t>(index.Value);
+}
+
+// Common part: the rows and the field accessor.
+template <class Record, class Field> class psFieldCell : public psCellSource
+{
+public:
+    psFieldCell(const std::vector<Record>& rows, Field field) : m_rows(rows), m_field(field) {}
+
+protected:
+    uint32_t Bits(int row) const
+    {
+        return psFieldBits(m_field(m_rows[static_cast<size_t>(row)]));
+    }
+    int32_t Signed(int row) const { return static_cast<int32_t>(Bits(row)); }
+    decltype(auto) Value(int row) const { return m_field(m_rows[static_cast<size_t>(row)]); }
+
+    const std::vector<Record>& m_rows;
+    Field m_field;
+};
+
+template <class Record, class Field> class psUnsignedCell : public psFieldCell<Record, Field>
+{
+public:
+    using psFieldCell<Record, Field>::psFieldCell;
+
+    std::string& GetText(std::string& text, int row) override
+    {
+        if (text.empty())
+            text = std::to_string(this->Bits(row));
+        return text;
+    }
+    bool Less(std::string&, int a, std::string&, int b) override
+    {
+        return this->Bits(a) < this->Bits(b);
+    }
+};
+
+template <class Record, class Field> class psSignedCell : public psFieldCell<Record, Field>
+{
+public:
+    using psFieldCell<Record, Field>::psFieldCell;
+
+    std::string& GetText(std::string& text, int row) override
+    {
+        if (text.empty())
+            text = std::to_string(this->Signed(row));
+        return text;
+    }
+    bool Less(std::string&, int a, std::string&, int b) override
+    {
+        return this->Signed(a) < this->Signed(b);
+    }
+};
+
+// A field formatted with a printf format of one unsigned 32-bit argument
+// ("0x%.8X" everywhere here), compared signed or unsigned.
+template <class Record, class Field> class psFormatCell : public psFieldCell<Record, Field>
+{
+public:
+    psFormatCell(const std::vector<Record>& rows, Field field, const char* format, bool isSigned)
+        : psFieldCell<Record, Field>(rows, field), m_format(format), m_signed(isSigned)
+    {
+    }
+
+    std::string& GetText(std::string& text, int row) override
+    {
+        if (text.empty())
+        {
+            char buffer[64];
+            std::snprintf(buffer, sizeof buffer, m_format, this->Bits(row));
+            text = buffer;
+        }
+        return text;
+    }
+    bool Less(std::string&, int a, std::string&, int b) override
+    {
+        return m_signed ? this->Signed(a) < this->Signed(b) : this->Bits(a) < this->Bits(b);
+    }
+
+private:
+    const char* m_format;
+    bool m_signed;
+};
+
+// The name of a name index.
+template <class Record, class Field> class psNameCell : public psFieldCell<Record, Field>
+{
+public:
+    psNameCell(const pkgSerializer& package, const std::vector<Record>& rows, Field field)
+        : psFieldCell<Record, Field>(rows, field), m_package(package)
+    {
+    }
+
+    std::string& GetText(std::string& text, int row) override
+    {
+        if (text.empty())
+            text = m_package.GetName(this->Signed(row));
+        return text;
+    }
+
+private:
+    const pkgSerializer& m_package;
+};
+
+// The dotted path of an object reference; empty for 0.
+template <class Record, class Field> class psPathCell : public psFieldCell<Record, Field>
+{
+public:
+    psPathCell(const pkgSerializer& package, const std::vector<Record>& rows, Field field)
+        : psFieldCell<Record, Field>(rows, field), m_package(package)
+    {
+    }
+
+    std::string& GetText(std::string& text, int row) override
+    {
+        if (text.empty())
+            text = m_package.GetObjectPath(this->Signed(row));
+        return text;
+    }
+
+private:
+    const pkgSerializer& m_package;
+};
+
+// The names of the bits set in a flags field, compared by the number.
+template <class Record, class Field> class psFlagsCell : public psFieldCell<Record, Field>
+{
+public:
+    psFlagsCell(const pkgFlagTable& table, const std::vector<Record>& rows, Field field)
+        : psFieldCell<Record, Field>(rows, field), m_table(table)
+    {
+    }
+
+    std::string& GetText(std::string& text, int row) override
+    {
+        if (text.empty())
+            FlagsToText(m_table, this->Bits(row), text);
+        return text;
+    }
+    bool Less(std::string&, int a, std::string&, int b) override
+    {
+        return this->Bits(a) < this->Bits(b);
+    }
+
+private:
+    const pkgFlagTable& m_table;
+};
+
+// The record's own text field.
+template <class Record, class Field> class psTextCell : public psFieldCell<Record, Field>
+{
+public:
+    using psFieldCell<Record, Field>::psFieldCell;
+
+    std::string& GetText(std::string& text, int row) override
+    {
+        if (text.empty())
+            text = this->Value(row);
+        return text;
+    }
+};
