@@ -34,7 +34,8 @@ void psStopwatch::InitFrequency()
 {
     ms_frequency = QueryCounterFrequency();
     ++ms_frequencyReads;
-    ms_msPerTick = static_cast<float>(1000.0 / static_cast<double>(static_cast<uint64_t>(ms_frequency)));
+    ms_msPerTick =
+        static_cast<float>(1000.0 / static_cast<double>(static_cast<uint64_t>(ms_frequency)));
 }
 
 void psStopwatch::Stop()

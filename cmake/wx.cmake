@@ -21,6 +21,9 @@ function(pakscope_wx_target name libs)
     foreach(flag IN LISTS cxxflags)
         if(flag MATCHES "^-I(.*)")
             list(APPEND includes "${CMAKE_MATCH_1}")
+        elseif(flag STREQUAL "-DwxUSE_GUI=0")
+            # Set on our wxBase library alone (see the top-level CMakeLists.txt):
+            # programs that link it may well use the GUI too.
         elseif(flag MATCHES "^-D(.*)")
             list(APPEND defines "${CMAKE_MATCH_1}")
         else()

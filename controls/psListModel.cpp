@@ -93,9 +93,8 @@ int psListModel::ApplyFilters(const std::vector<wxString>& filterTexts, int rege
             continue;
         const int column = static_cast<int>(i);
         rows.erase(std::remove_if(rows.begin(), rows.end(),
-                                  [&](int row) {
-                                      return !filter.Matches(CachedText(column, row).c_str(), 0);
-                                  }),
+                                  [&](int row)
+                                  { return !filter.Matches(CachedText(column, row).c_str(), 0); }),
                    rows.end());
     }
     VisibleRows = std::move(rows);

@@ -163,7 +163,8 @@ void pkgSerializer::Seek(uint64_t position)
         return;
     }
     if (!File.Seek(static_cast<wxFileOffset>(position)))
-        throw exFail(Format("Cannot seek to offset %llu", static_cast<unsigned long long>(position)));
+        throw exFail(
+            Format("Cannot seek to offset %llu", static_cast<unsigned long long>(position)));
     m_bufferStart = position;
     m_bufferPos = 0;
     m_bufferLength = 0;
@@ -196,7 +197,8 @@ void pkgSerializer::ReadSlow(uint8_t* destination, size_t count)
     const size_t got = File.Read(m_buffer.data(), m_buffer.size());
     m_bufferLength = got;
     if (got < m_buffer.size() && File.Error())
-        throw exFail(Format("Read error at offset %llu", static_cast<unsigned long long>(m_bufferStart)));
+        throw exFail(
+            Format("Read error at offset %llu", static_cast<unsigned long long>(m_bufferStart)));
     if (got < count)
     {
         m_bufferPos = got;

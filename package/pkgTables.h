@@ -38,10 +38,10 @@ struct pkgNameItem : pkgTableItem
 
 struct pkgExportItem : pkgTableItem
 {
-    pkgCompactIndex Class;   // object reference to the class; 0 for none
-    int32_t Package = 0;     // object reference to the enclosing export; 0 for top level
+    pkgCompactIndex Class; // object reference to the class; 0 for none
+    int32_t Package = 0;   // object reference to the enclosing export; 0 for top level
     pkgCompactIndex ObjectName;
-    pkgCompactIndex Super;   // object reference to the super object; 0 for none
+    pkgCompactIndex Super; // object reference to the super object; 0 for none
     uint32_t ObjectFlags = 0;
     pkgCompactIndex SerialSize;
     pkgCompactIndex SerialOffset;

@@ -36,10 +36,7 @@ public:
     psFieldCell(const std::vector<Record>& rows, Field field) : m_rows(rows), m_field(field) {}
 
 protected:
-    uint32_t Bits(int row) const
-    {
-        return psFieldBits(m_field(m_rows[static_cast<size_t>(row)]));
-    }
+    uint32_t Bits(int row) const { return psFieldBits(m_field(m_rows[static_cast<size_t>(row)])); }
     int32_t Signed(int row) const { return static_cast<int32_t>(Bits(row)); }
     decltype(auto) Value(int row) const { return m_field(m_rows[static_cast<size_t>(row)]); }
 

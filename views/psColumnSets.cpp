@@ -46,10 +46,16 @@ void DefineTablesColumns(psListModel& model, const pkgSerializer& package)
 {
     const auto& rows = package.Tables;
     using R = pkgTableInfo;
-    Column(model, "Name", Left, 200, Make<psTextCell>(rows, [](const R& r) -> const std::string& { return r.Name; }), Text);
-    Column(model, "Size", Right, 75, Make<psUnsignedCell>(rows, [](const R& r) { return r.Size; }), Number);
-    Column(model, "Items", Right, 75, Make<psUnsignedCell>(rows, [](const R& r) { return r.Items; }), Number);
-    Column(model, "Offset", Left, 75, Make<psFormatCell>(rows, [](const R& r) { return r.Offset; }, Hex, false), Number);
+    Column(model, "Name", Left, 200,
+           Make<psTextCell>(rows, [](const R& r) -> const std::string& { return r.Name; }), Text);
+    Column(model, "Size", Right, 75, Make<psUnsignedCell>(rows, [](const R& r) { return r.Size; }),
+           Number);
+    Column(model, "Items", Right, 75,
+           Make<psUnsignedCell>(rows, [](const R& r) { return r.Items; }), Number);
+    Column(model, "Offset", Left, 75,
+           Make<psFormatCell>(
+               rows, [](const R& r) { return r.Offset; }, Hex, false),
+           Number);
     model.Reset(static_cast<int>(rows.size()));
 }
 
@@ -58,9 +64,12 @@ void DefineNamesColumns(psListModel& model, const pkgSerializer& package)
     const auto& rows = package.Names.Records;
     using R = pkgNameItem;
     const pkgFlagTable& flags = FindFlagTable("ObjectFlags");
-    Column(model, "#", Left, 45, Make<psUnsignedCell>(rows, [](const R& r) { return r.Index; }), Number);
-    Column(model, "Name", Left, 200, Make<psTextCell>(rows, [](const R& r) -> const std::string& { return r.Name; }), Text);
-    Column(model, "Flags", Left, 500, MakeWith<psFlagsCell>(flags, rows, [](const R& r) { return r.Flags; }), Text);
+    Column(model, "#", Left, 45, Make<psUnsignedCell>(rows, [](const R& r) { return r.Index; }),
+           Number);
+    Column(model, "Name", Left, 200,
+           Make<psTextCell>(rows, [](const R& r) -> const std::string& { return r.Name; }), Text);
+    Column(model, "Flags", Left, 500,
+           MakeWith<psFlagsCell>(flags, rows, [](const R& r) { return r.Flags; }), Text);
     model.Reset(static_cast<int>(rows.size()));
 }
 
@@ -69,18 +78,32 @@ void DefineExportColumns(psListModel& model, const pkgSerializer& package)
     const auto& rows = package.Exports.Records;
     using R = pkgExportItem;
     const pkgFlagTable& flags = FindFlagTable("ObjectFlags");
-    Column(model, "#", Left, 45, Make<psUnsignedCell>(rows, [](const R& r) { return r.Index; }), Number);
-    Column(model, "# of", Right, 45, Make<psSignedCell>(rows, [](const R& r) { return r.ObjectName; }), Number);
-    Column(model, "ObjectName", Left, 200, MakeWith<psNameCell>(package, rows, [](const R& r) { return r.ObjectName; }), Text);
-    Column(model, "# of", Right, 45, Make<psSignedCell>(rows, [](const R& r) { return r.Package; }), Number);
-    Column(model, "Package", Left, 215, MakeWith<psPathCell>(package, rows, [](const R& r) { return r.Package; }), Text);
-    Column(model, "# of", Right, 45, Make<psSignedCell>(rows, [](const R& r) { return r.Class; }), Number);
-    Column(model, "Class", Left, 200, MakeWith<psPathCell>(package, rows, [](const R& r) { return r.Class; }), Text);
-    Column(model, "# of", Right, 45, Make<psSignedCell>(rows, [](const R& r) { return r.Super; }), Number);
-    Column(model, "Super", Left, 215, MakeWith<psPathCell>(package, rows, [](const R& r) { return r.Super; }), Text);
-    Column(model, "SerialSize", Right, 75, Make<psSignedCell>(rows, [](const R& r) { return r.SerialSize; }), Number);
-    Column(model, "SerialOffset", Left, 75, Make<psFormatCell>(rows, [](const R& r) { return r.SerialOffset; }, Hex, true), Number);
-    Column(model, "ObjectFlags", Left, 500, MakeWith<psFlagsCell>(flags, rows, [](const R& r) { return r.ObjectFlags; }), Text);
+    Column(model, "#", Left, 45, Make<psUnsignedCell>(rows, [](const R& r) { return r.Index; }),
+           Number);
+    Column(model, "# of", Right, 45,
+           Make<psSignedCell>(rows, [](const R& r) { return r.ObjectName; }), Number);
+    Column(model, "ObjectName", Left, 200,
+           MakeWith<psNameCell>(package, rows, [](const R& r) { return r.ObjectName; }), Text);
+    Column(model, "# of", Right, 45, Make<psSignedCell>(rows, [](const R& r) { return r.Package; }),
+           Number);
+    Column(model, "Package", Left, 215,
+           MakeWith<psPathCell>(package, rows, [](const R& r) { return r.Package; }), Text);
+    Column(model, "# of", Right, 45, Make<psSignedCell>(rows, [](const R& r) { return r.Class; }),
+           Number);
+    Column(model, "Class", Left, 200,
+           MakeWith<psPathCell>(package, rows, [](const R& r) { return r.Class; }), Text);
+    Column(model, "# of", Right, 45, Make<psSignedCell>(rows, [](const R& r) { return r.Super; }),
+           Number);
+    Column(model, "Super", Left, 215,
+           MakeWith<psPathCell>(package, rows, [](const R& r) { return r.Super; }), Text);
+    Column(model, "SerialSize", Right, 75,
+           Make<psSignedCell>(rows, [](const R& r) { return r.SerialSize; }), Number);
+    Column(model, "SerialOffset", Left, 75,
+           Make<psFormatCell>(
+               rows, [](const R& r) { return r.SerialOffset; }, Hex, true),
+           Number);
+    Column(model, "ObjectFlags", Left, 500,
+           MakeWith<psFlagsCell>(flags, rows, [](const R& r) { return r.ObjectFlags; }), Text);
     model.Reset(static_cast<int>(rows.size()));
 }
 
@@ -88,14 +111,23 @@ void DefineImportColumns(psListModel& model, const pkgSerializer& package)
 {
     const auto& rows = package.Imports.Records;
     using R = pkgImportItem;
-    Column(model, "#", Left, 45, Make<psUnsignedCell>(rows, [](const R& r) { return r.Index; }), Number);
-    Column(model, "# of", Right, 45, Make<psSignedCell>(rows, [](const R& r) { return r.ObjectName; }), Number);
-    Column(model, "ObjectName", Left, 200, MakeWith<psNameCell>(package, rows, [](const R& r) { return r.ObjectName; }), Text);
-    Column(model, "# of", Right, 45, Make<psSignedCell>(rows, [](const R& r) { return r.Package; }), Number);
-    Column(model, "Package", Left, 215, MakeWith<psPathCell>(package, rows, [](const R& r) { return r.Package; }), Text);
-    Column(model, "# of", Right, 45, Make<psSignedCell>(rows, [](const R& r) { return r.ClassPackage; }), Number);
-    Column(model, "ClassPackage", Left, 215, MakeWith<psNameCell>(package, rows, [](const R& r) { return r.ClassPackage; }), Text);
-    Column(model, "# of", Right, 45, Make<psSignedCell>(rows, [](const R& r) { return r.ClassName; }), Number);
-    Column(model, "ClassName", Left, 215, MakeWith<psNameCell>(package, rows, [](const R& r) { return r.ClassName; }), Text);
+    Column(model, "#", Left, 45, Make<psUnsignedCell>(rows, [](const R& r) { return r.Index; }),
+           Number);
+    Column(model, "# of", Right, 45,
+           Make<psSignedCell>(rows, [](const R& r) { return r.ObjectName; }), Number);
+    Column(model, "ObjectName", Left, 200,
+           MakeWith<psNameCell>(package, rows, [](const R& r) { return r.ObjectName; }), Text);
+    Column(model, "# of", Right, 45, Make<psSignedCell>(rows, [](const R& r) { return r.Package; }),
+           Number);
+    Column(model, "Package", Left, 215,
+           MakeWith<psPathCell>(package, rows, [](const R& r) { return r.Package; }), Text);
+    Column(model, "# of", Right, 45,
+           Make<psSignedCell>(rows, [](const R& r) { return r.ClassPackage; }), Number);
+    Column(model, "ClassPackage", Left, 215,
+           MakeWith<psNameCell>(package, rows, [](const R& r) { return r.ClassPackage; }), Text);
+    Column(model, "# of", Right, 45,
+           Make<psSignedCell>(rows, [](const R& r) { return r.ClassName; }), Number);
+    Column(model, "ClassName", Left, 215,
+           MakeWith<psNameCell>(package, rows, [](const R& r) { return r.ClassName; }), Text);
     model.Reset(static_cast<int>(rows.size()));
 }

@@ -119,11 +119,14 @@ TEST(RegExFilter, OptionsAndSyntaxes)
         {"a+", 4, "caab", true},
         {"a+", 2 | 4, "caab", false}, // basic syntax: '+' is a plain character
         {"a+", 2 | 4, "xa+y", true},
-        {"a+", 1 | 4, "caab", true},  // advanced: as extended
+        {"a+", 1 | 4, "caab", true}, // advanced: as extended
         {"(ab)\\1", 4, "abab", true},
         {"(ab)\\1", 4 | 8, "abab", true},
-        {"\xC3\xA9", 4, "Caf\xE9", true},        // é typed, stored as Windows-1252
-        {"\xE2\x82\xAC", 4, "\x80" "5", true},   // the euro sign
+        {"\xC3\xA9", 4, "Caf\xE9", true}, // é typed, stored as Windows-1252
+        {"\xE2\x82\xAC", 4,
+         "\x80"
+         "5",
+         true}, // the euro sign
     };
     for (const Case& c : cases)
     {

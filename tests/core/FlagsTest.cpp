@@ -23,7 +23,8 @@ TEST(FlagNames, TextsOfMasks)
     const Case cases[] = {
         {"ObjectFlags", 0x5, "Transactional, Public"},
         {"ObjectFlags", 0x400, "HighlightedName/EliminateObject"},
-        {"ObjectFlags", 0xC04, "Public, HighlightedName/EliminateObject, InSingularFunc/RemappedName"},
+        {"ObjectFlags", 0xC04,
+         "Public, HighlightedName/EliminateObject, InSingularFunc/RemappedName"},
         {"ObjectFlags", 0x180, "#8, #9"},
         {"ObjectFlags", 0x80000001, "Transactional, DebugDestroy"},
         {"ObjectFlags", 0x1000, "Suppress/StateChanged"},

@@ -65,8 +65,9 @@ protected:
         auto cell = std::make_unique<VectorCell>(std::move(texts));
         m_cells.push_back(cell.get());
         m_filters.push_back(filter.get());
-        m_model.AddColumn(psListColumn{title, 0, 50}).AddCellSource(std::move(cell)).AddFilter(
-            std::move(filter));
+        m_model.AddColumn(psListColumn{title, 0, 50})
+            .AddCellSource(std::move(cell))
+            .AddFilter(std::move(filter));
     }
 
     std::string Labels()
@@ -121,9 +122,9 @@ TEST_F(ListModelTest, SortingIsStableAndASecondClickReverses)
     EXPECT_EQ(Labels(), "543210");
     EXPECT_EQ(m_cells[0]->Compared, 0);
 
-    m_model.SortBy(2, false); // ascending, ignoring case; equal words keep their order
+    m_model.SortBy(2, false);      // ascending, ignoring case; equal words keep their order
     EXPECT_EQ(Labels(), "314052"); // alpha(3) and Alpha(1) keep their reversed order
-    m_model.SortBy(2, false); // the exact reverse
+    m_model.SortBy(2, false);      // the exact reverse
     EXPECT_EQ(Labels(), "250413");
     m_model.SortBy(2, true); // forced: ascending again, stable from the present order
     EXPECT_EQ(Labels(), "130452");

@@ -122,8 +122,9 @@ TEST_F(ReaderTest, CompactIndexDecodesEveryWidthAndLimit)
 TEST_F(ReaderTest, CompactIndexWriterRoundTrips)
 {
     PackageWriter writer;
-    const int32_t values[] = {0, 1, -1, 63, -63, 64, 8191, 8192, -8192, 1048575, 1048576,
-                              134217727, 134217728, 2147483647, -2147483647};
+    const int32_t values[] = {0,       1,         -1,        63,         -63,
+                              64,      8191,      8192,      -8192,      1048575,
+                              1048576, 134217727, 134217728, 2147483647, -2147483647};
     for (int32_t v : values)
         writer.Export(TestExport{v, 0, 0, 0, 0, 0, 0});
     auto package = Load(writer);
@@ -299,9 +300,12 @@ TEST_F(ReaderTest, TimingLinesOfASuccessfulLoad)
     writer.Name("a");
     LogCapture log;
     Load(writer);
-    const std::vector<std::string> expected = {
-        "operator`>>'", "operator`>>'",          "pkgExportTable::InitTable",
-        "operator`>>'", "pkgImportTable::InitTable", "pkgSerializer::OpenFile"};
+    const std::vector<std::string> expected = {"operator`>>'",
+                                               "operator`>>'",
+                                               "pkgExportTable::InitTable",
+                                               "operator`>>'",
+                                               "pkgImportTable::InitTable",
+                                               "pkgSerializer::OpenFile"};
     EXPECT_EQ(log.Labels(), expected);
     wxRegEx timing("^[^ ]+ [0-9]+\\.[0-9]{2}ms$");
     for (const std::string& text : log.Texts(wxLOG_Message))
@@ -343,9 +347,8 @@ TEST_F(ReaderTest, ExportTreeLinks)
     auto package = Load(writer);
     const auto& records = package->Exports.Records;
     const pkgExportItem& root = package->Exports.Root;
-    EXPECT_EQ(root.Children, (std::vector<pkgTableItem*>{
-                                 const_cast<pkgExportItem*>(&records[0]),
-                                 const_cast<pkgExportItem*>(&records[3])}));
+    EXPECT_EQ(root.Children, (std::vector<pkgTableItem*>{const_cast<pkgExportItem*>(&records[0]),
+                                                         const_cast<pkgExportItem*>(&records[3])}));
     EXPECT_EQ(records[3].Children.size(), 2u);
     EXPECT_EQ(records[3].Children[0], &records[1]);
     EXPECT_EQ(records[3].Children[1], &records[4]);
@@ -460,8 +463,9 @@ TEST_F(ReaderTest, HugeCountsReserveOnlyWhatTheFileCanHold)
             writer.Name("Object");
             writer.Export(TestExport{0, 0, 0, 1, 0, 0, 0});
             writer.Import(TestImport{0, 0, 0, 0});
-            (table == 'N' ? writer.NameCount : table == 'E' ? writer.ExportCount : writer.ImportCount) =
-                count;
+            (table == 'N'   ? writer.NameCount
+             : table == 'E' ? writer.ExportCount
+                            : writer.ImportCount) = count;
             const std::vector<uint8_t> bytes = writer.Bytes();
             pkgSerializer package;
             EXPECT_EQ(Failure(Save(bytes), &package), "Unexpected EOF") << table << count;

@@ -24,11 +24,18 @@ TEST(Strings, Strtol32Saturates)
         int32_t Value;
     };
     const Case cases[] = {
-        {"42", 10, 42},          {"010", 10, 10},          {"010", 0, 8},
-        {"0x1F", 0, 31},         {"-0x10", 16, -16},       {"  7x", 0, 7},
-        {"abc", 0, 0},           {"2147483647", 0, 2147483647},
-        {"2147483648", 10, 2147483647},  {"0x80000000", 0, 2147483647},
-        {"0xFFFFFFFF", 0, 2147483647},   {"-2147483649", 10, -2147483647 - 1},
+        {"42", 10, 42},
+        {"010", 10, 10},
+        {"010", 0, 8},
+        {"0x1F", 0, 31},
+        {"-0x10", 16, -16},
+        {"  7x", 0, 7},
+        {"abc", 0, 0},
+        {"2147483647", 0, 2147483647},
+        {"2147483648", 10, 2147483647},
+        {"0x80000000", 0, 2147483647},
+        {"0xFFFFFFFF", 0, 2147483647},
+        {"-2147483649", 10, -2147483647 - 1},
         {"99999999999999999999999", 10, 2147483647},
     };
     for (const Case& c : cases)
@@ -44,7 +51,7 @@ TEST(Strings, Windows1252RoundTripsEveryByte)
     ASSERT_EQ(wide.length(), 255u);
     EXPECT_EQ(psWxToAnsi(wide), all);
     EXPECT_EQ(wide[0x80 - 1], wxUniChar(0x20AC)); // the euro sign
-    EXPECT_EQ(wide[0x81 - 1], wxUniChar(0x81));    // undefined: Latin-1
+    EXPECT_EQ(wide[0x81 - 1], wxUniChar(0x81));   // undefined: Latin-1
     EXPECT_EQ(wide[0xE9 - 1], wxUniChar(0xE9));
     EXPECT_EQ(psAnsiToWx(std::string("Caf\xE9")).utf8_string(), "Caf\xC3\xA9");
 }

@@ -43,7 +43,8 @@ void PackageWriter::Put32(std::vector<uint8_t>& out, uint32_t value)
 
 void PackageWriter::PutCompact(std::vector<uint8_t>& out, int32_t value)
 {
-    uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+    uint32_t magnitude =
+        value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
     uint8_t first = static_cast<uint8_t>(magnitude & 0x3F);
     if (value < 0)
         first |= 0x80;
@@ -106,10 +107,17 @@ std::vector<uint8_t> PackageWriter::Bytes() const
         const std::vector<uint8_t>* bytes = nullptr;
         switch (table)
         {
-        case 'N': offsets[0] = at, bytes = &names; break;
-        case 'E': offsets[1] = at, bytes = &exports; break;
-        case 'I': offsets[2] = at, bytes = &imports; break;
-        default: throw std::invalid_argument("table order holds N, E and I");
+        case 'N':
+            offsets[0] = at, bytes = &names;
+            break;
+        case 'E':
+            offsets[1] = at, bytes = &exports;
+            break;
+        case 'I':
+            offsets[2] = at, bytes = &imports;
+            break;
+        default:
+            throw std::invalid_argument("table order holds N, E and I");
         }
         body.insert(body.end(), bytes->begin(), bytes->end());
     }
@@ -140,5 +148,6 @@ void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes)
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     if (!file)
         throw std::runtime_error("cannot write " + path);
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    file.write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
 }

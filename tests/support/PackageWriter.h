@@ -10,9 +10,9 @@
 
 struct TestName
 {
-    std::string Text;         // bytes of the name
+    std::string Text; // bytes of the name
     uint32_t Flags = 0;
-    bool Terminated = true;   // store a terminating zero byte after Text
+    bool Terminated = true;        // store a terminating zero byte after Text
     std::optional<int32_t> Length; // stored length, when it must lie
 };
 

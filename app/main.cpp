@@ -1,0 +1,3 @@
+#include "app/wxPakscopeApp.h"
+
+wxIMPLEMENT_APP(wxPakscopeApp);

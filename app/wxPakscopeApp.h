@@ -1,0 +1,34 @@
+#pragma once
+
+#include "app/psProduct.h"
+#include "app/wxPakscopeFrame.h"
+
+#include <wx/app.h>
+#include <wx/gdicmn.h>
+
+// The application object: builds and shows the main frame. The command line
+// is not read.
+class wxPakscopeApp : public wxApp
+{
+public:
+    bool OnInit() override;
+
+    // The main frame's first position and size, from the screen size.
+    virtual wxRect GetFrameRect();
+
+    // The frame rectangle for a screen of width by height pixels.
+    static wxRect FrameRectForScreen(int width, int height);
+
+    // Creates and shows the main frame as the program starts it: frame, its
+    // icon, the log window, the keyboard focus. Frame may be a subclass.
+    template <class Frame = wxPakscopeFrame> static Frame* ShowMainFrame(const wxRect& rect)
+    {
+        auto* frame = new Frame(nullptr, wxID_ANY, g_productName, rect.GetPosition(),
+                                rect.GetSize(), wxDEFAULT_FRAME_STYLE, "wxPakscopeFrame");
+        Decorate(frame);
+        return frame;
+    }
+
+private:
+    static void Decorate(wxPakscopeFrame* frame);
+};

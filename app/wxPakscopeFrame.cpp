@@ -1,0 +1,178 @@
+#include "wxPakscopeFrame.h"
+
+#include "app/psLogWindow.h"
+#include "app/psProduct.h"
+#include "app/psStopwatch.h"
+#include "package/pkgFlags.h"
+#include "resources/psResources.h"
+#include "views/psNotebook.h"
+
+#include <exception>
+
+#include <wx/filedlg.h>
+#include <wx/msgdlg.h>
+#include <wx/settings.h>
+
+wxBEGIN_EVENT_TABLE(wxPakscopeFrame, wxFrame) EVT_MENU(wxID_OPEN, wxPakscopeFrame::OnOpen)
+    EVT_MENU(wxID_EXIT, wxPakscopeFrame::OnExit) EVT_MENU(wxID_ABOUT, wxPakscopeFrame::OnAbout)
+        EVT_MENU(ID_TOGGLE_LOG, wxPakscopeFrame::OnToggleLog) EVT_CLOSE(wxPakscopeFrame::OnClose)
+            wxEND_EVENT_TABLE()
+
+                wxPakscopeFrame::wxPakscopeFrame(wxWindow* parent, wxWindowID id,
+                                                 const wxString& title, const wxPoint& pos,
+                                                 const wxSize& size, long style,
+                                                 const wxString& name)
+    : wxFrame(parent, id, title, pos, size, style, name)
+{
+    psStopwatch watch;
+
+    BuildFlagTables();
+
+    m_log = new psLogWindow(this, "Pakscope Log", false);
+    m_log->GetFrame()->SetSize(LogRect(wxRect(GetPosition(), GetSize())), wxSIZE_AUTO);
+    m_log->GetFrame()->SetIcons(psLoadIcons("ICO_Log"));
+    m_log->GetFrame()->SetFont(GetFont());
+
+    m_menuFile = new wxMenu;
+    m_menuFile->Append(wxID_OPEN, "&Open", "Open file", wxITEM_NORMAL);
+    m_menuFile->AppendSeparator();
+    m_menuFile->Append(wxID_EXIT, "E&xit", "Exit", wxITEM_NORMAL);
+    m_menuView = new wxMenu;
+    m_menuView->Append(ID_TOGGLE_LOG, "&Log", "Toggle Log Window", wxITEM_NORMAL);
+    m_menuHelp = new wxMenu;
+    m_menuHelp->Append(wxID_ABOUT, "&About", "About", wxITEM_NORMAL);
+    m_menuBar = new wxMenuBar;
+    m_menuBar->Append(m_menuFile, "&File");
+    m_menuBar->Append(m_menuView, "&View");
+    m_menuBar->Append(m_menuHelp, "&Help");
+    SetMenuBar(m_menuBar);
+
+    m_statusBar = CreateStatusBar();
+
+    m_toolBar = CreateToolBar(wxTB_VERTICAL | wxTB_FLAT | wxTB_NODIVIDER, wxID_ANY, "toolbar");
+    m_toolBar->AddTool(wxID_OPEN, wxEmptyString, psOpenImage(), wxNullBitmap, wxITEM_NORMAL,
+                       "Open file", wxEmptyString);
+    m_toolBar->AddTool(ID_TOGGLE_LOG, wxEmptyString, psToggleLogImage(), wxNullBitmap,
+                       wxITEM_NORMAL, "Toggle Log", wxEmptyString);
+    m_toolBar->AddTool(wxID_ABOUT, wxEmptyString, psAboutImage(), wxNullBitmap, wxITEM_NORMAL,
+                       "About Pakscope", wxEmptyString);
+    m_toolBar->Realize();
+
+    m_notebook =
+        new psNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxNO_BORDER, "psNotebook");
+
+    SetOwnBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_MENU));
+
+    watch.Stop();
+    wxLogMessage("Init: %s", watch.Text());
+}
+
+wxRect wxPakscopeFrame::LogRect(const wxRect& frame)
+{
+    const int height =
+        static_cast<int>(static_cast<double>(frame.height) * static_cast<double>(0.3f));
+    return wxRect(frame.x, frame.y + frame.height, frame.width, height);
+}
+
+wxStatusBar* wxPakscopeFrame::OnCreateStatusBar(int number, long style, wxWindowID id,
+                                                const wxString& name)
+{
+    auto* statusBar = new wxStatusBar(this, id, style, name);
+    statusBar->SetFieldsCount(number);
+    return statusBar;
+}
+
+// ---------------------------------------------------------------------------
+// The document lifecycle
+
+bool wxPakscopeFrame::ChooseFile(pkgFileChoice& choice)
+{
+    // Every file is listed: packages come with many extensions, and some with none.
+    wxFileDialog dialog(this, "Open file", wxEmptyString, wxEmptyString,
+                        wxFileSelectorDefaultWildcardStr, wxFD_OPEN);
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    choice = pkgFileChoice{dialog.GetPath(), dialog.GetFilename(), dialog.GetDirectory()};
+    return true;
+}
+
+void wxPakscopeFrame::OnOpen(wxCommandEvent&)
+{
+    pkgFileChoice choice;
+    if (!ChooseFile(choice))
+        return;
+    try
+    {
+        OpenPackage(choice);
+    }
+    catch (const std::exception& e)
+    {
+        wxLogError("%s -- %s", choice.FullPath, wxString::FromUTF8(e.what()));
+        m_log->Show(true);
+        ClosePackage();
+    }
+}
+
+void wxPakscopeFrame::OpenPackage(const pkgFileChoice& choice)
+{
+    psStopwatch watch;
+    if (m_package)
+        ClosePackage();
+    m_package = std::make_unique<pkgSerializer>();
+    m_package->OpenFile(choice);
+    m_notebook->BuildPages(m_package.get());
+    SetTitle(m_package->GetFileName());
+    SetStatusText(m_package->GetFullPath(), 0);
+    watch.Stop();
+    wxLogMessage("Open: %s %s", watch.Text(), choice.FullPath);
+}
+
+void wxPakscopeFrame::ClosePackage()
+{
+    psStopwatch watch;
+    SetStatusText(wxEmptyString, 0);
+    SetTitle(g_productName);
+    // Pages hold pointers into the package: they go first.
+    m_notebook->DeletePages();
+    m_package.reset();
+    watch.Stop();
+    wxLogMessage("Close: %s", watch.Text());
+    wxLogMessage("");
+}
+
+// ---------------------------------------------------------------------------
+// Commands
+
+void wxPakscopeFrame::OnExit(wxCommandEvent&)
+{
+    Show(false);
+    m_log->Show(false);
+    Close(true);
+}
+
+void wxPakscopeFrame::OnAbout(wxCommandEvent&)
+{
+    wxString message;
+    message << g_productName << ' ' << g_productVersion << '\n'
+            << "Cross-platform toolkit for Unreal Engine package files.";
+    wxMessageBox(message, "About Pakscope", wxOK | wxICON_INFORMATION, this);
+}
+
+void wxPakscopeFrame::OnToggleLog(wxCommandEvent&)
+{
+    m_log->Show(!m_log->GetFrame()->IsShown());
+}
+
+void wxPakscopeFrame::OnClose(wxCloseEvent& event)
+{
+    Show(false);
+    if (m_log)
+        m_log->Show(false);
+    if (m_package)
+        ClosePackage();
+    // Detach the log target and delete it; its frame, a child of ours, goes
+    // with us and writes the log file as it does.
+    delete wxLog::SetActiveTarget(nullptr);
+    m_log = nullptr;
+    event.Skip();
+}

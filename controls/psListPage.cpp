@@ -1,0 +1,48 @@
+#include "psListPage.h"
+
+#include <wx/sizer.h>
+
+psListPage::psListPage(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                       long style, const wxString& name)
+    : psPackagePage(parent, id, pos, size, style, name)
+{
+}
+
+void psListPage::OnPageSelected()
+{
+    if (m_filterCtrl)
+        m_filterCtrl->GetList()->SetFocus();
+}
+
+psPackagePage* psListPage::AttachPackage(pkgSerializer* package)
+{
+    m_package = package;
+    m_filterCtrl = new psFilterListCtrl(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                        wxCLIP_CHILDREN | wxTAB_TRAVERSAL, "psFilterListCtrl");
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(m_filterCtrl, 1, wxEXPAND, 0);
+    sizer->SetSizeHints(this);
+    SetSizer(sizer);
+
+    psFilterList& list = *m_filterCtrl->GetList();
+    DefineColumns(list.GetModel());
+    SetupListControl(list, list.GetModel());
+    return this;
+}
+
+void psListPage::DefineColumns(psListModel&) {}
+
+void psListPage::SetupListControl(psFilterList& list, psListModel& model)
+{
+    const auto& columns = model.GetColumns();
+    for (size_t i = 0; i < columns.size(); ++i)
+    {
+        int format = wxLIST_FORMAT_LEFT;
+        if (columns[i].Alignment == wxALIGN_RIGHT)
+            format = wxLIST_FORMAT_RIGHT;
+        else if (columns[i].Alignment == wxALIGN_CENTRE)
+            format = wxLIST_FORMAT_CENTRE;
+        list.InsertColumn(static_cast<long>(i), columns[i].Title, format, columns[i].Width);
+    }
+    list.SetItemCount(model.RowCount());
+}

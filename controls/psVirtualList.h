@@ -1,0 +1,27 @@
+#pragma once
+
+#include "controls/psListModel.h"
+
+#include <memory>
+
+#include <wx/listctrl.h>
+
+// A virtual report list that owns its row model, asks it for every cell text
+// and sorts it when a column header is clicked.
+class psVirtualList : public wxListView
+{
+public:
+    psVirtualList(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                  long style, const wxValidator& validator, const wxString& name);
+
+    psListModel& GetModel() const { return *m_model; }
+
+protected:
+    wxString OnGetItemText(long item, long column) const override;
+    void OnColumnClick(wxListEvent& event);
+
+private:
+    std::unique_ptr<psListModel> m_model;
+
+    wxDECLARE_EVENT_TABLE();
+};

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test; the window tests
+# run under a virtual X display.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/install-deps.sh test
+
+jobs=$(nproc)
+cmake -S . -B build -DPAKSCOPE_TESTS=ON
+cmake --build build -j"$jobs"
+
+# Quiet GTK: no settings daemon or accessibility bus in a virtual display.
+export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
+cd build
+xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j"$jobs"

@@ -1,0 +1,123 @@
+#include "GuiTest.h"
+
+#include "app/psLogWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include <unistd.h>
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/tokenzr.h>
+
+void Pump(int milliseconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    do
+    {
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->Yield(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    } while (std::chrono::steady_clock::now() < end);
+    wxTheApp->ProcessPendingEvents();
+    wxTheApp->Yield(true);
+}
+
+bool PumpUntil(const std::function<bool()>& condition, int milliseconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!condition())
+    {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        Pump(10);
+    }
+    return true;
+}
+
+std::vector<std::string> LogLines(wxPakscopeFrame* frame)
+{
+    std::vector<std::string> lines;
+    const wxString text = frame->GetLog()->GetFrame()->GetText()->GetValue();
+    wxStringTokenizer tokens(text, "\n", wxTOKEN_RET_EMPTY);
+    while (tokens.HasMoreTokens())
+        lines.push_back(tokens.GetNextToken().utf8_string());
+    if (!lines.empty() && lines.back().empty())
+        lines.pop_back(); // after the last line end
+    return lines;
+}
+
+std::string WithoutTimeStamp(const std::string& line)
+{
+    const size_t colon = line.find(": ");
+    return colon == std::string::npos ? line : line.substr(colon + 2);
+}
+
+DialogAnswer::DialogAnswer(std::function<int(wxDialog*)> answer) : m_answer(std::move(answer))
+{
+    Register();
+}
+
+DialogAnswer::~DialogAnswer()
+{
+    Unregister();
+}
+
+int DialogAnswer::Enter(wxDialog* dialog)
+{
+    ++Shown;
+    return m_answer(dialog);
+}
+
+bool TestFrame::ChooseFile(pkgFileChoice& choice)
+{
+    if (Choices.empty())
+        return wxPakscopeFrame::ChooseFile(choice);
+    const std::string next = Choices.front();
+    Choices.pop_front();
+    if (next.empty())
+        return false;
+    choice = pkgFileChoice::FromPath(next);
+    return true;
+}
+
+void FrameTest::SetUp()
+{
+    char cwd[4096];
+    m_previousDir = getcwd(cwd, sizeof cwd) ? cwd : ".";
+    ASSERT_EQ(chdir(m_dir.Path().c_str()), 0);
+    m_frame = wxPakscopeApp::ShowMainFrame<TestFrame>(
+        static_cast<wxPakscopeApp*>(wxTheApp)->GetFrameRect());
+    Pump();
+}
+
+void FrameTest::TearDown()
+{
+    if (m_frame)
+        Exit();
+    if (chdir(m_previousDir.c_str()) != 0)
+        ADD_FAILURE() << "cannot return to " << m_previousDir;
+}
+
+void FrameTest::Command(int id)
+{
+    wxCommandEvent event(wxEVT_MENU, id);
+    event.SetEventObject(m_frame);
+    m_frame->GetEventHandler()->ProcessEvent(event);
+    Pump();
+}
+
+void FrameTest::Open(const std::string& path)
+{
+    m_frame->Choices.push_back(path);
+    Command(wxID_OPEN);
+}
+
+void FrameTest::Exit()
+{
+    Command(wxID_EXIT);
+    PumpUntil([] { return wxTopLevelWindows.empty(); });
+    m_frame = nullptr;
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+// Helpers of the window tests: they run in one process under a (virtual) X
+// display, with real windows and real events.
+
+#include "app/wxPakscopeApp.h"
+#include "app/wxPakscopeFrame.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <wx/dialog.h>
+#include <wx/modalhook.h>
+
+// Lets the event loop run: pending events, idle processing and what the X
+// server sends, for at least the given time.
+void Pump(int milliseconds = 50);
+
+// Pumps until the condition holds or the time runs out; returns the condition.
+bool PumpUntil(const std::function<bool()>& condition, int milliseconds = 3000);
+
+// Lines of the log window, without their line ends.
+std::vector<std::string> LogLines(wxPakscopeFrame* frame);
+
+// A log line without its time stamp ("14:03:27: text" gives "text").
+std::string WithoutTimeStamp(const std::string& line);
+
+// Answers modal dialogs instead of the user: each dialog that is about to be
+// shown is handed to the answer function, whose result is what ShowModal
+// returns (wxID_NONE shows the dialog after all).
+class DialogAnswer : public wxModalDialogHook
+{
+public:
+    explicit DialogAnswer(std::function<int(wxDialog*)> answer);
+    ~DialogAnswer() override;
+
+    int Shown = 0;
+
+protected:
+    int Enter(wxDialog* dialog) override;
+    void Exit(wxDialog*) override {}
+
+private:
+    std::function<int(wxDialog*)> m_answer;
+};
+
+// The main frame with a scripted Open dialog: each File > Open takes the
+// next entry (a path, or an empty text for Cancel); with none left the real
+// dialog is shown.
+class TestFrame : public wxPakscopeFrame
+{
+public:
+    using wxPakscopeFrame::wxPakscopeFrame;
+
+    std::deque<std::string> Choices;
+
+protected:
+    bool ChooseFile(pkgFileChoice& choice) override;
+};
+
+// A fresh main frame as the program shows it at start, in a working
+// directory of its own (where the log file is written).
+class FrameTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Sends a menu or tool command to the frame, as a click does.
+    void Command(int id);
+    // Opens a file through File > Open.
+    void Open(const std::string& path);
+    // Closes the frame as File > Exit does and waits until it is gone.
+    void Exit();
+
+    TempDir m_dir;
+    std::string m_previousDir;
+    TestFrame* m_frame = nullptr;
+};

@@ -1,0 +1,52 @@
+// The window tests run in one process with an application object of the
+// program's own class, whose start-up they repeat per test.
+
+#include "app/wxPakscopeApp.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/dialog.h>
+#include <wx/init.h>
+#include <wx/log.h>
+#include <wx/modalhook.h>
+
+namespace
+{
+// A dialog that no test answers would wait for a user who never comes:
+// cancel it and fail the test instead.
+class UnexpectedDialogs : public wxModalDialogHook
+{
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        ADD_FAILURE() << "unexpected dialog: " << dialog->GetTitle().utf8_string();
+        return wxID_CANCEL;
+    }
+    void Exit(wxDialog*) override {}
+};
+
+class TestApp : public wxPakscopeApp
+{
+public:
+    // The tests create their own frames.
+    bool OnInit() override { return true; }
+};
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    // No implicit log target: lines logged while no frame is up are dropped
+    // rather than collected for a message box.
+    wxLog::DontCreateOnDemand();
+    wxApp::SetInstance(new TestApp);
+    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
+        return 1;
+    UnexpectedDialogs unexpected;
+    unexpected.Register();
+    const int result = RUN_ALL_TESTS();
+    unexpected.Unregister();
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return result;
+}

@@ -1,0 +1,93 @@
+#include "psNotebook.h"
+
+#include "views/psListPages.h"
+#include "views/psPackagePage.h"
+
+wxBEGIN_EVENT_TABLE(psNotebook, wxNotebook)
+    EVT_NOTEBOOK_PAGE_CHANGED(wxID_ANY, psNotebook::OnPageChanged) wxEND_EVENT_TABLE()
+
+        namespace
+{
+    template <class Page> psPackagePage* NewPage(wxWindow * parent, const wxString& name)
+    {
+        return new Page(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                        wxTAB_TRAVERSAL | wxCLIP_CHILDREN, name);
+    }
+} // namespace
+
+const std::vector<psNotebook::PageKind>& psNotebook::PageSet()
+{
+    static const std::vector<PageKind> pages = {
+        {"Tables", "pvTables", NewPage<psTablesPage>},
+        {"Names", "pvNames", NewPage<psNamesPage>},
+        {"Exports", "pvExports", NewPage<psExportsPage>},
+        {"Imports", "pvImports", NewPage<psImportsPage>},
+    };
+    return pages;
+}
+
+psNotebook::psNotebook(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                       long style, const wxString& name)
+    : wxNotebook(parent, id, pos, size, style, name), m_package(nullptr), m_deleting(false)
+{
+}
+
+psPackagePage* psNotebook::GetPackagePage(size_t index) const
+{
+    return static_cast<psPackagePage*>(GetPage(index));
+}
+
+void psNotebook::BuildPages(pkgSerializer* package)
+{
+    m_package = package;
+    Show(false);
+
+    const auto& kinds = PageSet();
+    std::vector<psPackagePage*> pages;
+    for (const PageKind& kind : kinds)
+        pages.push_back(kind.Create(this, kind.Name));
+
+    size_t added = 0;
+    try
+    {
+        for (; added < pages.size(); ++added)
+        {
+            psPackagePage* page = pages[added];
+            page->Show(false);
+            page->AttachPackage(m_package);
+            AddPage(page, kinds[added].Caption, false, -1);
+        }
+    }
+    catch (...)
+    {
+        // Pages not yet in the notebook would stay behind as stray children.
+        for (size_t i = added; i < pages.size(); ++i)
+            pages[i]->Destroy();
+        throw;
+    }
+
+    Show(true);
+}
+
+void psNotebook::DeletePages()
+{
+    Show(false);
+    m_deleting = true;
+    while (GetPageCount() > 0)
+    {
+        wxWindow* page = GetPage(0);
+        RemovePage(0);
+        page->Show(false);
+        page->Destroy();
+    }
+    m_package = nullptr;
+    m_deleting = false;
+    Show(true);
+}
+
+void psNotebook::OnPageChanged(wxBookCtrlEvent& event)
+{
+    if (!m_deleting && event.GetSelection() != wxNOT_FOUND)
+        GetPackagePage(static_cast<size_t>(event.GetSelection()))->OnPageSelected();
+    event.Skip();
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <wx/notebook.h>
+
+#include <functional>
+#include <vector>
+
+class pkgSerializer;
+class psPackagePage;
+
+// The package notebook: empty while no package is open, the fixed set of
+// pages while one is.
+class psNotebook : public wxNotebook
+{
+public:
+    // One entry of the page set: caption, window name and how to create it.
+    struct PageKind
+    {
+        const char* Caption;
+        const char* Name;
+        std::function<psPackagePage*(wxWindow* parent, const wxString& name)> Create;
+    };
+    static const std::vector<PageKind>& PageSet();
+
+    psNotebook(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
+               const wxString& name);
+
+    // Creates the pages and hands each the package. Requires an empty notebook.
+    void BuildPages(pkgSerializer* package);
+    // Removes and destroys every page; safe without pages.
+    void DeletePages();
+
+    pkgSerializer* GetPackage() const { return m_package; }
+    psPackagePage* GetPackagePage(size_t index) const;
+
+protected:
+    void OnPageChanged(wxBookCtrlEvent& event);
+
+private:
+    pkgSerializer* m_package; // not owned
+    bool m_deleting;
+
+    wxDECLARE_EVENT_TABLE();
+};

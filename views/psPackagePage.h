@@ -1,0 +1,17 @@
+#pragma once
+
+#include <wx/panel.h>
+
+class pkgSerializer;
+
+// Base of the notebook pages. A page receives the loaded package once,
+// builds its whole content from it, and is told when it becomes selected.
+class psPackagePage : public wxPanel
+{
+public:
+    psPackagePage(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                  long style, const wxString& name);
+
+    virtual void OnPageSelected();
+    virtual psPackagePage* AttachPackage(pkgSerializer* package);
+};
