@@ -3,6 +3,7 @@
 #include "controls/psRegExOptions.h"
 #include "controls/psStatusLog.h"
 
+#include <algorithm>
 #include <exception>
 
 #include <wx/app.h>
@@ -166,7 +167,7 @@ void psFilterListCtrl::LayoutFilterBar()
     }
 
     const int bar = m_filterBoxes.empty() ? 0 : m_filterBoxes.front()->GetBestSize().y;
-    m_list->SetSize(0, bar, client.x, client.y - bar);
+    m_list->SetSize(0, bar, client.x, std::max(client.y - bar, 0));
     m_filterPanel->SetSize(0, 0, client.x, bar);
 
     for (wxTextCtrl* box : m_filterBoxes)

@@ -34,6 +34,10 @@ public:
 
     psFilterListCtrl* m_owner = nullptr;
 
+    // The inner window that paints and scrolls the rows (the list itself
+    // where there is none).
+    wxWindow* GetRowsWindow() const { return m_rows; }
+
 private:
     void OnScroll(wxScrollWinEvent& event);
     void OnPaint(wxPaintEvent& event);
@@ -42,6 +46,7 @@ private:
     void ScheduleLayout();
 
     bool m_layoutPending = false;
+    wxWindow* m_rows = this;
 
     wxDECLARE_EVENT_TABLE();
 };

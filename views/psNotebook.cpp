@@ -55,7 +55,16 @@ void psNotebook::BuildPages(pkgSerializer* package)
             psPackagePage* page = pages[added];
             page->Show(false);
             page->AttachPackage(m_package);
+            // GTK notebooks only show pages whose widget is visible.
+            page->Show(true);
             AddPage(page, kinds[added].Caption, false, -1);
+            // The first page becomes the selection; GTK does not report that
+            // change, so the page is told here.
+            if (GetSelection() == static_cast<int>(added) && m_selected != page)
+            {
+                m_selected = page;
+                page->OnPageSelected();
+            }
         }
     }
     catch (...)
@@ -81,6 +90,7 @@ void psNotebook::DeletePages()
         page->Destroy();
     }
     m_package = nullptr;
+    m_selected = nullptr;
     m_deleting = false;
     Show(true);
 }
@@ -88,6 +98,9 @@ void psNotebook::DeletePages()
 void psNotebook::OnPageChanged(wxBookCtrlEvent& event)
 {
     if (!m_deleting && event.GetSelection() != wxNOT_FOUND)
-        GetPackagePage(static_cast<size_t>(event.GetSelection()))->OnPageSelected();
+    {
+        m_selected = GetPackagePage(static_cast<size_t>(event.GetSelection()));
+        m_selected->OnPageSelected();
+    }
     event.Skip();
 }

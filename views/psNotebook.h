@@ -39,6 +39,7 @@ protected:
 private:
     pkgSerializer* m_package; // not owned
     bool m_deleting;
+    psPackagePage* m_selected = nullptr; // the page last told it was selected
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -42,6 +42,15 @@ int main(int argc, char** argv)
     wxApp::SetInstance(new TestApp);
     if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
         return 1;
+    // A failed library assertion is a failed test, not a dialog.
+    wxSetAssertHandler(
+        [](const wxString& file, int line, const wxString& func, const wxString& cond,
+           const wxString& msg)
+        {
+            ADD_FAILURE_AT(file.utf8_string().c_str(), line)
+                << "wxWidgets assertion in " << func.utf8_string() << ": " << cond.utf8_string()
+                << " " << msg.utf8_string();
+        });
     UnexpectedDialogs unexpected;
     unexpected.Register();
     const int result = RUN_ALL_TESTS();

@@ -1,0 +1,16 @@
+#include "dump/psDump.h"
+
+#include <cstdio>
+
+#include <wx/init.h>
+
+int main(int argc, char** argv)
+{
+    wxInitializer library;
+    if (!library.IsOk())
+    {
+        std::fputs("pakscope-dump: cannot initialise wxWidgets\n", stderr);
+        return psDumpFailed;
+    }
+    return psDumpRun(argc, argv, stdout, stderr);
+}

@@ -1,0 +1,563 @@
+// pakscope-dump as a script sees it: the built program run on fixture
+// packages, its standard output, standard error and exit status compared.
+
+#include "app/psProduct.h"
+#include "controls/psListModel.h"
+#include "package/pkgFlags.h"
+#include "package/pkgSerializer.h"
+#include "support/PackageWriter.h"
+#include "support/TestSupport.h"
+#include "views/psColumnSets.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace
+{
+struct DumpRun
+{
+    int Status = -1;
+    std::string Out;
+    std::string Err;
+};
+
+// Runs the built program with the arguments, in directory (when given) and
+// in the C locale: nothing it prints may depend on the locale.
+DumpRun RunDump(const std::vector<std::string>& args, const std::string& directory = "")
+{
+    const std::string program = BuiltProgram("dump/pakscope-dump");
+    TempDir streams;
+    const std::string outPath = streams.File("out");
+    const std::string errPath = streams.File("err");
+
+    std::vector<std::string> argStore = {program};
+    argStore.insert(argStore.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& arg : argStore)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+
+    std::vector<std::string> envStore;
+    for (char** entry = environ; *entry; ++entry)
+    {
+        const std::string variable = *entry;
+        if (variable.rfind("LC_", 0) != 0 && variable.rfind("LANG", 0) != 0)
+            envStore.push_back(variable);
+    }
+    envStore.push_back("LC_ALL=C");
+    std::vector<char*> envp;
+    for (std::string& variable : envStore)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    if (!directory.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+    pid_t pid = 0;
+    const int spawned =
+        posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        throw std::runtime_error("cannot start " + program);
+
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR)
+    {
+    }
+    DumpRun run;
+    run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.Out = ReadWholeFile(outPath);
+    run.Err = ReadWholeFile(errPath);
+    return run;
+}
+
+std::vector<std::string> Split(const std::string& text, char separator)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (size_t at = text.find(separator); at != std::string::npos;
+         at = text.find(separator, start))
+    {
+        parts.push_back(text.substr(start, at - start));
+        start = at + 1;
+    }
+    parts.push_back(text.substr(start));
+    return parts;
+}
+
+// The lines of a text that ends with a line feed.
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines = Split(text, '\n');
+    if (!lines.empty() && lines.back().empty())
+        lines.pop_back();
+    return lines;
+}
+
+// One column of the rows of a page's text (its first line holds the titles).
+std::vector<std::string> Column(const std::string& page, size_t column)
+{
+    std::vector<std::string> cells;
+    const std::vector<std::string> lines = Lines(page);
+    for (size_t i = 1; i < lines.size(); ++i)
+        cells.push_back(Split(lines[i], '\t').at(column));
+    return cells;
+}
+
+std::string FirstLine(const std::string& text)
+{
+    return text.substr(0, text.find('\n'));
+}
+
+// The fixture's names: plain ones, one with a TAB and a backslash, one with a
+// carriage return and a line feed, one with the Windows-1252 bytes of é and €.
+const char* const TabName = "Tab\tBack\\Slash";
+const char* const LineName = "Line\r\nEnd";
+const char* const CafeName = "Caf\xE9\x80";
+
+// The pages of the fixture, as the lists show them.
+const std::string TablesPage = "Name\tSize\tItems\tOffset\n"
+                               "NameTable\t113\t9\t0x00000024\n"
+                               "ExportTable\t41\t3\t0x00000095\n"
+                               "ImportTable\t14\t2\t0x000000BE\n";
+const std::string NamesPage = "#\tName\tFlags\n"
+                              "0\tNone\t\n"
+                              "1\tCore\tTagExp\n"
+                              "2\tClass\t\n"
+                              "3\tPackage\t\n"
+                              "4\tEngine\tTagExp, LoadForClient, LoadForServer, LoadForEdit\n"
+                              "5\tActor\t\n"
+                              "6\tTab\\tBack\\\\Slash\tHighlightedName/EliminateObject\n"
+                              "7\tLine\\r\\nEnd\t\n"
+                              "8\tCaf\xC3\xA9\xE2\x82\xAC\t\n";
+const std::string ExportsPage =
+    "#\t# of\tObjectName\t# of\tPackage\t# of\tClass\t# of\tSuper\tSerialSize\tSerialOffset\t"
+    "ObjectFlags\n"
+    "0\t6\tTab\\tBack\\\\Slash\t0\t\t0\t\t-2\tEngine.Actor\t100\t0x00000200\tPublic\n"
+    "1\t8\tCaf\xC3\xA9\xE2\x82\xAC\t1\tTab\\tBack\\\\Slash\t-2\tEngine.Actor\t0\t\t0\t"
+    "0x00000000\tPublic, LoadForClient, LoadForServer, LoadForEdit\n"
+    "2\t7\tLine\\r\\nEnd\t0\t\t0\t\t1\tTab\\tBack\\\\Slash\t8\t0x00000300\t\n";
+const std::string ImportsPage =
+    "#\t# of\tObjectName\t# of\tPackage\t# of\tClassPackage\t# of\tClassName\n"
+    "0\t4\tEngine\t0\t\t1\tCore\t3\tPackage\n"
+    "1\t5\tActor\t-1\tEngine\t1\tCore\t2\tClass\n";
+
+class DumpTest : public ::testing::Test
+{
+protected:
+    TempDir m_dir;
+    std::string m_package;
+
+    void SetUp() override
+    {
+        PackageWriter writer;
+        writer.SubVersion = 3;
+        writer.PackageFlags = 0x8001;
+        writer.Name("None");
+        const int32_t core = writer.Name("Core", 0x10);
+        const int32_t classWord = writer.Name("Class");
+        const int32_t package = writer.Name("Package");
+        const int32_t engine = writer.Name("Engine", 0x70010);
+        const int32_t actor = writer.Name("Actor");
+        const int32_t tab = writer.Name(TabName, 0x400);
+        const int32_t line = writer.Name(LineName);
+        const int32_t cafe = writer.Name(CafeName);
+        const int32_t engineImport = writer.Import({core, package, 0, engine});
+        const int32_t actorImport = writer.Import({core, classWord, engineImport, actor});
+        const int32_t first = writer.Export({0, actorImport, 0, tab, 0x4, 100, 0x200});
+        writer.Export({actorImport, 0, first, cafe, 0x70004, 0, 0});
+        writer.Export({0, first, 0, line, 0, 8, 0x300});
+        m_package = writer.Write(m_dir.File("fixture.u"));
+    }
+
+    DumpRun Dump(std::vector<std::string> args)
+    {
+        args.push_back(m_package);
+        return RunDump(args);
+    }
+};
+
+TEST_F(DumpTest, EveryPagePrintsTitlesAndCellsEscapedAsUtf8)
+{
+    const struct
+    {
+        const char* Page;
+        const std::string& Text;
+    } pages[] = {
+        {"tables", TablesPage},
+        {"names", NamesPage},
+        {"exports", ExportsPage},
+        {"imports", ImportsPage},
+    };
+    for (const auto& page : pages)
+    {
+        SCOPED_TRACE(page.Page);
+        const DumpRun run = Dump({"--page", page.Page});
+        EXPECT_EQ(run.Status, 0);
+        EXPECT_EQ(run.Out, page.Text);
+        EXPECT_EQ(run.Err, "");
+    }
+}
+
+TEST_F(DumpTest, WithoutAPageEveryPagePrintsUnderItsCaption)
+{
+    const DumpRun run = Dump({});
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Out, "[Tables]\n" + TablesPage + "\n[Names]\n" + NamesPage + "\n[Exports]\n" +
+                           ExportsPage + "\n[Imports]\n" + ImportsPage + "\n");
+    EXPECT_EQ(run.Err, "");
+}
+
+// Which rows show, and in which order, after the filters and clicks; told by
+// one column of the rows.
+TEST_F(DumpTest, FiltersAndSortsArrangeRowsAsTheListDoes)
+{
+    using Cells = std::vector<std::string>;
+    const Cells all = {"0", "1", "2", "3", "4", "5", "6", "7", "8"};
+    const Cells tables = {"NameTable", "ExportTable", "ImportTable"};
+    const struct
+    {
+        const char* Note;
+        std::vector<std::string> Args;
+        size_t Column;
+        Cells Rows;
+    } cases[] = {
+        {"no filter: table order", {"--page", "tables"}, 0, tables},
+        {"a filter sorts by the sort column",
+         {"--page", "tables", "--filter", "0=Table"},
+         0,
+         {"ExportTable", "ImportTable", "NameTable"}},
+        {"hex number on a hex cell", {"--page", "tables", "--filter", "3=0x24"}, 0, {"NameTable"}},
+        {"regex ignores case", {"--page", "names", "--filter", "1=^c"}, 0, {"1", "2", "8"}},
+        {"regex, case-sensitive",
+         {"--page", "names", "--case-sensitive", "--filter", "1=^c"},
+         0,
+         {}},
+        {"regex, case-sensitive, matching case",
+         {"--page", "names", "--case-sensitive", "--filter", "1=^C"},
+         0,
+         {"1", "2", "8"}},
+        {"UTF-8 e acute finds a Windows-1252 byte",
+         {"--page", "names", "--filter", "1=\xC3\xA9"},
+         0,
+         {"8"}},
+        {"euro sign finds byte 0x80", {"--page", "names", "--filter", "1=\xE2\x82\xAC$"}, 0, {"8"}},
+        {"regex on the raw cell, not the escaped one",
+         {"--page", "names", "--filter", "1=k\\\\S"},
+         0,
+         {"6"}},
+        {"regex on flag names", {"--page", "names", "--filter", "2=tagexp"}, 0, {"1", "4"}},
+        {"number", {"--page", "names", "--filter", "0=5"}, 0, {"5"}},
+        {"negated hex number",
+         {"--page", "names", "--filter", "0=!0x0"},
+         0,
+         {"1", "2", "3", "4", "5", "6", "7", "8"}},
+        {"negative number on a signed cell", {"--page", "exports", "--filter", "5=-2"}, 0, {"1"}},
+        {"path cell", {"--page", "imports", "--filter", "4=^engine$"}, 0, {"1"}},
+        {"filters combine",
+         {"--page", "names", "--filter", "1=^c", "--filter", "0=!1"},
+         0,
+         {"2", "8"}},
+        {"the last text for a column wins",
+         {"--page", "names", "--filter", "1=^c", "--filter", "1=^E"},
+         0,
+         {"4"}},
+        {"extended syntax", {"--page", "names", "--filter", "1=^(C|E)"}, 0, {"1", "2", "4", "8"}},
+        {"advanced syntax",
+         {"--page", "names", "--syntax", "advanced", "--filter", "1=^(C|E)"},
+         0,
+         {"1", "2", "4", "8"}},
+        {"basic syntax: parentheses are plain",
+         {"--page", "names", "--syntax", "basic", "--filter", "1=^(C|E)"},
+         0,
+         {}},
+        {"basic syntax: escaped parentheses group",
+         {"--page", "names", "--syntax", "basic", "--filter", "1=^\\(C\\)"},
+         0,
+         {"1", "2", "8"}},
+        {"without back references",
+         {"--page", "names", "--no-backrefs", "--filter", "1=^(c)"},
+         0,
+         {"1", "2", "8"}},
+        {"one click on a text column: ascending, case ignored",
+         {"--page", "names", "--sort", "1"},
+         0,
+         {"5", "8", "2", "1", "4", "7", "0", "3", "6"}},
+        {"two clicks: descending",
+         {"--page", "names", "--sort", "1", "--sort", "1"},
+         0,
+         {"6", "3", "0", "7", "4", "1", "2", "8", "5"}},
+        {"a click on the sort column reverses",
+         {"--page", "names", "--sort", "0"},
+         0,
+         Cells(all.rbegin(), all.rend())},
+        {"a click on another column sorts it ascending",
+         {"--page", "names", "--sort", "1", "--sort", "0"},
+         0,
+         all},
+        {"flags sort by number, stable",
+         {"--page", "names", "--sort", "2"},
+         0,
+         {"0", "2", "3", "5", "7", "8", "1", "6", "4"}},
+        {"filter, then sort",
+         {"--page", "names", "--filter", "1=^c", "--sort", "1"},
+         0,
+         {"8", "2", "1"}},
+        {"sizes sort as numbers", {"--page", "exports", "--sort", "9"}, 0, {"1", "2", "0"}},
+        {"references sort signed", {"--page", "exports", "--sort", "5"}, 0, {"1", "0", "2"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Note);
+        const DumpRun run = Dump(c.Args);
+        EXPECT_EQ(run.Status, 0);
+        EXPECT_EQ(run.Err, "");
+        const std::string page = c.Args[1];
+        const std::string& expected = page == "tables"    ? TablesPage
+                                      : page == "names"   ? NamesPage
+                                      : page == "exports" ? ExportsPage
+                                                          : ImportsPage;
+        EXPECT_EQ(FirstLine(run.Out), FirstLine(expected));
+        EXPECT_EQ(Column(run.Out, c.Column), c.Rows);
+    }
+}
+
+TEST_F(DumpTest, AFilterThatDoesNotCompileIsReportedAndLeavesItsColumnUnfiltered)
+{
+    const struct
+    {
+        std::vector<std::string> Args;
+        std::vector<std::string> Rows;
+        std::string Error;
+    } cases[] = {
+        {{"--filter", "1=(", "--filter", "0=!0"},
+         {"1", "2", "3", "4", "5", "6", "7", "8"},
+         "Invalid regular expression '('"},
+        {{"--filter", "0=abc", "--filter", "1=^c"},
+         {"1", "2", "8"},
+         "Invalid number 'abc', use: '[!][+-]123' or '[!][+-]0xABC'"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Error);
+        std::vector<std::string> args = {"--page", "names"};
+        args.insert(args.end(), c.Args.begin(), c.Args.end());
+        const DumpRun run = Dump(args);
+        EXPECT_EQ(run.Status, 0);
+        EXPECT_EQ(Column(run.Out, 0), c.Rows);
+        ASSERT_EQ(Lines(run.Err).size(), 1u) << run.Err;
+        EXPECT_EQ(run.Err.rfind(c.Error, 0), 0u) << run.Err;
+    }
+}
+
+TEST_F(DumpTest, HeaderPrintsVersionsAndPackageFlagsWithTheirNames)
+{
+    const struct
+    {
+        uint16_t Version;
+        uint32_t Flags;
+        const char* Text;
+    } cases[] = {
+        {69, 0x8001, "Version\t69\nSubVersion\t3\nPackageFlags\t0x00008001\tAllowDownload, Need\n"},
+        {128, 0, "Version\t128\nSubVersion\t3\nPackageFlags\t0x00000000\t\n"},
+        {68, 0x80000104,
+         "Version\t68\nSubVersion\t3\nPackageFlags\t0x80000104\tServerSideOnly, #9, #32\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Text);
+        PackageWriter writer;
+        writer.Version = c.Version;
+        writer.SubVersion = 3;
+        writer.PackageFlags = c.Flags;
+        const DumpRun run = RunDump({"--header", writer.Write(m_dir.File("header.u"))});
+        EXPECT_EQ(run.Status, 0);
+        EXPECT_EQ(run.Out, c.Text);
+        EXPECT_EQ(run.Err, "");
+    }
+}
+
+TEST_F(DumpTest, APackageThatDoesNotLoadGivesTheWindowsErrorLineAndStatus1)
+{
+    PackageWriter wrongSignature;
+    wrongSignature.Signature = 0x12345678;
+    PackageWriter oldVersion;
+    oldVersion.Version = 61;
+    std::vector<uint8_t> truncated = PackageWriter().Bytes();
+    truncated.resize(20);
+    WriteFile(m_dir.File("truncated.u"), truncated);
+    wrongSignature.Write(m_dir.File("signature.u"));
+    oldVersion.Write(m_dir.File("version.u"));
+
+    const struct
+    {
+        std::vector<std::string> Args;
+        std::string Error;
+    } cases[] = {
+        {{"signature.u"}, "signature.u -- Unknown Format\n"},
+        {{"--page", "names", "version.u"}, "version.u -- Unsupported Format\n"},
+        {{"--header", "truncated.u"}, "truncated.u -- Unexpected EOF\n"},
+        {{m_dir.File("signature.u")}, m_dir.File("signature.u") + " -- Unknown Format\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Error);
+        const DumpRun run = RunDump(c.Args, m_dir.Path());
+        EXPECT_EQ(run.Status, 1);
+        EXPECT_EQ(run.Out, "");
+        EXPECT_EQ(run.Err, c.Error);
+    }
+
+    // The file layer says why it cannot open a file; the error line follows.
+    const DumpRun missing = RunDump({"missing.u"}, m_dir.Path());
+    EXPECT_EQ(missing.Status, 1);
+    EXPECT_EQ(missing.Out, "");
+    const std::vector<std::string> lines = Lines(missing.Err);
+    ASSERT_EQ(lines.size(), 2u) << missing.Err;
+    EXPECT_NE(lines[0].find("missing.u"), std::string::npos);
+    EXPECT_EQ(lines[1], "missing.u -- Cannot open file");
+}
+
+TEST_F(DumpTest, BadArgumentsGiveTheirReasonAndTheUsageAndStatus2)
+{
+    const DumpRun help = RunDump({"--help"});
+    ASSERT_EQ(help.Status, 0);
+    const std::string usage = help.Out;
+
+    // The file does not exist: arguments are checked before anything loads.
+    const std::string file = m_dir.File("missing.u");
+    const struct
+    {
+        std::vector<std::string> Args;
+        std::string Reason;
+    } cases[] = {
+        {{"--bogus", file}, "Unknown long option 'bogus'"},
+        {{}, "Missing FILE"},
+        {{"--page", "names"}, "Missing FILE"},
+        {{file, file}, "Unexpected parameter '" + file + "'"},
+        {{"--page", "trees", file}, "Unknown page 'trees': use tables, names, exports or imports"},
+        {{"--syntax", "perl", file}, "Unknown syntax 'perl': use extended, advanced or basic"},
+        {{"--page", "tables", "--sort", "4", file},
+         "No column '4' on the Tables page: its columns are 0 to 3"},
+        {{"--page", "names", "--filter", "3=x", file},
+         "No column '3' on the Names page: its columns are 0 to 2"},
+        {{"--page", "exports", "--sort", "-1", file},
+         "No column '-1' on the Exports page: its columns are 0 to 11"},
+        {{"--page", "imports", "--sort", "x", file},
+         "No column 'x' on the Imports page: its columns are 0 to 8"},
+        {{"--page", "names", "--filter", "=x", file},
+         "No column '' on the Names page: its columns are 0 to 2"},
+        {{"--page", "names", "--filter", "1", file}, "Filter '1' is not COLUMN=TEXT"},
+        {{"--filter", "1=x", file}, "--filter and --sort work on one page: give it with --page"},
+        {{"--sort", "1", file}, "--filter and --sort work on one page: give it with --page"},
+        {{"--header", "--page", "names", file},
+         "--header prints no page: it takes no --page, --filter or --sort"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Reason);
+        const DumpRun run = RunDump(c.Args);
+        EXPECT_EQ(run.Status, 2);
+        EXPECT_EQ(run.Out, "");
+        EXPECT_EQ(run.Err, c.Reason + "\n" + usage);
+    }
+}
+
+TEST_F(DumpTest, HelpAndVersionPrintOnStandardOutput)
+{
+    const DumpRun help = RunDump({"--help"});
+    EXPECT_EQ(help.Status, 0);
+    EXPECT_EQ(help.Out.rfind("Usage: pakscope-dump ", 0), 0u) << help.Out;
+    EXPECT_EQ(help.Err, "");
+    EXPECT_EQ(RunDump({"-h"}).Out, help.Out);
+
+    const DumpRun version = RunDump({"--version"});
+    EXPECT_EQ(version.Status, 0);
+    EXPECT_EQ(version.Out,
+              ("pakscope-dump (" + g_productName + " " + g_productVersion + ")\n").utf8_string());
+    EXPECT_EQ(version.Err, "");
+}
+
+TEST_F(DumpTest, TimingLinesShowOnlyWhenVerbose)
+{
+    const DumpRun quiet = Dump({"--page", "tables"});
+    const DumpRun verbose = Dump({"--verbose", "--page", "tables"});
+    EXPECT_EQ(quiet.Err, "");
+    EXPECT_EQ(verbose.Status, 0);
+    EXPECT_EQ(verbose.Out, quiet.Out);
+    const std::vector<std::string> lines = Lines(verbose.Err);
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [](const std::string& line)
+                            { return line.rfind("pkgSerializer::OpenFile ", 0) == 0; }))
+        << verbose.Err;
+}
+
+// Every sample loads; every page has a line per record and a field per column
+// on each line, whatever the names hold.
+TEST(DumpSamples, EverySampleDumpsEveryPageLineForLine)
+{
+    const std::vector<std::string> samples = SampleFiles();
+    if (samples.empty())
+        GTEST_SKIP() << "no sample packages in ../shared/samples beside the project";
+    BuildFlagTables();
+    LogCapture quiet; // the reader's timing lines
+    for (const std::string& path : samples)
+    {
+        SCOPED_TRACE(path);
+        pkgSerializer package;
+        package.OpenFile(pkgFileChoice::FromPath(path));
+
+        const DumpRun header = RunDump({"--header", path});
+        EXPECT_EQ(header.Status, 0);
+        EXPECT_EQ(FirstLine(header.Out), "Version\t" + std::to_string(package.Header.Version));
+
+        const DumpRun run = RunDump({path});
+        ASSERT_EQ(run.Status, 0) << run.Err;
+        EXPECT_EQ(run.Err, "");
+        const struct
+        {
+            const char* Caption;
+            void (*Define)(psListModel&, const pkgSerializer&);
+        } pages[] = {
+            {"[Tables]", DefineTablesColumns},
+            {"[Names]", DefineNamesColumns},
+            {"[Exports]", DefineExportColumns},
+            {"[Imports]", DefineImportColumns},
+        };
+        const std::vector<std::string> lines = Lines(run.Out);
+        size_t at = 0;
+        for (const auto& page : pages)
+        {
+            SCOPED_TRACE(page.Caption);
+            psListModel model;
+            page.Define(model, package);
+            const auto rows = static_cast<size_t>(model.RowCount());
+            const size_t columns = model.GetColumns().size();
+            ASSERT_LT(at + rows + 2, lines.size());
+            EXPECT_EQ(lines[at], page.Caption);
+            for (size_t i = at + 1; i <= at + 1 + rows; ++i)
+                ASSERT_EQ(Split(lines[i], '\t').size(), columns) << lines[i];
+            EXPECT_EQ(lines[at + rows + 2], "");
+            at += rows + 3;
+        }
+        EXPECT_EQ(at, lines.size());
+    }
+}
+} // namespace
