@@ -71,6 +71,8 @@ public:
 
     // Text of list item visibleIndex in a column.
     std::string GetCellText(int visibleIndex, int column);
+    // Text of a row (a record index, whatever the order) in a column, as cached.
+    const std::string& RowText(int row, int column) { return CachedText(column, row); }
 
     // Filters on the given texts (one per column, empty ones skipped) and
     // sorts ascending by the sort column; returns the visible row count.

@@ -6,6 +6,7 @@
 #include "package/pkgFlags.h"
 #include "package/pkgSerializer.h"
 #include "views/psColumnSets.h"
+#include "views/psTreeBuilders.h"
 
 #include <cstdio>
 #include <exception>
@@ -172,6 +173,57 @@ std::string psDumpEscape(const wxString& text)
     return out;
 }
 
+const std::vector<psDumpTreePage>& psDumpTreePages()
+{
+    static const std::vector<psDumpTreePage> pages = {
+        {"exports", "Export Tree", ExportTreeModes, DefineExportColumns, BuildExportTree},
+        {"imports", "Import Tree", ImportTreeModes, DefineImportColumns, BuildImportTree},
+    };
+    return pages;
+}
+
+void psDumpTree(const pkgSerializer& package, const psDumpTreePage& page, int mode, FILE* out)
+{
+    // The tree lines are in the "ObjectName" column, as on the page.
+    constexpr int MainColumn = 2;
+    psListModel model;
+    page.Define(model, package);
+    const int columns = static_cast<int>(model.GetColumns().size());
+    std::unique_ptr<psTreeNode> root = page.Build(package, mode);
+
+    // Depth first with a stack of our own: trees can be as deep as the file.
+    std::vector<std::pair<psTreeNode*, int>> pending;
+    auto pushChildren = [&](psTreeNode& node, int depth)
+    {
+        if (node.SortChildren)
+            psSortChildren(model, node, MainColumn);
+        for (auto child = node.Children.rbegin(); child != node.Children.rend(); ++child)
+            pending.emplace_back(child->get(), depth);
+    };
+    pushChildren(*root, 0);
+    std::string text;
+    while (!pending.empty())
+    {
+        const auto [node, depth] = pending.back();
+        pending.pop_back();
+        text.append(static_cast<size_t>(depth) * 2, ' ');
+        for (int column = 0; column < columns; ++column)
+        {
+            if (column > 0)
+                text += '\t';
+            text += psDumpEscape(psAnsiToWx(psNodeText(model, *node, column, MainColumn)));
+        }
+        text += '\n';
+        pushChildren(*node, depth + 1);
+        if (text.size() > 1 << 16)
+        {
+            Write(out, text);
+            text.clear();
+        }
+    }
+    Write(out, text);
+}
+
 void psDumpModel(psListModel& model, std::string& out)
 {
     const auto& columns = model.GetColumns();
@@ -221,6 +273,7 @@ const char* psDumpUsage()
     return "Usage: pakscope-dump [--page tables|names|exports|imports] [--filter COLUMN=TEXT]...\n"
            "                     [--sort COLUMN]... [--syntax extended|advanced|basic]\n"
            "                     [--case-sensitive] [--no-backrefs] [--verbose] FILE\n"
+           "       pakscope-dump --tree exports|imports [--mode N] [--verbose] FILE\n"
            "       pakscope-dump --header [--verbose] FILE\n"
            "       pakscope-dump --help | --version\n"
            "\n"
@@ -236,6 +289,11 @@ const char* psDumpUsage()
            "  --syntax SYNTAX       regular expressions: extended (default), advanced, basic\n"
            "  --case-sensitive      regular expressions tell upper from lower case\n"
            "  --no-backrefs         regular expressions without back references\n"
+           "  --tree TREE           print a view of the Export Tree or Import Tree page with\n"
+           "                        every node expanded: a line per node, indented by two\n"
+           "                        blanks per level, its cells as on the page\n"
+           "  --mode N              the view: its place in the page's drop-down list, from 0\n"
+           "                        (default 0; Export Tree 0 to 6, Import Tree 0 to 1)\n"
            "  --header              print Version, SubVersion and PackageFlags instead\n"
            "  --verbose             also print the reader's timing lines on standard error\n"
            "  -h, --help            print this help and exit\n"
@@ -258,6 +316,8 @@ void psDumpDescribe(wxCmdLineParser& parser)
     parser.AddOption("", "filter");
     parser.AddOption("", "sort");
     parser.AddOption("", "syntax");
+    parser.AddOption("", "tree");
+    parser.AddOption("", "mode");
     parser.AddSwitch("", "case-sensitive");
     parser.AddSwitch("", "no-backrefs");
     parser.AddSwitch("", "verbose");
@@ -271,6 +331,8 @@ bool psDumpReadArguments(const wxCmdLineParser& parser, psDumpRequest& request, 
     std::vector<wxString> sorts;
     wxString page;
     wxString syntax;
+    wxString tree;
+    wxString mode;
     for (const wxCmdLineArg& arg : parser.GetArguments())
     {
         if (arg.GetKind() == wxCMD_LINE_PARAM)
@@ -290,6 +352,10 @@ bool psDumpReadArguments(const wxCmdLineParser& parser, psDumpRequest& request, 
             page = arg.GetStrVal();
         else if (name == "syntax")
             syntax = arg.GetStrVal();
+        else if (name == "tree")
+            tree = arg.GetStrVal();
+        else if (name == "mode")
+            mode = arg.GetStrVal();
         else if (name == "filter")
             filters.push_back(arg.GetStrVal());
         else if (name == "sort")
@@ -327,6 +393,43 @@ bool psDumpReadArguments(const wxCmdLineParser& parser, psDumpRequest& request, 
             error.Printf("Unknown syntax '%s': use extended, advanced or basic", syntax);
             return false;
         }
+    }
+    if (!tree.empty())
+    {
+        const std::vector<psDumpTreePage>& trees = psDumpTreePages();
+        for (size_t i = 0; i < trees.size() && request.Tree < 0; ++i)
+            if (tree.CmpNoCase(trees[i].Name) == 0)
+                request.Tree = static_cast<int>(i);
+        if (request.Tree < 0)
+        {
+            error.Printf("Unknown tree '%s': use exports or imports", tree);
+            return false;
+        }
+        if (request.Header || !page.empty() || !filters.empty() || !sorts.empty())
+        {
+            error = "--tree prints a tree: it takes no --header, --page, --filter or --sort";
+            return false;
+        }
+        const psDumpTreePage& treePage = trees[static_cast<size_t>(request.Tree)];
+        const int modes = static_cast<int>(treePage.Modes().size());
+        unsigned long value = 0;
+        if (!mode.empty())
+        {
+            const bool digits =
+                mode.find_first_not_of("0123456789") == wxString::npos && mode.length() < 10;
+            if (!digits || !mode.ToULong(&value) || value >= static_cast<unsigned long>(modes))
+            {
+                error.Printf("No mode '%s' in the %s: its modes are 0 to %d", mode,
+                             treePage.Caption, modes - 1);
+                return false;
+            }
+        }
+        request.Mode = static_cast<int>(value);
+    }
+    else if (!mode.empty())
+    {
+        error = "--mode chooses a view of a tree: give it with --tree";
+        return false;
     }
     if (request.Header && (request.Page >= 0 || !filters.empty() || !sorts.empty()))
     {
@@ -378,6 +481,11 @@ void psDumpPackage(const pkgSerializer& package, const psDumpRequest& request, F
     {
         psDumpHeader(package, text);
         Write(out, text);
+    }
+    else if (request.Tree >= 0)
+    {
+        psDumpTree(package, psDumpTreePages()[static_cast<size_t>(request.Tree)], request.Mode,
+                   out);
     }
     else if (request.Page >= 0)
     {

@@ -14,7 +14,10 @@
 #include <wx/log.h>
 #include <wx/string.h>
 
+#include <memory>
+
 class pkgSerializer;
+struct psTreeNode;
 class psListModel;
 class wxCmdLineParser;
 
@@ -79,8 +82,30 @@ struct psDumpRequest
     int Page = -1;                                 // index in psDumpPages(); -1 for all
     std::vector<std::pair<int, wxString>> Filters; // column and text, in the order given
     std::vector<int> Sorts;                        // header clicks, in the order given
+    int Tree = -1;                                 // 0 exports, 1 imports; -1 for none
+    int Mode = 0;                                  // the view of the tree
     psRegExOptions RegEx;                          // the options the filters compile with
 };
+
+// One tree page: its name on the command line, its caption, its views and
+// how it builds them.
+struct psDumpTreePage
+{
+    const char* Name;
+    const char* Caption;
+    const std::vector<std::string>& (*Modes)();
+    void (*Define)(psListModel& model, const pkgSerializer& package);
+    std::unique_ptr<psTreeNode> (*Build)(const pkgSerializer& package, int mode);
+};
+
+// The tree pages in notebook order.
+const std::vector<psDumpTreePage>& psDumpTreePages();
+
+// Writes a view of a tree page to out as the page shows it with every node
+// expanded: one line a node, two blanks per level below the top level, the
+// node's cells separated by a TAB, each level in the order the control
+// shows it.
+void psDumpTree(const pkgSerializer& package, const psDumpTreePage& page, int mode, FILE* out);
 
 // The usage text, as --help prints it.
 const char* psDumpUsage();

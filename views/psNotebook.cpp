@@ -2,6 +2,7 @@
 
 #include "views/psListPages.h"
 #include "views/psPackagePage.h"
+#include "views/psTreePages.h"
 
 wxBEGIN_EVENT_TABLE(psNotebook, wxNotebook)
     EVT_NOTEBOOK_PAGE_CHANGED(wxID_ANY, psNotebook::OnPageChanged) wxEND_EVENT_TABLE()
@@ -22,6 +23,8 @@ const std::vector<psNotebook::PageKind>& psNotebook::PageSet()
         {"Names", "pvNames", NewPage<psNamesPage>},
         {"Exports", "pvExports", NewPage<psExportsPage>},
         {"Imports", "pvImports", NewPage<psImportsPage>},
+        {"Export Tree", "ptExports", NewPage<psExportTreePage>},
+        {"Import Tree", "ptImports", NewPage<psImportTreePage>},
     };
     return pages;
 }

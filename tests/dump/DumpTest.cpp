@@ -435,6 +435,45 @@ TEST_F(DumpTest, APackageThatDoesNotLoadGivesTheWindowsErrorLineAndStatus1)
     EXPECT_EQ(lines[1], "missing.u -- Cannot open file");
 }
 
+TEST_F(DumpTest, TreesPrintEveryViewFullyExpanded)
+{
+    // Rows as the list pages spell them; groups show their caption alone.
+    const std::vector<std::string> exports = Lines(ExportsPage);
+    const std::vector<std::string> imports = Lines(ImportsPage);
+    const std::string tab = exports[1] + "\n";  // a class, holding
+    const std::string cafe = exports[2] + "\n"; // a data object of the imported Actor
+    const std::string line = exports[3] + "\n"; // a class deriving from the first
+    const std::string actorGroup = "\t\tActor" + std::string(9, '\t') + "\n";
+    const struct
+    {
+        const char* Tree;
+        const char* Mode;
+        std::string Out;
+    } cases[] = {
+        {"exports", "0", line + tab + "  " + cafe},
+        {"exports", "1", actorGroup + "  " + cafe},
+        {"exports", "2", line + tab + "  " + cafe},
+        {"exports", "3", actorGroup + "  " + cafe},
+        {"exports", "4", actorGroup + "  " + tab + "    " + line},
+        {"exports", "5", ""},
+        {"exports", "6", ""},
+        {"imports", "0", imports[1] + "\n  " + imports[2] + "\n"},
+        {"imports", "1",
+         "\t\tClass" + std::string(6, '\t') + "\n  " + imports[2] + "\n" + "\t\tPackage" +
+             std::string(6, '\t') + "\n  " + imports[1] + "\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.Tree) + " " + c.Mode);
+        const DumpRun run = Dump({"--tree", c.Tree, "--mode", c.Mode});
+        EXPECT_EQ(run.Status, 0);
+        EXPECT_EQ(run.Err, "");
+        EXPECT_EQ(run.Out, c.Out);
+    }
+    // The first view is the default.
+    EXPECT_EQ(Dump({"--tree", "exports"}).Out, cases[0].Out);
+}
+
 TEST_F(DumpTest, BadArgumentsGiveTheirReasonAndTheUsageAndStatus2)
 {
     const DumpRun help = RunDump({"--help"});
@@ -469,6 +508,14 @@ TEST_F(DumpTest, BadArgumentsGiveTheirReasonAndTheUsageAndStatus2)
         {{"--sort", "1", file}, "--filter and --sort work on one page: give it with --page"},
         {{"--header", "--page", "names", file},
          "--header prints no page: it takes no --page, --filter or --sort"},
+        {{"--tree", "names", file}, "Unknown tree 'names': use exports or imports"},
+        {{"--tree", "imports", "--mode", "2", file},
+         "No mode '2' in the Import Tree: its modes are 0 to 1"},
+        {{"--tree", "exports", "--mode", "-1", file},
+         "No mode '-1' in the Export Tree: its modes are 0 to 6"},
+        {{"--mode", "1", file}, "--mode chooses a view of a tree: give it with --tree"},
+        {{"--tree", "exports", "--page", "names", file},
+         "--tree prints a tree: it takes no --header, --page, --filter or --sort"},
     };
     for (const auto& c : cases)
     {
@@ -558,6 +605,20 @@ TEST(DumpSamples, EverySampleDumpsEveryPageLineForLine)
             at += rows + 3;
         }
         EXPECT_EQ(at, lines.size());
+
+        // Every view of both trees: the package trees hold every record
+        // reachable from the top (all of them, in these packages).
+        for (const char* mode : {"0", "1", "2", "3", "4", "5", "6"})
+        {
+            const DumpRun tree = RunDump({"--tree", "exports", "--mode", mode, path});
+            EXPECT_EQ(tree.Status, 0) << mode;
+            EXPECT_EQ(tree.Err, "") << mode;
+            for (const std::string& line : Lines(tree.Out))
+                ASSERT_EQ(Split(line, '\t').size(), 12u) << line;
+        }
+        EXPECT_EQ(Lines(RunDump({"--tree", "imports", path}).Out).size(),
+                  package.Imports.Records.size());
+        EXPECT_EQ(RunDump({"--tree", "imports", "--mode", "1", path}).Status, 0);
     }
 }
 } // namespace

@@ -452,7 +452,7 @@ TEST_F(ListPageTest, RightClickingABoxPopsUpTheMenu)
 TEST_F(ListPageTest, ReopeningAndAFailedOpenReplaceThePages)
 {
     Open(Fixture(m_dir.File("again.u")));
-    EXPECT_EQ(m_frame->GetNotebook()->GetPageCount(), 4u); // never eight
+    EXPECT_EQ(m_frame->GetNotebook()->GetPageCount(), 6u); // never eight
     WriteFile(m_dir.File("bad.u"), {1, 2, 3, 4, 5});
     Open(m_dir.File("bad.u"));
     EXPECT_EQ(m_frame->GetNotebook()->GetPageCount(), 0u);

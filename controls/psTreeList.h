@@ -1,0 +1,146 @@
+#pragma once
+
+#include "controls/psListModel.h"
+#include "controls/psTreeNode.h"
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <wx/headerctrl.h>
+#include <wx/scrolwin.h>
+#include <wx/treebase.h>
+#include <wx/window.h>
+
+class psTreeRows;
+
+// The column header of a tree list: resizable columns whose widths the rows
+// follow.
+class psTreeHeader : public wxHeaderCtrl
+{
+public:
+    psTreeHeader(wxWindow* parent, std::vector<wxHeaderColumnSimple>& columns,
+                 std::function<void()> resized);
+
+protected:
+    const wxHeaderColumn& GetColumn(unsigned int idx) const override;
+
+private:
+    void OnResizing(wxHeaderCtrlEvent& event);
+
+    std::vector<wxHeaderColumnSimple>& m_columns;
+    std::function<void()> m_resized;
+};
+
+// A tree with columns that shows a node tree. The root is hidden and its
+// children are the top level. A node's children become items only when it
+// is first expanded, and are sorted then, once, by their main-column text
+// ignoring case. Texts come from the control's own row model and are asked
+// for only for the lines drawn. Rows are drawn virtually, so the cost of
+// showing, expanding and scrolling grows with the rows that change, never
+// with their square.
+class psTreeList : public wxWindow
+{
+public:
+    // Style bits of the classic tree-list control; the control always
+    // behaves as they ask.
+    static constexpr long HasButtons = 0x0001;
+    static constexpr long NoLines = 0x0004;
+    static constexpr long HideRoot = 0x0800;
+    static constexpr long VirtualText = 0x1000;
+    static constexpr long FullRowHighlight = 0x2000;
+
+    psTreeList(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
+               const wxValidator& validator, const wxString& name);
+    ~psTreeList() override;
+
+    psListModel& GetModel() const { return *m_model; }
+
+    // Shows node as the (hidden) root item.
+    void AddRootNode(psTreeNode* node);
+    // Adds every child of node as an item below node's item.
+    void AppendChildren(psTreeNode* node);
+    // Expands the root if it has children and is not expanded yet.
+    void ExpandRoot();
+    // The node of an item; throws exSafe for an item without one.
+    psTreeNode* NodeFromItem(const wxTreeItemId& item) const;
+
+    virtual wxString OnGetItemText(psTreeItemData* data, long column) const;
+    virtual int OnCompareItems(const wxTreeItemId& a, const wxTreeItemId& b);
+
+    // The classic tree-list operations.
+    void AddColumn(const wxString& title, int width, int alignment, int image, bool shown,
+                   bool editable);
+    size_t GetColumnCount() const { return m_columns.size(); }
+    const wxHeaderColumnSimple& GetColumn(size_t column) const { return m_columns[column]; }
+    void SetLeafIndent(bool on);
+    void SetMainColumn(int column);
+    int GetMainColumn() const { return m_mainColumn; }
+    wxTreeItemId AddRoot(const wxString& text, int image, int selectedImage, psTreeItemData* data);
+    wxTreeItemId AppendItem(const wxTreeItemId& parent, const wxString& text, int image,
+                            int selectedImage, psTreeItemData* data);
+    void SetItemHasChildren(const wxTreeItemId& item, bool has);
+    void SortChildren(const wxTreeItemId& item);
+    psTreeItemData* GetItemData(const wxTreeItemId& item) const;
+    wxString GetItemText(const wxTreeItemId& item, int column) const;
+    wxTreeItemId GetRootItem() const { return m_root; }
+    bool ItemHasChildren(const wxTreeItemId& item) const;
+    bool IsExpanded(const wxTreeItemId& item) const;
+    void Expand(const wxTreeItemId& item);
+    void Collapse(const wxTreeItemId& item);
+    void DeleteRoot();
+    void SetFocus() override;
+
+    // What the view shows: the items of the visible lines, top to bottom.
+    size_t GetVisibleCount() const { return m_lines.size(); }
+    wxTreeItemId GetVisibleItem(size_t line) const;
+    int GetLineOf(const wxTreeItemId& item) const; // -1 when not shown
+    int GetDepth(size_t line) const { return m_lines[line].Depth; }
+    wxTreeItemId GetSelection() const;
+    void SelectLine(int line);
+    // Where a line, and its expand button, are in the row window's client area.
+    wxRect GetLineRect(size_t line) const;
+    wxRect GetButtonRect(size_t line) const;
+    wxWindow* GetRowsWindow() const;
+    int GetLineHeight() const { return m_lineHeight; }
+
+    // How many items the control holds (the root included).
+    size_t ItemCount() const { return m_items.size(); }
+
+protected:
+    void OnItemExpanding(wxTreeEvent& event);
+    void OnSize(wxSizeEvent& event);
+
+private:
+    friend class psTreeRows;
+
+    struct Line
+    {
+        psTreeItemData* Item;
+        int Depth;
+    };
+
+    void ExpandLine(size_t line);
+    void CollapseLine(size_t line);
+    bool SendExpanding(psTreeItemData* item);
+    void LinesChanged();
+    int ColumnX(size_t column) const;
+    int TotalWidth() const;
+    int TextOffset(const Line& line) const;
+
+    std::unique_ptr<psListModel> m_model;
+    std::vector<wxHeaderColumnSimple> m_columns;
+    psTreeHeader* m_header;
+    psTreeRows* m_rows;
+    std::deque<psTreeItemData> m_items; // the data of every item; stable addresses
+    wxTreeItemId m_root;
+    std::vector<Line> m_lines; // the visible lines, in order
+    int m_selected = -1;       // a line, or -1
+    int m_mainColumn = 0;
+    bool m_leafIndent = false;
+    int m_lineHeight = 20;
+    int m_indent = 16;
+
+    wxDECLARE_EVENT_TABLE();
+};

@@ -1,0 +1,74 @@
+#include "psTreeNode.h"
+
+#include "controls/psListModel.h"
+#include "controls/psStrings.h"
+
+#include <algorithm>
+
+psTreeNode::psTreeNode(const std::string& caption, int row, bool sortChildren)
+    : Caption(caption), Row(row), SortChildren(sortChildren)
+{
+}
+
+psTreeNode::~psTreeNode()
+{
+    // Descendants are released from a work list, so that a chain as deep as
+    // a file can make never recurses.
+    std::vector<std::unique_ptr<psTreeNode>> pending = std::move(Children);
+    while (!pending.empty())
+    {
+        std::unique_ptr<psTreeNode> node = std::move(pending.back());
+        pending.pop_back();
+        for (auto& child : node->Children)
+            pending.push_back(std::move(child));
+        node->Children.clear();
+    }
+}
+
+psTreeNode* psTreeNode::AddChild(std::unique_ptr<psTreeNode> child)
+{
+    child->Parent = this;
+    Children.push_back(std::move(child));
+    return Children.back().get();
+}
+
+psTreeItemData* psTreeNode::CreateItemData(std::deque<psTreeItemData>& store)
+{
+    Data = &store.emplace_back(this);
+    return Data;
+}
+
+namespace
+{
+const std::string NoText;
+
+// The node's text as a reference into the model's cache or the node itself.
+const std::string& NodeText(psListModel& model, const psTreeNode& node, int column, int mainColumn)
+{
+    if (node.Row != -1)
+        return model.RowText(node.Row, column);
+    return column == mainColumn ? node.Caption : NoText;
+}
+} // namespace
+
+std::string psNodeText(psListModel& model, const psTreeNode& node, int column, int mainColumn)
+{
+    return NodeText(model, node, column, mainColumn);
+}
+
+void psSortChildren(psListModel& model, psTreeNode& node, int mainColumn)
+{
+    // Each text is computed once (and cached), then the children are ordered on them.
+    std::vector<std::pair<const std::string*, size_t>> keys;
+    keys.reserve(node.Children.size());
+    for (size_t i = 0; i < node.Children.size(); ++i)
+        keys.emplace_back(&NodeText(model, *node.Children[i], mainColumn, mainColumn), i);
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const auto& a, const auto& b)
+                     { return psStricmp(*a.first, *b.first) < 0; });
+    std::vector<std::unique_ptr<psTreeNode>> sorted;
+    sorted.reserve(keys.size());
+    for (const auto& key : keys)
+        sorted.push_back(std::move(node.Children[key.second]));
+    node.Children = std::move(sorted);
+}

@@ -1,0 +1,312 @@
+#include "controls/psListModel.h"
+#include "package/pkgFlags.h"
+#include "package/pkgSerializer.h"
+#include "support/PackageWriter.h"
+#include "support/TestSupport.h"
+#include "views/psColumnSets.h"
+#include "views/psTreeBuilders.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// The tree as the page shows it with every node expanded: one line a node,
+// two blanks per level, each level sorted as the control sorts it. Item
+// nodes carry their row after a '#'.
+std::string Render(const pkgSerializer& package, psTreeNode& root, bool exports)
+{
+    psListModel model;
+    if (exports)
+        DefineExportColumns(model, package);
+    else
+        DefineImportColumns(model, package);
+    std::string out;
+    std::vector<std::pair<psTreeNode*, int>> pending;
+    psSortChildren(model, root, 2);
+    for (auto child = root.Children.rbegin(); child != root.Children.rend(); ++child)
+        pending.emplace_back(child->get(), 0);
+    while (!pending.empty())
+    {
+        auto [node, depth] = pending.back();
+        pending.pop_back();
+        out += std::string(static_cast<size_t>(depth) * 2, ' ') + psNodeText(model, *node, 2, 2);
+        if (node->Row != -1)
+            out += "#" + std::to_string(node->Row);
+        out += "\n";
+        psSortChildren(model, *node, 2);
+        for (auto child = node->Children.rbegin(); child != node->Children.rend(); ++child)
+            pending.emplace_back(child->get(), depth + 1);
+    }
+    return out;
+}
+
+class TreeBuilderTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { BuildFlagTables(); }
+
+    std::unique_ptr<pkgSerializer> Load(const PackageWriter& writer)
+    {
+        auto package = std::make_unique<pkgSerializer>();
+        package->OpenFile(pkgFileChoice::FromPath(writer.Write(m_dir.File("tree.u"))));
+        return package;
+    }
+
+    std::string Exports(const pkgSerializer& package, int mode)
+    {
+        auto root = BuildExportTree(package, mode);
+        EXPECT_EQ(root->Row, -1);
+        EXPECT_TRUE(root->SortChildren);
+        if (mode >= 0 && mode < 7)
+        {
+            EXPECT_EQ(root->Caption, ExportTreeModes()[static_cast<size_t>(mode)]);
+        }
+        return Render(package, *root, true);
+    }
+
+    std::string Imports(const pkgSerializer& package, int mode)
+    {
+        auto root = BuildImportTree(package, mode);
+        return Render(package, *root, false);
+    }
+
+    // Exports of every kind: classes deriving from imported and exported
+    // classes, loops of superclasses, data objects nested at several depths
+    // and blank exports.
+    PackageWriter ScriptsAndData()
+    {
+        PackageWriter w;
+        const int32_t core =
+            w.Import(TestImport{w.Name("Core"), w.Name("Package"), 0, w.NameOf("Core")});
+        const int32_t object =
+            w.Import(TestImport{w.NameOf("Core"), w.Name("Class"), core, w.Name("Object")});
+        const int32_t engine =
+            w.Import(TestImport{w.NameOf("Core"), w.NameOf("Package"), 0, w.Name("Engine")});
+        const int32_t texture =
+            w.Import(TestImport{w.NameOf("Core"), w.NameOf("Class"), engine, w.Name("Texture")});
+        auto add = [&](const char* name, int32_t cls, int32_t super, int32_t package,
+                       uint32_t flags) {
+            return w.Export(TestExport{cls, super, package, w.Name(name), flags, 0, 0});
+        };
+        const int32_t a = add("A", 0, object, 0, 4);
+        add("B", 0, a, 0, 4);
+        const int32_t c = add("C", 0, object, 0, 4);
+        add("D", 0, texture, 0, 4);
+        add("Blank", 0, 0, 0, 0);
+        const int32_t tex = add("Tex1", texture, 0, 0, 4);
+        add("Inner", 0, 0, tex, 0); // blank, inside a data object
+        const int32_t prop = add("Prop", c, 0, a, 4);
+        add("Deep", c, 0, prop, 4);
+        const int32_t nested = add("Nested", 0, 0, a, 4);
+        add("Hidden", c, 0, nested, 4);
+        const int32_t self = static_cast<int32_t>(w.Exports.size() + 1);
+        add("Self", 0, self, 0, 4);
+        const int32_t p1 = static_cast<int32_t>(w.Exports.size() + 1);
+        add("P1", 0, p1 + 1, 0, 4);
+        add("P2", 0, p1, 0, 4);
+        add("Max", 0, 0x7FFFFFFF, 0, 4);
+        (void)object;
+        return w;
+    }
+
+    TempDir m_dir;
+};
+
+TEST_F(TreeBuilderTest, ModeNames)
+{
+    EXPECT_EQ(ExportTreeModes(),
+              (std::vector<std::string>{"All - Package Tree", "All - Class List",
+                                        "Scripts - Package Tree", "Scripts - Class List",
+                                        "Scripts - Inheritance Tree", "Data - Package Tree",
+                                        "Data - Class List"}));
+    EXPECT_EQ(ImportTreeModes(),
+              (std::vector<std::string>{"All - Package Tree", "All - Class List"}));
+}
+
+TEST_F(TreeBuilderTest, PackageTreesOfExports)
+{
+    auto package = Load(ScriptsAndData());
+    // Blank top-level exports show nowhere; below the top level everything shows.
+    EXPECT_EQ(Exports(*package, 0), "A#0\n"
+                                    "  Nested#9\n"
+                                    "    Hidden#10\n"
+                                    "  Prop#7\n"
+                                    "    Deep#8\n"
+                                    "B#1\n"
+                                    "C#2\n"
+                                    "D#3\n"
+                                    "Max#14\n"
+                                    "P1#12\n"
+                                    "P2#13\n"
+                                    "Self#11\n"
+                                    "Tex1#5\n"
+                                    "  Inner#6\n");
+    EXPECT_EQ(Exports(*package, 2), "A#0\n"
+                                    "  Nested#9\n"
+                                    "    Hidden#10\n"
+                                    "  Prop#7\n"
+                                    "    Deep#8\n"
+                                    "B#1\n"
+                                    "C#2\n"
+                                    "D#3\n"
+                                    "Max#14\n"
+                                    "P1#12\n"
+                                    "P2#13\n"
+                                    "Self#11\n");
+    EXPECT_EQ(Exports(*package, 5), "Tex1#5\n"
+                                    "  Inner#6\n");
+}
+
+TEST_F(TreeBuilderTest, ClassListsOfExports)
+{
+    auto package = Load(ScriptsAndData());
+    // Grouped by class across depths; only the data objects directly inside
+    // top-level classes start a walk, and blank or class exports (class 0)
+    // are left out with everything below them.
+    EXPECT_EQ(Exports(*package, 1), "C\n"
+                                    "  Deep#8\n"
+                                    "  Prop#7\n"
+                                    "Texture\n"
+                                    "  Tex1#5\n");
+    EXPECT_EQ(Exports(*package, 3), "C\n"
+                                    "  Deep#8\n"
+                                    "  Prop#7\n");
+    EXPECT_EQ(Exports(*package, 6), "Texture\n"
+                                    "  Tex1#5\n");
+}
+
+TEST_F(TreeBuilderTest, InheritanceTree)
+{
+    auto package = Load(ScriptsAndData());
+    // B under A; A and C share one group for the imported Object; loops of
+    // superclasses (Self, P1 and P2) are left out; a superclass reference of
+    // 0x7FFFFFFF names no class, so Max stands at the top.
+    EXPECT_EQ(Exports(*package, 4), "Max#14\n"
+                                    "Object\n"
+                                    "  A#0\n"
+                                    "    B#1\n"
+                                    "  C#2\n"
+                                    "Texture\n"
+                                    "  D#3\n");
+}
+
+TEST_F(TreeBuilderTest, EmptyViewsAndUnknownModes)
+{
+    PackageWriter scripts;
+    const int32_t object = scripts.Import(TestImport{0, 0, 0, scripts.Name("Object")});
+    scripts.Export(TestExport{0, object, 0, scripts.Name("Only"), 4, 0, 0});
+    auto package = Load(scripts);
+    EXPECT_EQ(Exports(*package, 5), "");
+    EXPECT_EQ(Exports(*package, 6), "");
+    EXPECT_EQ(Exports(*package, 3), "");
+    EXPECT_EQ(Exports(*package, 7), "");
+    EXPECT_EQ(Exports(*package, -1), "");
+    EXPECT_EQ(Imports(*package, 2), "");
+
+    PackageWriter data;
+    const int32_t cls = data.Import(TestImport{0, 0, 0, data.Name("Sound")});
+    data.Export(TestExport{cls, 0, 0, data.Name("Bang"), 4, 10, 100});
+    package = Load(data);
+    EXPECT_EQ(Exports(*package, 2), "");
+    EXPECT_EQ(Exports(*package, 3), "");
+    EXPECT_EQ(Exports(*package, 4), "");
+    EXPECT_EQ(Exports(*package, 6), "Sound\n  Bang#0\n");
+}
+
+TEST_F(TreeBuilderTest, ImportViews)
+{
+    PackageWriter w;
+    w.Name("Zero"); // name index 0: a class of that index is left out
+    const int32_t core =
+        w.Import(TestImport{w.Name("Core"), w.Name("Package"), 0, w.NameOf("Core")});
+    w.Import(TestImport{w.NameOf("Core"), w.Name("Class"), core, w.Name("Object")});
+    const int32_t engine =
+        w.Import(TestImport{w.NameOf("Core"), w.NameOf("Package"), 0, w.Name("Engine")});
+    w.Import(TestImport{w.NameOf("Core"), w.NameOf("Class"), engine, w.Name("Actor")});
+    w.Import(TestImport{w.NameOf("Engine"), w.Name("Texture"), engine, w.Name("Rock")});
+    const int32_t odd = w.Import(TestImport{w.NameOf("Core"), 0, 0, w.Name("Odd")});
+    w.Import(TestImport{w.NameOf("Core"), w.NameOf("Class"), odd, w.Name("UnderOdd")});
+    auto package = Load(w);
+
+    EXPECT_EQ(Imports(*package, 0), "Core#0\n"
+                                    "  Object#1\n"
+                                    "Engine#2\n"
+                                    "  Actor#3\n"
+                                    "  Rock#4\n"
+                                    "Odd#5\n"
+                                    "  UnderOdd#6\n");
+    EXPECT_EQ(Imports(*package, 1), "Class\n"
+                                    "  Actor#3\n"
+                                    "  Object#1\n"
+                                    "Package\n"
+                                    "  Core#0\n"
+                                    "  Engine#2\n"
+                                    "Texture\n"
+                                    "  Rock#4\n");
+}
+
+TEST_F(TreeBuilderTest, SiblingsSortIgnoringCaseAndKeepTheirOrderWhenEqual)
+{
+    PackageWriter w;
+    w.Export(TestExport{0, 0, 0, w.Name("Gamma"), 4, 0, 0});
+    w.Export(TestExport{0, 0, 0, w.Name("beta"), 4, 0, 0});
+    w.Export(TestExport{0, 0, 0, w.Name("alpha"), 4, 0, 0});
+    w.Export(TestExport{0, 0, 0, w.Name("Beta"), 4, 0, 0});
+    w.Export(TestExport{0, 0, 0, w.NameOf("beta"), 4, 0, 0});
+    w.Export(TestExport{0, 0, 0, w.Name("_under"), 4, 0, 0});
+    auto package = Load(w);
+    EXPECT_EQ(Exports(*package, 0), "_under#5\nalpha#2\nbeta#1\nBeta#3\nbeta#4\nGamma#0\n");
+}
+
+TEST_F(TreeBuilderTest, GroupsOfEqualNamesStayApart)
+{
+    // An imported and an exported class of the same name: two groups.
+    PackageWriter w;
+    const int32_t imported = w.Import(TestImport{0, 0, 0, w.Name("Light")});
+    const int32_t exported = w.Export(TestExport{0, imported, 0, w.NameOf("Light"), 4, 0, 0});
+    w.Export(TestExport{imported, 0, 0, w.Name("L1"), 4, 0, 0});
+    w.Export(TestExport{exported, 0, 0, w.Name("L2"), 4, 0, 0});
+    auto package = Load(w);
+    EXPECT_EQ(Exports(*package, 6), "Light\n  L2#2\nLight\n  L1#1\n");
+}
+
+TEST_F(TreeBuilderTest, RebuildingGivesTheSameTree)
+{
+    auto package = Load(ScriptsAndData());
+    for (int mode = 0; mode < 7; ++mode)
+        EXPECT_EQ(Exports(*package, mode), Exports(*package, mode)) << mode;
+}
+
+TEST_F(TreeBuilderTest, AChainOfAMillionNeverRecurses)
+{
+    // Each export inside the one before: building, walking and destroying the
+    // tree must not go a million calls deep.
+    PackageWriter w;
+    const int32_t name = w.Name("Link");
+    constexpr int32_t Count = 1000000;
+    w.Exports.reserve(Count);
+    for (int32_t i = 0; i < Count; ++i)
+        w.Exports.push_back(TestExport{0, 0, i, name, 4, 0, 0});
+    auto package = Load(w);
+    for (int mode : {0, 2})
+    {
+        auto root = BuildExportTree(*package, mode);
+        size_t depth = 0;
+        for (psTreeNode* node = root.get(); node->HasChildren(); node = node->Children[0].get())
+            ++depth;
+        EXPECT_EQ(depth, static_cast<size_t>(Count));
+    }
+    // A million classes, each deriving from the one before.
+    PackageWriter classes;
+    const int32_t link = classes.Name("Class");
+    classes.Exports.reserve(Count);
+    for (int32_t i = 0; i < Count; ++i)
+        classes.Exports.push_back(TestExport{0, i, 0, link, 4, 0, 0});
+    package = Load(classes);
+    auto root = BuildExportTree(*package, 4);
+    size_t depth = 0;
+    for (psTreeNode* node = root.get(); node->HasChildren(); node = node->Children[0].get())
+        ++depth;
+    EXPECT_EQ(depth, static_cast<size_t>(Count));
+}
+} // namespace

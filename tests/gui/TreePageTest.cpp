@@ -1,0 +1,236 @@
+#include "GuiTest.h"
+
+#include "controls/psTreePage.h"
+#include "support/PackageWriter.h"
+#include "views/psNotebook.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/uiaction.h>
+
+namespace
+{
+// A class with three members whose names differ in case, a data object of an
+// imported class, and imports under two packages.
+std::string Fixture(const std::string& path)
+{
+    PackageWriter w;
+    const int32_t core =
+        w.Import(TestImport{w.Name("Core"), w.Name("Package"), 0, w.NameOf("Core")});
+    const int32_t object =
+        w.Import(TestImport{w.NameOf("Core"), w.Name("Class"), core, w.Name("Object")});
+    const int32_t engine =
+        w.Import(TestImport{w.NameOf("Core"), w.NameOf("Package"), 0, w.Name("Engine")});
+    const int32_t texture =
+        w.Import(TestImport{w.NameOf("Core"), w.NameOf("Class"), engine, w.Name("Texture")});
+    const int32_t holder = w.Export(TestExport{0, object, 0, w.Name("Holder"), 4, 10, 100});
+    w.Export(TestExport{texture, 0, holder, w.Name("Gamma"), 4, 1, 200});
+    w.Export(TestExport{texture, 0, holder, w.Name("alpha"), 4, 1, 201});
+    w.Export(TestExport{texture, 0, holder, w.Name("Beta"), 4, 1, 202});
+    w.Export(TestExport{texture, 0, 0, w.Name("Stone"), 4, 1, 203});
+    return w.Write(path);
+}
+
+class TreePageTest : public FrameTest
+{
+protected:
+    void SetUp() override
+    {
+        FrameTest::SetUp();
+        Open(Fixture(m_dir.File("Trees.u")));
+        ASSERT_EQ(m_frame->GetNotebook()->GetPageCount(), 6u);
+    }
+
+    psTreePage* Page(size_t index)
+    {
+        return dynamic_cast<psTreePage*>(m_frame->GetNotebook()->GetPage(index));
+    }
+
+    // The top-level items: the children of the hidden root, as the view has them.
+    std::vector<psTreeNode*> TopLevel(psTreePage* page)
+    {
+        std::vector<psTreeNode*> nodes;
+        for (const auto& child : page->GetRoot()->Children)
+            nodes.push_back(child.get());
+        return nodes;
+    }
+
+    std::vector<std::string> Texts(psTreeList* tree, const std::vector<psTreeNode*>& nodes,
+                                   int column)
+    {
+        std::vector<std::string> texts;
+        for (psTreeNode* node : nodes)
+            texts.push_back(tree->GetItemText(wxTreeItemId(node->Data), column).utf8_string());
+        return texts;
+    }
+
+    void Pick(psTreePage* page, int mode)
+    {
+        wxComboBox* choice = page->GetModeChoice();
+        choice->SetSelection(mode);
+        wxCommandEvent event(wxEVT_COMBOBOX, choice->GetId());
+        event.SetEventObject(choice);
+        event.SetInt(mode);
+        choice->GetEventHandler()->ProcessEvent(event);
+        Pump();
+    }
+};
+
+TEST_F(TreePageTest, SixPagesAndTheViewNames)
+{
+    psNotebook* notebook = m_frame->GetNotebook();
+    const char* captions[] = {"Tables",  "Names",       "Exports",
+                              "Imports", "Export Tree", "Import Tree"};
+    const char* names[] = {"pvTables",  "pvNames",   "pvExports",
+                           "pvImports", "ptExports", "ptImports"};
+    for (size_t i = 0; i < 6; ++i)
+    {
+        EXPECT_EQ(notebook->GetPageText(i), captions[i]);
+        EXPECT_EQ(notebook->GetPage(i)->GetName(), names[i]);
+    }
+
+    wxComboBox* exports = Page(4)->GetModeChoice();
+    ASSERT_EQ(exports->GetCount(), 7u);
+    EXPECT_EQ(exports->GetValue(), "All - Package Tree");
+    EXPECT_EQ(exports->GetString(4), "Scripts - Inheritance Tree");
+    EXPECT_EQ(exports->GetString(6), "Data - Class List");
+    EXPECT_TRUE(exports->HasFlag(wxCB_READONLY));
+    wxComboBox* imports = Page(5)->GetModeChoice();
+    ASSERT_EQ(imports->GetCount(), 2u);
+    EXPECT_EQ(imports->GetString(0), "All - Package Tree");
+    EXPECT_EQ(imports->GetString(1), "All - Class List");
+
+    // The columns of the list pages, the tree lines in "ObjectName".
+    psTreeList* tree = Page(4)->GetTree();
+    EXPECT_EQ(tree->GetName(), "psTreeList");
+    ASSERT_EQ(tree->GetColumnCount(), 12u);
+    EXPECT_EQ(tree->GetColumn(2).GetTitle(), "ObjectName");
+    EXPECT_EQ(tree->GetColumn(11).GetWidth(), 500);
+    EXPECT_EQ(tree->GetColumn(1).GetAlignment(), wxALIGN_RIGHT);
+    EXPECT_EQ(tree->GetMainColumn(), 2);
+    EXPECT_EQ(Page(5)->GetTree()->GetColumnCount(), 9u);
+}
+
+TEST_F(TreePageTest, ChildrenAreMadeAndSortedOnFirstExpansion)
+{
+    m_frame->GetNotebook()->SetSelection(4);
+    Pump();
+    psTreePage* page = Page(4);
+    psTreeList* tree = page->GetTree();
+
+    // The top level is there at once, sorted; deeper levels are not.
+    const std::vector<psTreeNode*> top = TopLevel(page);
+    EXPECT_EQ(Texts(tree, top, 2), (std::vector<std::string>{"Holder", "Stone"}));
+    psTreeNode* holder = top[0];
+    EXPECT_EQ(tree->ItemCount(), 3u); // the root and two items
+    // An expand button before any child item exists.
+    EXPECT_TRUE(tree->ItemHasChildren(wxTreeItemId(holder->Data)));
+    EXPECT_TRUE(tree->GetModel().GetColumns().size() == 12u);
+    EXPECT_FALSE(holder->Populated);
+    EXPECT_EQ(holder->Children[0]->Data, nullptr);
+    EXPECT_FALSE(tree->ItemHasChildren(wxTreeItemId(top[1]->Data)));
+
+    // First expansion: the children, sorted ignoring case.
+    tree->Expand(wxTreeItemId(holder->Data));
+    Pump();
+    EXPECT_TRUE(tree->IsExpanded(wxTreeItemId(holder->Data)));
+    std::vector<psTreeNode*> children;
+    for (const auto& child : holder->Children)
+        children.push_back(child.get());
+    EXPECT_EQ(Texts(tree, children, 2), (std::vector<std::string>{"alpha", "Beta", "Gamma"}));
+    EXPECT_EQ(Texts(tree, children, 11), (std::vector<std::string>{"Public", "Public", "Public"}));
+    EXPECT_EQ(tree->ItemCount(), 6u);
+    // The view shows them in that order, one level in.
+    const int first = tree->GetLineOf(wxTreeItemId(children[0]->Data));
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(tree->GetLineOf(wxTreeItemId(children[2]->Data)), 3);
+    EXPECT_EQ(tree->GetDepth(1), 1);
+    EXPECT_EQ(tree->GetLineOf(wxTreeItemId(top[1]->Data)), 4);
+
+    // Collapsed and expanded again: nothing is added, nothing sorted again.
+    tree->Collapse(wxTreeItemId(holder->Data));
+    Pump();
+    EXPECT_EQ(tree->GetVisibleCount(), 2u);
+    tree->Expand(wxTreeItemId(holder->Data));
+    Pump();
+    EXPECT_EQ(tree->ItemCount(), 6u);
+    EXPECT_EQ(tree->GetVisibleCount(), 5u);
+}
+
+TEST_F(TreePageTest, ClickingAnExpandButtonAndTheKeyboard)
+{
+    m_frame->GetNotebook()->SetSelection(4);
+    m_frame->Raise();
+    Pump(200);
+    psTreeList* tree = Page(4)->GetTree();
+    ASSERT_EQ(tree->GetVisibleCount(), 2u);
+    const wxRect button = tree->GetButtonRect(0);
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(tree->GetRowsWindow()->ClientToScreen(button.GetPosition() + wxPoint(3, 3)));
+    Pump(100);
+    mouse.MouseClick();
+    ASSERT_TRUE(PumpUntil([&] { return tree->GetVisibleCount() == 5u; }));
+    EXPECT_EQ(tree->GetItemText(tree->GetVisibleItem(1), 2), "alpha");
+
+    // Keyboard: Home selects the first line, Left collapses it.
+    tree->SetFocus();
+    Pump(100);
+    wxUIActionSimulator keys;
+    keys.Char(WXK_HOME);
+    ASSERT_TRUE(PumpUntil([&] { return tree->GetSelection() == tree->GetVisibleItem(0); }));
+    keys.Char(WXK_LEFT);
+    EXPECT_TRUE(PumpUntil([&] { return tree->GetVisibleCount() == 2u; }));
+    keys.Char(WXK_DOWN);
+    EXPECT_TRUE(PumpUntil([&] { return tree->GetSelection() == tree->GetVisibleItem(1); }));
+}
+
+TEST_F(TreePageTest, PickingAViewRebuildsTheTree)
+{
+    psTreePage* page = Page(4);
+    psTreeList* tree = page->GetTree();
+    tree->Expand(wxTreeItemId(TopLevel(page)[0]->Data));
+    Pump();
+
+    Pick(page, 6); // "Data - Class List": caption-only groups
+    EXPECT_EQ(page->GetRoot()->Caption, "Data - Class List");
+    const std::vector<psTreeNode*> groups = TopLevel(page);
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(groups[0]->Row, -1);
+    EXPECT_EQ(Texts(tree, groups, 2), (std::vector<std::string>{"Texture"}));
+    for (int column : {0, 1, 3, 11})
+        EXPECT_EQ(Texts(tree, groups, column), (std::vector<std::string>{""})) << column;
+    // Rebuilt collapsed: the root and the top level only.
+    EXPECT_EQ(tree->ItemCount(), 2u);
+    EXPECT_FALSE(tree->IsExpanded(wxTreeItemId(groups[0]->Data)));
+
+    Pick(page, 0);
+    EXPECT_EQ(Texts(tree, TopLevel(page), 2), (std::vector<std::string>{"Holder", "Stone"}));
+    EXPECT_EQ(tree->ItemCount(), 3u);
+
+    // The import tree's class list groups by class name.
+    psTreePage* imports = Page(5);
+    Pick(imports, 1);
+    EXPECT_EQ(Texts(imports->GetTree(), TopLevel(imports), 2),
+              (std::vector<std::string>{"Class", "Package"}));
+}
+
+TEST_F(TreePageTest, SelectingThePageFocusesTheTree)
+{
+    psTreePage* page = Page(5);
+    m_frame->GetNotebook()->SetSelection(5);
+    Pump();
+    EXPECT_EQ(wxWindow::FindFocus(), page->GetTree()->GetRowsWindow());
+    EXPECT_TRUE(page->GetTree()->IsExpanded(page->GetTree()->GetRootItem()));
+    EXPECT_EQ(page->GetTree()->GetVisibleCount(), 2u); // Core and Engine
+}
+
+TEST_F(TreePageTest, ClosingThePackageReleasesTheTrees)
+{
+    // Every page, with its node tree, goes before the package does.
+    Open(m_dir.File("Trees.u"));
+    EXPECT_EQ(m_frame->GetNotebook()->GetPageCount(), 6u);
+    WriteFile(m_dir.File("bad.u"), {0, 0, 0, 0});
+    Open(m_dir.File("bad.u"));
+    EXPECT_EQ(m_frame->GetNotebook()->GetPageCount(), 0u);
+}
+} // namespace
