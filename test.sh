@@ -12,4 +12,4 @@ cmake --build build -j"$jobs"
 # Quiet GTK: no settings daemon or accessibility bus in a virtual display.
 export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
 cd build
-xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j"$jobs"
+xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --output-on-failure -j"$jobs"

@@ -133,7 +133,9 @@ pkgSerializer& pkgSerializer::operator>>(pkgImportTable& table)
 
 pkgSerializer& pkgSerializer::operator>>(pkgNameItem& item)
 {
-    return *this >> item.Name >> item.Flags;
+    char bytes[254];
+    item.Name = Names.Texts.Add(bytes, ReadName(bytes));
+    return *this >> item.Flags;
 }
 
 pkgSerializer& pkgSerializer::operator>>(pkgExportItem& item)
@@ -225,9 +227,18 @@ pkgSerializer& pkgSerializer::operator>>(uint16_t& value)
 pkgSerializer& pkgSerializer::operator>>(uint32_t& value)
 {
     uint8_t bytes[4];
-    ReadBytes(bytes, 4);
-    value = static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-            static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+    const uint8_t* at = bytes;
+    if (m_bufferLength - m_bufferPos >= 4)
+    {
+        at = m_buffer.data() + m_bufferPos;
+        m_bufferPos += 4;
+    }
+    else
+    {
+        ReadBytes(bytes, 4);
+    }
+    value = static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
+            static_cast<uint32_t>(at[2]) << 16 | static_cast<uint32_t>(at[3]) << 24;
     return *this;
 }
 
@@ -239,38 +250,80 @@ pkgSerializer& pkgSerializer::operator>>(int32_t& value)
     return *this;
 }
 
-pkgSerializer& pkgSerializer::operator>>(pkgCompactIndex& index)
+namespace
 {
-    uint8_t byte;
-    index.Length = 0;
-    *this >> byte;
-    ++index.Length;
-    const bool negative = (byte & 0x80) != 0;
-    uint32_t magnitude = byte & 0x3F;
-    if (byte & 0x40)
+// Decodes a compact index from bytes that are known to hold all of it;
+// returns the bytes it took. B0: sign, "more", 6 bits; B1 to B3: "more" and
+// 7 bits; B4: 8 bits, of which those beyond bit 31 drop.
+inline int32_t DecodeCompact(const uint8_t* at, int32_t& value)
+{
+    const uint32_t first = at[0];
+    uint32_t magnitude = first & 0x3F;
+    int32_t length = 1;
+    if (first & 0x40)
     {
-        // Bytes 1 to 3 carry 7 bits each and a continuation bit; byte 4 carries 8 bits.
-        int shift = 6;
-        for (int i = 1; i <= 4; ++i)
+        uint32_t byte = at[1];
+        magnitude |= (byte & 0x7F) << 6;
+        length = 2;
+        if (byte & 0x80)
         {
-            *this >> byte;
-            ++index.Length;
-            if (i == 4)
+            byte = at[2];
+            magnitude |= (byte & 0x7F) << 13;
+            length = 3;
+            if (byte & 0x80)
             {
-                magnitude |= static_cast<uint32_t>(byte) << shift; // bits beyond 31 drop
-                break;
+                byte = at[3];
+                magnitude |= (byte & 0x7F) << 20;
+                length = 4;
+                if (byte & 0x80)
+                {
+                    magnitude |= static_cast<uint32_t>(at[4]) << 27;
+                    length = 5;
+                }
             }
-            magnitude |= static_cast<uint32_t>(byte & 0x7F) << shift;
-            shift += 7;
-            if (!(byte & 0x80))
-                break;
         }
     }
-    index.Value = static_cast<int32_t>(negative ? 0u - magnitude : magnitude);
+    value = static_cast<int32_t>((first & 0x80) ? 0u - magnitude : magnitude);
+    return length;
+}
+} // namespace
+
+pkgSerializer& pkgSerializer::operator>>(pkgCompactIndex& index)
+{
+    if (m_bufferLength - m_bufferPos >= 5)
+    {
+        index.Length = DecodeCompact(m_buffer.data() + m_bufferPos, index.Value);
+        m_bufferPos += static_cast<size_t>(index.Length);
+        return *this;
+    }
+    ReadCompactSlow(index);
     return *this;
 }
 
+void pkgSerializer::ReadCompactSlow(pkgCompactIndex& index)
+{
+    // Near the end of the buffer or of the file: byte by byte, so that the
+    // end of the file is met exactly where the index runs into it.
+    uint8_t bytes[5];
+    index.Length = 0;
+    *this >> bytes[0];
+    ++index.Length;
+    for (int i = 1; i <= 4 && (bytes[i - 1] & (i == 1 ? 0x40 : 0x80)); ++i)
+    {
+        *this >> bytes[i];
+        ++index.Length;
+    }
+    DecodeCompact(bytes, index.Value);
+}
+
 pkgSerializer& pkgSerializer::operator>>(std::string& name)
+{
+    char bytes[254];
+    name.assign(bytes, ReadName(bytes));
+    return *this;
+}
+
+size_t pkgSerializer::ReadName(char (&bytes)[254])
 {
     pkgCompactIndex length;
     *this >> length;
@@ -279,11 +332,9 @@ pkgSerializer& pkgSerializer::operator>>(std::string& name)
         const auto at = static_cast<int32_t>(Tell() - static_cast<uint64_t>(length.Length));
         throw exFail(Format("Invalid name length (%d) at offset %d", length.Value, at));
     }
-    char bytes[254];
     const auto count = static_cast<size_t>(length.Value);
     ReadBytes(bytes, count);
-    name.assign(bytes, strnlen(bytes, count));
-    return *this;
+    return strnlen(bytes, count);
 }
 
 // ---------------------------------------------------------------------------
@@ -302,7 +353,7 @@ const pkgImportItem* pkgSerializer::FindImport(int32_t reference) const
 std::string pkgSerializer::GetName(int32_t nameIndex) const
 {
     const pkgNameItem* name = Names.Find(nameIndex);
-    return name ? name->Name : std::string(OutOfRange);
+    return name ? std::string(name->Name) : std::string(OutOfRange);
 }
 
 std::string pkgSerializer::GetObjectName(int32_t reference) const

@@ -88,7 +88,10 @@ public:
     pkgImportTable Imports;
 
 private:
+    // Reads a name string into bytes; returns its length up to the first zero byte.
+    size_t ReadName(char (&bytes)[254]);
     void ReadBytes(void* destination, size_t count);
+    [[gnu::noinline]] void ReadCompactSlow(pkgCompactIndex& index);
     void ReadSlow(uint8_t* destination, size_t count);
     void Seek(uint64_t position);
     template <class T> void ReadTable(T& table);

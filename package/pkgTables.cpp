@@ -3,7 +3,9 @@
 #include "../app/psStopwatch.h"
 #include "psException.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <stdexcept>
 
 #include <wx/log.h>
 
@@ -16,34 +18,79 @@ std::string Message(const char* format, int32_t index)
     return text;
 }
 
-template <class Item> void Link(Item& item, pkgTableItem& parent)
+// Links every record under its parent: parentOf gives each record's parent
+// as a position in Records, Records.size() for the root. Children keep
+// table order; all lists share one store, filled in three passes.
+template <class Item>
+void Link(std::vector<Item>& records, Item& root, std::vector<pkgTableItem*>& store,
+          const std::vector<uint32_t>& parentOf)
 {
-    item.Parent = &parent;
-    parent.Children.push_back(&item);
+    const size_t count = records.size();
+    // start[p] is where the children of parent p begin in the store,
+    // start[p + 1] where they end; parent `count` is the root.
+    std::vector<uint32_t> start(count + 2, 0);
+    for (uint32_t parent : parentOf)
+        ++start[parent + 1];
+    for (size_t p = 1; p < start.size(); ++p)
+        start[p] += start[p - 1];
+    std::vector<uint32_t> next(start.begin(), start.end() - 1);
+    auto parentItem = [&](size_t parent) -> Item&
+    { return parent == count ? root : records[parent]; };
+    store.assign(count, nullptr);
+    for (size_t i = 0; i < count; ++i)
+    {
+        const uint32_t parent = parentOf[i];
+        store[next[parent]++] = &records[i];
+        records[i].Parent = &parentItem(parent);
+    }
+    for (size_t p = 0; p <= count; ++p)
+        parentItem(p).Children = pkgChildList(store.data() + start[p], start[p + 1] - start[p]);
 }
 } // namespace
+
+pkgTableItem* pkgChildList::at(size_t i) const
+{
+    if (i >= m_count)
+        throw std::out_of_range("pkgChildList::at");
+    return m_first[i];
+}
+
+std::string_view pkgTextStore::Add(const char* bytes, size_t count)
+{
+    if (count == 0)
+        return std::string_view();
+    if (m_blocks.empty() || m_used + count > BlockSize)
+    {
+        m_blocks.push_back(std::make_unique<char[]>(BlockSize));
+        m_used = 0;
+    }
+    char* at = m_blocks.back().get() + m_used;
+    std::copy(bytes, bytes + count, at);
+    m_used += count;
+    return std::string_view(at, count);
+}
+
+void pkgTextStore::Clear()
+{
+    m_blocks.clear();
+    m_used = BlockSize;
+}
 
 void pkgExportTable::InitTable()
 {
     psStopwatch watch;
-    const auto count = static_cast<int64_t>(Records.size());
-    for (pkgExportItem& item : Records)
+    const auto count = static_cast<uint32_t>(Records.size());
+    std::vector<uint32_t> parentOf(count);
+    for (uint32_t i = 0; i < count; ++i)
     {
-        if (item.Package > 0)
-        {
-            if (item.Package > count)
-                throw exFail(Message("ExportItem[%d] package is out of range!", item.Index));
-            Link(item, Records[static_cast<size_t>(item.Package - 1)]);
-        }
-        else if (item.Package == 0)
-        {
-            Link(item, Root);
-        }
-        else
-        {
-            throw exFail(Message("ExportItem[%d] package is in import tree!", item.Index));
-        }
+        const int32_t package = Records[i].Package;
+        if (package < 0)
+            throw exFail(Message("ExportItem[%d] package is in import tree!", Records[i].Index));
+        if (static_cast<uint32_t>(package) > count)
+            throw exFail(Message("ExportItem[%d] package is out of range!", Records[i].Index));
+        parentOf[i] = package == 0 ? count : static_cast<uint32_t>(package - 1);
     }
+    Link(Records, Root, ChildStore, parentOf);
     watch.Stop();
     wxLogMessage("%s %s", "pkgExportTable::InitTable", watch.Text());
 }
@@ -51,25 +98,19 @@ void pkgExportTable::InitTable()
 void pkgImportTable::InitTable()
 {
     psStopwatch watch;
-    const auto count = static_cast<int64_t>(Records.size());
-    for (pkgImportItem& item : Records)
+    const auto count = static_cast<uint32_t>(Records.size());
+    std::vector<uint32_t> parentOf(count);
+    for (uint32_t i = 0; i < count; ++i)
     {
-        if (item.Package < 0)
-        {
-            const int64_t position = -static_cast<int64_t>(item.Package) - 1;
-            if (position >= count)
-                throw exFail(Message("ImportItem[%d] package is out of range!", item.Index));
-            Link(item, Records[static_cast<size_t>(position)]);
-        }
-        else if (item.Package == 0)
-        {
-            Link(item, Root);
-        }
-        else
-        {
-            throw exFail(Message("ImportItem[%d] package is in export tree!", item.Index));
-        }
+        const int32_t package = Records[i].Package;
+        if (package > 0)
+            throw exFail(Message("ImportItem[%d] package is in export tree!", Records[i].Index));
+        const int64_t position = -static_cast<int64_t>(package) - 1;
+        if (position >= static_cast<int64_t>(count))
+            throw exFail(Message("ImportItem[%d] package is out of range!", Records[i].Index));
+        parentOf[i] = package == 0 ? count : static_cast<uint32_t>(position);
     }
+    Link(Records, Root, ChildStore, parentOf);
     watch.Stop();
     wxLogMessage("%s %s", "pkgImportTable::InitTable", watch.Text());
 }

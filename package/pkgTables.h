@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A compact index as it was read: the decoded value and the bytes it took.
@@ -21,19 +24,60 @@ struct pkgTableInfo
     std::string Label;   // "Names", "Exports" or "Imports"
 };
 
+struct pkgTableItem;
+
+// An ordered list of records: a range of the child store of its table.
+class pkgChildList
+{
+public:
+    using iterator = pkgTableItem* const*;
+    using reverse_iterator = std::reverse_iterator<iterator>;
+
+    pkgChildList() = default;
+    pkgChildList(iterator first, uint32_t count) : m_first(first), m_count(count) {}
+
+    iterator begin() const { return m_first; }
+    iterator end() const { return m_first + m_count; }
+    reverse_iterator rbegin() const { return reverse_iterator(end()); }
+    reverse_iterator rend() const { return reverse_iterator(begin()); }
+    size_t size() const { return m_count; }
+    bool empty() const { return m_count == 0; }
+    pkgTableItem* operator[](size_t i) const { return m_first[i]; }
+    pkgTableItem* at(size_t i) const;
+
+private:
+    iterator m_first = nullptr;
+    uint32_t m_count = 0;
+};
+
 // Common part of every table record.
 struct pkgTableItem
 {
-    std::vector<pkgTableItem*> Children; // records whose Package names this one, in table order
-    pkgTableItem* Parent = nullptr;      // enclosing record, the table's Root, or none
-    int32_t Index = 0;                   // 0-based position in the table
-    int32_t Offset = 0;                  // file offset at which the record begins
+    pkgChildList Children;          // records whose Package names this one, in table order
+    pkgTableItem* Parent = nullptr; // enclosing record, the table's Root, or none
+    int32_t Index = 0;              // 0-based position in the table
+    int32_t Offset = 0;             // file offset at which the record begins
 };
 
 struct pkgNameItem : pkgTableItem
 {
-    std::string Name; // 8-bit characters
+    std::string_view Name; // 8-bit characters, held by the name table
     uint32_t Flags = 0;
+};
+
+// Storage for the texts of a table: blocks that never move, so that the
+// texts stay where they are while more are added.
+class pkgTextStore
+{
+public:
+    // Copies the bytes and returns where they now are.
+    std::string_view Add(const char* bytes, size_t count);
+    void Clear();
+
+private:
+    static constexpr size_t BlockSize = 64 * 1024;
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    size_t m_used = BlockSize; // in the last block
 };
 
 struct pkgExportItem : pkgTableItem
@@ -82,6 +126,8 @@ struct pkgNameTable : pkgTable<pkgNameItem>
 {
     pkgNameTable() : pkgTable("NameTable", "Names") {}
 
+    pkgTextStore Texts; // the names' characters
+
     // Smallest record in the file: a 1-byte length, 1 byte of text, 4 bytes of flags.
     static constexpr uint32_t MinRecordSize = 6;
 };
@@ -94,7 +140,8 @@ struct pkgExportTable : pkgTable<pkgExportItem>
     // that names an import or no record at all.
     void InitTable();
 
-    pkgExportItem Root; // not in Records; its Children are the top-level exports
+    pkgExportItem Root;                    // not in Records; its Children are the top-level exports
+    std::vector<pkgTableItem*> ChildStore; // every Children list is a range of it
 
     static constexpr uint32_t MinRecordSize = 12;
 };
@@ -107,7 +154,8 @@ struct pkgImportTable : pkgTable<pkgImportItem>
     // that names an export or no record at all.
     void InitTable();
 
-    pkgImportItem Root; // not in Records; its Children are the top-level imports
+    pkgImportItem Root;                    // not in Records; its Children are the top-level imports
+    std::vector<pkgTableItem*> ChildStore; // every Children list is a range of it
 
     static constexpr uint32_t MinRecordSize = 7;
 };

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -181,7 +182,7 @@ public:
     std::string& GetText(std::string& text, int row) override
     {
         if (text.empty())
-            text = this->Value(row);
+            text.assign(std::string_view(this->Value(row)));
         return text;
     }
 };

@@ -47,7 +47,7 @@ void DefineTablesColumns(psListModel& model, const pkgSerializer& package)
     const auto& rows = package.Tables;
     using R = pkgTableInfo;
     Column(model, "Name", Left, 200,
-           Make<psTextCell>(rows, [](const R& r) -> const std::string& { return r.Name; }), Text);
+           Make<psTextCell>(rows, [](const R& r) { return std::string_view(r.Name); }), Text);
     Column(model, "Size", Right, 75, Make<psUnsignedCell>(rows, [](const R& r) { return r.Size; }),
            Number);
     Column(model, "Items", Right, 75,
@@ -66,8 +66,8 @@ void DefineNamesColumns(psListModel& model, const pkgSerializer& package)
     const pkgFlagTable& flags = FindFlagTable("ObjectFlags");
     Column(model, "#", Left, 45, Make<psUnsignedCell>(rows, [](const R& r) { return r.Index; }),
            Number);
-    Column(model, "Name", Left, 200,
-           Make<psTextCell>(rows, [](const R& r) -> const std::string& { return r.Name; }), Text);
+    Column(model, "Name", Left, 200, Make<psTextCell>(rows, [](const R& r) { return r.Name; }),
+           Text);
     Column(model, "Flags", Left, 500,
            MakeWith<psFlagsCell>(flags, rows, [](const R& r) { return r.Flags; }), Text);
     model.Reset(static_cast<int>(rows.size()));

@@ -347,8 +347,8 @@ TEST_F(ReaderTest, ExportTreeLinks)
     auto package = Load(writer);
     const auto& records = package->Exports.Records;
     const pkgExportItem& root = package->Exports.Root;
-    EXPECT_EQ(root.Children, (std::vector<pkgTableItem*>{const_cast<pkgExportItem*>(&records[0]),
-                                                         const_cast<pkgExportItem*>(&records[3])}));
+    EXPECT_EQ(std::vector<const pkgTableItem*>(root.Children.begin(), root.Children.end()),
+              (std::vector<const pkgTableItem*>{&records[0], &records[3]}));
     EXPECT_EQ(records[3].Children.size(), 2u);
     EXPECT_EQ(records[3].Children[0], &records[1]);
     EXPECT_EQ(records[3].Children[1], &records[4]);

@@ -1,0 +1,356 @@
+// The built program, started as a person starts it and driven from outside:
+// keys and window messages go in through the X server, and what comes out is
+// what a person sees (window titles, which windows are up) and the log file
+// the program leaves behind.
+
+#include "Desktop.h"
+
+#include "support/PackageWriter.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <ctime>
+#include <iostream>
+#include <memory>
+#include <regex>
+
+#include <sys/wait.h>
+
+namespace
+{
+using ::testing::AssertionFailure;
+using ::testing::AssertionResult;
+using ::testing::AssertionSuccess;
+
+const std::string ms = "[0-9]+\\.[0-9]{2}ms";
+
+std::string SmallPackage(const std::string& path)
+{
+    PackageWriter writer;
+    const int32_t core = writer.Import(
+        TestImport{writer.NameOf("Core"), writer.NameOf("Package"), 0, writer.NameOf("Core")});
+    const int32_t object = writer.Import(
+        TestImport{writer.NameOf("Core"), writer.NameOf("Class"), core, writer.NameOf("Object")});
+    writer.Export(TestExport{object, 0, 0, writer.NameOf("Thing"), 0x4, 0, 0});
+    return writer.Write(path);
+}
+
+// A text as a regular expression that matches just that text.
+std::string Quote(const std::string& text)
+{
+    static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
+    return std::regex_replace(text, special, R"(\$&)");
+}
+
+std::string Today()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+    return text;
+}
+
+bool Contains(const std::vector<std::string>& items, const std::string& item)
+{
+    return std::find(items.begin(), items.end(), item) != items.end();
+}
+
+std::string Lowered(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+// The texts of a log file's lines, time stamps cut off. Each line must end
+// in CR LF and start with "HH:MM:SS: ".
+std::vector<std::string> LogFileTexts(const std::string& path)
+{
+    static const std::regex stamped("[0-2][0-9]:[0-5][0-9]:[0-5][0-9]: (.*)");
+    const std::string text = ReadWholeFile(path);
+    std::vector<std::string> texts;
+    size_t at = 0;
+    while (at < text.size())
+    {
+        const size_t end = text.find("\r\n", at);
+        if (end == std::string::npos)
+        {
+            ADD_FAILURE() << "line without CR LF at its end: " << text.substr(at);
+            break;
+        }
+        const std::string line = text.substr(at, end - at);
+        std::smatch match;
+        if (line.find_first_of("\r\n") != std::string::npos)
+            ADD_FAILURE() << "bare CR or LF in: " << line;
+        else if (!std::regex_match(line, match, stamped))
+            ADD_FAILURE() << "line without time stamp: " << line;
+        else
+            texts.push_back(match[1]);
+        at = end + 2;
+    }
+    return texts;
+}
+
+// Whether the texts match the patterns, one to one and in order.
+AssertionResult LinesMatch(const std::vector<std::string>& texts,
+                           const std::vector<std::string>& patterns)
+{
+    bool match = texts.size() == patterns.size();
+    for (size_t i = 0; match && i < texts.size(); ++i)
+        match = std::regex_match(texts[i], std::regex(patterns[i]));
+    if (match)
+        return AssertionSuccess();
+    AssertionResult failure = AssertionFailure();
+    failure << "log file:\n";
+    for (const std::string& text : texts)
+        failure << "  [" << text << "]\n";
+    failure << "expected:\n";
+    for (const std::string& pattern : patterns)
+        failure << "  [" << pattern << "]\n";
+    return failure;
+}
+
+class Pakscope : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const std::string why = WhyNoDesktop();
+        if (!why.empty())
+            GTEST_SKIP() << why;
+        m_display = std::make_unique<DisplayHold>();
+        ASSERT_TRUE(m_display->Held()) << "cannot connect to the X display";
+        // Out of the way of every window: no tool tip or hovered item comes
+        // up where a menu is awaited.
+        ASSERT_TRUE(MovePointer(0, 0));
+        m_started = Today();
+    }
+
+    void TearDown() override
+    {
+        if (HasFailure() && m_run)
+            std::cout << "windows up: " << Windows() << "\nstdout:\n"
+                      << m_run->Stdout() << "\nstderr:\n"
+                      << m_run->Stderr() << "\n";
+        m_run.reset();
+        m_display.reset();
+    }
+
+    // Starts the program and waits for its main window and its log window.
+    AssertionResult Start(const std::vector<std::string>& args = {})
+    {
+        m_run = std::make_unique<ProgramRun>(BuiltProgram("pakscope"), m_dir.Path(), args);
+        if (!m_run->StartError().empty())
+            return AssertionFailure() << m_run->StartError();
+        const bool up = WaitUntil(
+            [&]
+            {
+                m_main = m_run->VisibleWindow("Pakscope");
+                m_log = m_run->VisibleWindow("Pakscope Log");
+                return (!m_main.empty() && !m_log.empty()) || !m_run->Running();
+            });
+        if (!up || m_main.empty() || m_log.empty())
+            return AssertionFailure() << "the main window and the log window did not come up; "
+                                      << "windows up: " << Windows();
+        return AssertionSuccess();
+    }
+
+    // Opens a menu of the main window with Alt and its mnemonic, picks the
+    // item with its mnemonic, and waits until the menu is gone.
+    AssertionResult Choose(const std::string& menuKey, const std::string& itemKey)
+    {
+        if (!Focus(m_main))
+            return AssertionFailure() << "the main window did not take the focus";
+        const std::vector<std::string> before = m_run->VisibleWindows();
+        std::string popup;
+        const auto opened = [&]
+        {
+            for (const std::string& window : m_run->VisibleWindows())
+                if (!Contains(before, window))
+                    popup = window;
+            return !popup.empty();
+        };
+        if (!Keys({"alt+" + menuKey}) || !WaitUntil(opened))
+            return AssertionFailure()
+                   << "alt+" << menuKey << " opened no menu; windows up: " << Windows();
+        if (!Keys({itemKey}) ||
+            !WaitUntil([&] { return !Contains(m_run->VisibleWindows(), popup); }))
+            return AssertionFailure() << "the menu stayed after " << itemKey;
+        return AssertionSuccess();
+    }
+
+    // Opens the Help menu and closes it again: once the menu has come up, the
+    // program has done what came before, and nothing modal is in its way.
+    AssertionResult Settle() { return Choose("h", "Escape"); }
+
+    // File > Open; the path goes into the file dialog's location field.
+    AssertionResult OpenThroughDialog(const std::string& path)
+    {
+        if (AssertionResult chosen = Choose("f", "o"); !chosen)
+            return chosen;
+        std::string dialog;
+        if (!WaitUntil([&] { return !(dialog = m_run->VisibleWindow("Open file")).empty(); }))
+            return AssertionFailure() << "no \"Open file\" dialog; windows up: " << Windows();
+        if (!Focus(dialog) || !Keys({"ctrl+l"}) || !Type(path) || !Keys({"Return"}))
+            return AssertionFailure() << "could not type into the file dialog";
+        if (!WaitUntil([&] { return !Contains(m_run->VisibleWindows(), dialog); }))
+            return AssertionFailure() << "the file dialog stayed; windows up: " << Windows();
+        return AssertionSuccess();
+    }
+
+    // File > Exit, from a screen with no window up but the program's two.
+    AssertionResult Exit()
+    {
+        for (const std::string& window : m_run->VisibleWindows())
+            if (window != m_main && window != m_log)
+                return AssertionFailure() << "a window more is up: " << Windows();
+        if (AssertionResult chosen = Choose("f", "x"); !chosen)
+            return chosen;
+        return Ended();
+    }
+
+    // Waits for the program to end, and that with status 0.
+    AssertionResult Ended()
+    {
+        const std::optional<int> status = m_run->WaitForExit();
+        if (!status)
+            return AssertionFailure() << "the program did not end";
+        if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0)
+            return AssertionFailure() << "the program ended with wait status " << *status;
+        return AssertionSuccess();
+    }
+
+    bool LogShown() const { return Contains(m_run->VisibleWindows(), m_log); }
+
+    std::vector<std::string> LogFile() const { return LogFileTexts(m_dir.File("Pakscope.log")); }
+
+    // The first lines of every run.
+    std::vector<std::string> StartLines() const
+    {
+        // The run may have begun on the day before.
+        const std::string today = Today();
+        const std::string date = today == m_started ? today : "(" + m_started + "|" + today + ")";
+        return {"Log file open: " + date, "Init: " + ms};
+    }
+
+    // The program's windows that are up, with their titles, for messages.
+    std::string Windows() const
+    {
+        std::string text;
+        for (const std::string& window : m_run->VisibleWindows())
+            text += window + " \"" + WindowName(window) + "\" ";
+        return text.empty() ? "none" : text;
+    }
+
+    std::unique_ptr<DisplayHold> m_display;
+    TempDir m_dir;
+    std::unique_ptr<ProgramRun> m_run;
+    std::string m_main, m_log;
+    std::string m_started;
+};
+
+// How a person leaves the program.
+enum class Leave
+{
+    FileExit,
+    CloseBox,
+};
+
+void PrintTo(Leave leave, std::ostream* out)
+{
+    *out << (leave == Leave::FileExit ? "File > Exit" : "close box");
+}
+
+class OpenAndLeave : public Pakscope, public ::testing::WithParamInterface<Leave>
+{
+};
+
+TEST_P(OpenAndLeave, PackageFromTheFileDialog)
+{
+    const std::string package = SmallPackage(m_dir.File("Small.u"));
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(OpenThroughDialog(package));
+    EXPECT_TRUE(WaitUntil([&] { return WindowName(m_main) == "Small.u"; }))
+        << "title: " << WindowName(m_main);
+
+    if (GetParam() == Leave::FileExit)
+        ASSERT_TRUE(Exit());
+    else
+    {
+        ASSERT_TRUE(ClickCloseBox(m_main));
+        ASSERT_TRUE(Ended());
+    }
+
+    std::vector<std::string> expected = StartLines();
+    for (const char* label :
+         {"operator`>>'", "operator`>>'", "pkgExportTable::InitTable", "operator`>>'",
+          "pkgImportTable::InitTable", "pkgSerializer::OpenFile"})
+        expected.push_back(Quote(label) + " " + ms);
+    expected.push_back("Open: " + ms + " " + Quote(package));
+    expected.push_back("Close: " + ms);
+    expected.push_back("");
+    EXPECT_TRUE(LinesMatch(LogFile(), expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, OpenAndLeave, ::testing::Values(Leave::FileExit, Leave::CloseBox),
+                         [](const ::testing::TestParamInfo<Leave>& info)
+                         { return info.param == Leave::FileExit ? "FileExit" : "CloseBox"; });
+
+TEST_F(Pakscope, FileThatIsNoPackageGivesOneErrorLine)
+{
+    // The extension of a package, the bytes of a text.
+    const std::string path = m_dir.File("Notes.u");
+    WriteFile(path, {'n', 'o', 't', ' ', 'a', ' ', 'p', 'a', 'c', 'k', 'a', 'g', 'e', '\n'});
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(OpenThroughDialog(path));
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(WindowName(m_main), "Pakscope");
+    // Exit checks first that no message box came up.
+    ASSERT_TRUE(Exit());
+    std::vector<std::string> expected = StartLines();
+    expected.push_back("Error: " + Quote(path) + " -- Unknown Format");
+    expected.push_back("Close: " + ms);
+    expected.push_back("");
+    EXPECT_TRUE(LinesMatch(LogFile(), expected));
+}
+
+TEST_F(Pakscope, ArgumentsAreIgnored)
+{
+    const std::string package = SmallPackage(m_dir.File("Small.u"));
+    ASSERT_TRUE(Start({package, "--help"}));
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(WindowName(m_main), "Pakscope");
+    ASSERT_TRUE(Exit());
+
+    for (const std::string& output : {m_run->Stdout(), m_run->Stderr()})
+    {
+        EXPECT_EQ(Lowered(output).find("usage"), std::string::npos) << output;
+        EXPECT_EQ(output.find("--help"), std::string::npos) << output;
+    }
+    EXPECT_TRUE(LinesMatch(LogFile(), StartLines()));
+}
+
+TEST_F(Pakscope, ViewLogHidesAndShowsTheLogWindow)
+{
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(LogShown());
+
+    ASSERT_TRUE(Choose("v", "l"));
+    EXPECT_TRUE(WaitUntil([&] { return !LogShown(); })) << "View > Log left the log window up";
+    EXPECT_EQ(m_run->VisibleWindow("Pakscope"), m_main);
+
+    ASSERT_TRUE(Choose("v", "l"));
+    EXPECT_TRUE(WaitUntil([&] { return LogShown(); })) << "View > Log did not bring it back";
+
+    // Its close box hides it too, and what it holds is saved all the same.
+    ASSERT_TRUE(ClickCloseBox(m_log));
+    EXPECT_TRUE(WaitUntil([&] { return !LogShown(); })) << "the close box left it up";
+    ASSERT_TRUE(Exit());
+    EXPECT_TRUE(LinesMatch(LogFile(), StartLines()));
+}
+} // namespace
