@@ -10,6 +10,11 @@ bool psCellSource::Less(std::string& cellA, int rowA, std::string& cellB, int ro
     return psStricmp(GetText(cellA, rowA), GetText(cellB, rowB)) < 0;
 }
 
+int64_t psCellSource::SortKey(int) const
+{
+    return 0;
+}
+
 void psTextCache::Reset(size_t rows)
 {
     m_chunks.clear();
@@ -99,11 +104,47 @@ int psListModel::ApplyFilters(const std::vector<wxString>& filterTexts, int rege
     }
     VisibleRows = std::move(rows);
     if (!Columns.empty())
-    {
-        std::stable_sort(VisibleRows.begin(), VisibleRows.end(),
-                         [this](int a, int b) { return Less(SortColumn, a, b); });
-    }
+        SortRows(VisibleRows, SortColumn);
     return VisibleCount();
+}
+
+void psListModel::SortRows(std::vector<int>& rows, int column)
+{
+    psCellSource& source = *CellSources[static_cast<size_t>(column)];
+    // The order Less gives, reached on keys taken once per row rather than
+    // through a call per comparison; stable, as Less alone would be.
+    switch (source.GetOrder())
+    {
+    case psCellSource::Order::Key:
+    {
+        std::vector<std::pair<int64_t, int>> keys;
+        keys.reserve(rows.size());
+        for (int row : rows)
+            keys.emplace_back(source.SortKey(row), row);
+        std::stable_sort(keys.begin(), keys.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (size_t i = 0; i < rows.size(); ++i)
+            rows[i] = keys[i].second;
+        break;
+    }
+    case psCellSource::Order::Text:
+    {
+        std::vector<std::pair<const std::string*, int>> texts;
+        texts.reserve(rows.size());
+        for (int row : rows)
+            texts.emplace_back(&CachedText(column, row), row);
+        std::stable_sort(texts.begin(), texts.end(),
+                         [](const auto& a, const auto& b)
+                         { return psStricmp(*a.first, *b.first) < 0; });
+        for (size_t i = 0; i < rows.size(); ++i)
+            rows[i] = texts[i].second;
+        break;
+    }
+    case psCellSource::Order::Custom:
+        std::stable_sort(rows.begin(), rows.end(),
+                         [this, column](int a, int b) { return Less(column, a, b); });
+        break;
+    }
 }
 
 void psListModel::SortBy(int column, bool force)
@@ -114,6 +155,5 @@ void psListModel::SortBy(int column, bool force)
         return;
     }
     SortColumn = column;
-    std::stable_sort(VisibleRows.begin(), VisibleRows.end(),
-                     [this, column](int a, int b) { return Less(column, a, b); });
+    SortRows(VisibleRows, column);
 }

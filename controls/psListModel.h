@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,19 @@ public:
     // Whether row A comes before row B in ascending order. The default
     // compares the two texts ignoring case.
     virtual bool Less(std::string& cellA, int rowA, std::string& cellB, int rowB);
+
+    // How Less orders rows, so that a sort can compare without calling it:
+    // by their texts (the default Less), by a number per row (SortKey), or
+    // only through Less.
+    enum class Order
+    {
+        Text,
+        Key,
+        Custom
+    };
+    virtual Order GetOrder() const { return Order::Text; }
+    // For Order::Key: the number whose ascending order is that of Less.
+    virtual int64_t SortKey(int row) const;
 };
 
 // Decides from the text typed into a column's filter box which cells pass.
@@ -91,6 +105,8 @@ public:
 
 private:
     bool Less(int column, int rowA, int rowB);
+    // Stable ascending sort of rows by a column.
+    void SortRows(std::vector<int>& rows, int column);
     std::string& CachedText(int column, int row);
 
     std::vector<psTextCache> Cache;

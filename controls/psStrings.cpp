@@ -57,23 +57,25 @@ int32_t psStrtol32(const char* text, char** end, int base)
     return static_cast<int32_t>(value);
 }
 
+namespace
+{
+wxString Widen(const char* text, size_t length)
+{
+    std::wstring wide(length, L'\0');
+    for (size_t i = 0; i < length; ++i)
+        wide[i] = ToWide(static_cast<unsigned char>(text[i]));
+    return wxString(wide);
+}
+} // namespace
+
 wxString psAnsiToWx(const char* text)
 {
-    wxString result;
-    const size_t length = std::strlen(text);
-    result.reserve(length);
-    for (size_t i = 0; i < length; ++i)
-        result += ToWide(static_cast<unsigned char>(text[i]));
-    return result;
+    return Widen(text, std::strlen(text));
 }
 
 wxString psAnsiToWx(const std::string& text)
 {
-    wxString result;
-    result.reserve(text.size());
-    for (char c : text)
-        result += ToWide(static_cast<unsigned char>(c));
-    return result;
+    return Widen(text.data(), text.size());
 }
 
 std::string psWxToAnsi(const wxString& text)

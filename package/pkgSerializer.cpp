@@ -1,6 +1,7 @@
 #include "pkgSerializer.h"
 
 #include "../app/psStopwatch.h"
+#include "pkgMemory.h"
 #include "psException.h"
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 namespace
 {
 constexpr size_t BufferSize = 64 * 1024;
+
 constexpr int PathDepth = 7;
 
 template <class... Args> std::string Format(const char* format, Args... args)
@@ -96,6 +98,7 @@ template <class T> void pkgSerializer::ReadTable(T& table)
     const uint64_t fits = length > offset ? (length - offset) / T::MinRecordSize : 0;
     table.Records.clear();
     table.Records.reserve(static_cast<size_t>(std::min<uint64_t>(table.Info.Items, fits)));
+    pkgAdviseLarge(table.Records.data(), table.Records.capacity() * sizeof(typename T::Record));
 
     Seek(offset);
     const uint64_t start = Tell();

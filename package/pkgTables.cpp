@@ -1,6 +1,7 @@
 #include "pkgTables.h"
 
 #include "../app/psStopwatch.h"
+#include "pkgMemory.h"
 #include "psException.h"
 
 #include <algorithm>
@@ -29,6 +30,7 @@ void Link(std::vector<Item>& records, Item& root, std::vector<pkgTableItem*>& st
     // start[p] is where the children of parent p begin in the store,
     // start[p + 1] where they end; parent `count` is the root.
     std::vector<uint32_t> start(count + 2, 0);
+    pkgAdviseLarge(start.data(), start.size() * sizeof(uint32_t));
     for (uint32_t parent : parentOf)
         ++start[parent + 1];
     for (size_t p = 1; p < start.size(); ++p)
@@ -37,14 +39,17 @@ void Link(std::vector<Item>& records, Item& root, std::vector<pkgTableItem*>& st
     auto parentItem = [&](size_t parent) -> Item&
     { return parent == count ? root : records[parent]; };
     store.assign(count, nullptr);
+    pkgAdviseLarge(store.data(), store.size() * sizeof(pkgTableItem*));
+    // One sweep over the records: each is placed among its parent's children
+    // and given its own list.
     for (size_t i = 0; i < count; ++i)
     {
         const uint32_t parent = parentOf[i];
         store[next[parent]++] = &records[i];
         records[i].Parent = &parentItem(parent);
+        records[i].Children = pkgChildList(store.data() + start[i], start[i + 1] - start[i]);
     }
-    for (size_t p = 0; p <= count; ++p)
-        parentItem(p).Children = pkgChildList(store.data() + start[p], start[p + 1] - start[p]);
+    root.Children = pkgChildList(store.data() + start[count], start[count + 1] - start[count]);
 }
 } // namespace
 
@@ -61,7 +66,8 @@ std::string_view pkgTextStore::Add(const char* bytes, size_t count)
         return std::string_view();
     if (m_blocks.empty() || m_used + count > BlockSize)
     {
-        m_blocks.push_back(std::make_unique<char[]>(BlockSize));
+        m_blocks.emplace_back(new char[BlockSize]); // left unfilled until used
+        pkgAdviseLarge(m_blocks.back().get(), BlockSize);
         m_used = 0;
     }
     char* at = m_blocks.back().get() + m_used;
@@ -81,6 +87,7 @@ void pkgExportTable::InitTable()
     psStopwatch watch;
     const auto count = static_cast<uint32_t>(Records.size());
     std::vector<uint32_t> parentOf(count);
+    pkgAdviseLarge(parentOf.data(), parentOf.size() * sizeof(uint32_t));
     for (uint32_t i = 0; i < count; ++i)
     {
         const int32_t package = Records[i].Package;
@@ -100,6 +107,7 @@ void pkgImportTable::InitTable()
     psStopwatch watch;
     const auto count = static_cast<uint32_t>(Records.size());
     std::vector<uint32_t> parentOf(count);
+    pkgAdviseLarge(parentOf.data(), parentOf.size() * sizeof(uint32_t));
     for (uint32_t i = 0; i < count; ++i)
     {
         const int32_t package = Records[i].Package;

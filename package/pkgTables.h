@@ -75,7 +75,7 @@ public:
     void Clear();
 
 private:
-    static constexpr size_t BlockSize = 64 * 1024;
+    static constexpr size_t BlockSize = 2 * 1024 * 1024;
     std::vector<std::unique_ptr<char[]>> m_blocks;
     size_t m_used = BlockSize; // in the last block
 };

@@ -60,6 +60,8 @@ public:
     {
         return this->Bits(a) < this->Bits(b);
     }
+    psCellSource::Order GetOrder() const override { return psCellSource::Order::Key; }
+    int64_t SortKey(int row) const override { return this->Bits(row); }
 };
 
 template <class Record, class Field> class psSignedCell : public psFieldCell<Record, Field>
@@ -77,6 +79,8 @@ public:
     {
         return this->Signed(a) < this->Signed(b);
     }
+    psCellSource::Order GetOrder() const override { return psCellSource::Order::Key; }
+    int64_t SortKey(int row) const override { return this->Signed(row); }
 };
 
 // A field formatted with a printf format of one unsigned 32-bit argument
@@ -102,6 +106,11 @@ public:
     bool Less(std::string&, int a, std::string&, int b) override
     {
         return m_signed ? this->Signed(a) < this->Signed(b) : this->Bits(a) < this->Bits(b);
+    }
+    psCellSource::Order GetOrder() const override { return psCellSource::Order::Key; }
+    int64_t SortKey(int row) const override
+    {
+        return m_signed ? int64_t{this->Signed(row)} : int64_t{this->Bits(row)};
     }
 
 private:
@@ -168,6 +177,8 @@ public:
     {
         return this->Bits(a) < this->Bits(b);
     }
+    psCellSource::Order GetOrder() const override { return psCellSource::Order::Key; }
+    int64_t SortKey(int row) const override { return this->Bits(row); }
 
 private:
     const pkgFlagTable& m_table;

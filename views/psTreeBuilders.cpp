@@ -37,9 +37,11 @@ bool IsDataObject(const pkgExportItem& e)
     return e.Class.Value != 0;
 }
 
-template <class Item> NodePtr ItemNode(const pkgSerializer& package, const Item& item)
+// A record's node. Its texts, the main column's included, come from the
+// page's model, so the node keeps no caption of its own.
+template <class Item> NodePtr ItemNode(const pkgSerializer&, const Item& item)
 {
-    return std::make_unique<psTreeNode>(package.GetName(item.ObjectName.Value), item.Index, true);
+    return std::make_unique<psTreeNode>(std::string(), item.Index, true);
 }
 
 template <class Item> const Item& Record(const pkgTableItem* item)

@@ -1,0 +1,69 @@
+#pragma once
+
+// Timing and reporting for the benchmark programs: every figure is the
+// median of several runs, in milliseconds.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+inline double NowMs()
+{
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Runs `run` (which returns the milliseconds of the part it times) `runs`
+// times and returns the median.
+inline double Median(int runs, const std::function<double()>& run)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i)
+        times.push_back(run());
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// Times a whole call.
+inline double Timed(const std::function<void()>& work)
+{
+    const double start = NowMs();
+    work();
+    return NowMs() - start;
+}
+
+// Peak resident memory of the process so far, in MiB (VmHWM).
+inline double PeakMiB()
+{
+    FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return 0;
+    char line[256];
+    double kib = 0;
+    while (std::fgets(line, sizeof line, status))
+        if (std::sscanf(line, "VmHWM: %lf kB", &kib) == 1)
+            break;
+    std::fclose(status);
+    return kib / 1024.0;
+}
+
+// A result line: name, size and figure.
+struct Figure
+{
+    std::string Name;
+    unsigned Records;
+    double Value;
+    std::string Unit;
+};
+
+inline void PrintFigures(const std::vector<Figure>& figures)
+{
+    std::printf("| benchmark | records | median | unit |\n|---|---:|---:|---|\n");
+    for (const Figure& f : figures)
+        std::printf("| %s | %u | %.2f | %s |\n", f.Name.c_str(), f.Records, f.Value,
+                    f.Unit.c_str());
+    std::fflush(stdout);
+}
