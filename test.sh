@@ -11,5 +11,11 @@ cmake --build build -j"$jobs"
 
 # Quiet GTK: no settings daemon or accessibility bus in a virtual display.
 export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
-cd build
-xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --output-on-failure -j"$jobs"
+(cd build && xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --output-on-failure -j"$jobs")
+
+# Everything that runs without a display, once more under AddressSanitizer
+# and UndefinedBehaviorSanitizer.
+cmake -S . -B build-sanitize -DPAKSCOPE_SANITIZE=ON -DPAKSCOPE_GUI=OFF -DPAKSCOPE_BENCH=OFF \
+    -DCMAKE_BUILD_TYPE=Debug
+cmake --build build-sanitize -j"$jobs"
+(cd build-sanitize && ctest --output-on-failure -j"$jobs")

@@ -15,6 +15,19 @@ int64_t psCellSource::SortKey(int) const
     return 0;
 }
 
+bool psCellSource::ViewText(int, std::string_view&) const
+{
+    return false;
+}
+
+std::string_view psListModel::RowTextView(int row, int column)
+{
+    std::string_view text;
+    if (CellSources[static_cast<size_t>(column)]->ViewText(row, text))
+        return text;
+    return CachedText(column, row);
+}
+
 void psTextCache::Reset(size_t rows)
 {
     m_chunks.clear();
@@ -129,13 +142,13 @@ void psListModel::SortRows(std::vector<int>& rows, int column)
     }
     case psCellSource::Order::Text:
     {
-        std::vector<std::pair<const std::string*, int>> texts;
+        std::vector<std::pair<std::string_view, int>> texts;
         texts.reserve(rows.size());
         for (int row : rows)
-            texts.emplace_back(&CachedText(column, row), row);
+            texts.emplace_back(RowTextView(row, column), row);
         std::stable_sort(texts.begin(), texts.end(),
                          [](const auto& a, const auto& b)
-                         { return psStricmp(*a.first, *b.first) < 0; });
+                         { return psStricmp(a.first, b.first) < 0; });
         for (size_t i = 0; i < rows.size(); ++i)
             rows[i] = texts[i].second;
         break;

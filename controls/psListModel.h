@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <wx/string.h>
@@ -39,6 +40,10 @@ public:
         Custom
     };
     virtual Order GetOrder() const { return Order::Text; }
+
+    // A row's text where it already lies (a name in the name table), so that
+    // it can be compared without a copy; false when the text must be made.
+    virtual bool ViewText(int row, std::string_view& text) const;
     // For Order::Key: the number whose ascending order is that of Less.
     virtual int64_t SortKey(int row) const;
 };
@@ -87,6 +92,9 @@ public:
     std::string GetCellText(int visibleIndex, int column);
     // Text of a row (a record index, whatever the order) in a column, as cached.
     const std::string& RowText(int row, int column) { return CachedText(column, row); }
+    // Text of a row in a column, from where it lies if it lies somewhere, else
+    // as cached; valid as long as the model and its package.
+    std::string_view RowTextView(int row, int column);
 
     // Filters on the given texts (one per column, empty ones skipped) and
     // sorts ascending by the sort column; returns the visible row count.

@@ -1,5 +1,6 @@
 #include "psStrings.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -44,6 +45,23 @@ int psStricmp(const char* a, const char* b)
 int psStricmp(const std::string& a, const std::string& b)
 {
     return psStricmp(a.c_str(), b.c_str());
+}
+
+int psStricmp(std::string_view a, std::string_view b)
+{
+    // As the texts were zero-terminated: the shorter one ends first.
+    const size_t common = std::min(a.size(), b.size());
+    for (size_t i = 0; i < common; ++i)
+    {
+        const int ca = Fold(static_cast<unsigned char>(a[i]));
+        const int cb = Fold(static_cast<unsigned char>(b[i]));
+        if (ca != cb)
+            return ca - cb;
+    }
+    if (a.size() == b.size())
+        return 0;
+    return a.size() < b.size() ? -Fold(static_cast<unsigned char>(b[common]))
+                               : Fold(static_cast<unsigned char>(a[common]));
 }
 
 int32_t psStrtol32(const char* text, char** end, int base)

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include <wx/string.h>
 
@@ -14,6 +15,7 @@
 // Negative, zero or positive, like strcmp.
 int psStricmp(const char* a, const char* b);
 int psStricmp(const std::string& a, const std::string& b);
+int psStricmp(std::string_view a, std::string_view b);
 
 // strtol on a 32-bit long: values beyond the signed 32-bit range saturate.
 int32_t psStrtol32(const char* text, char** end, int base);

@@ -40,32 +40,32 @@ psTreeItemData* psTreeNode::CreateItemData(std::deque<psTreeItemData>& store)
 
 namespace
 {
-const std::string NoText;
-
-// The node's text as a reference into the model's cache or the node itself.
-const std::string& NodeText(psListModel& model, const psTreeNode& node, int column, int mainColumn)
+// The node's text where it lies: the package, the model's cache or the node.
+std::string_view NodeText(psListModel& model, const psTreeNode& node, int column, int mainColumn)
 {
     if (node.Row != -1)
-        return model.RowText(node.Row, column);
-    return column == mainColumn ? node.Caption : NoText;
+        return model.RowTextView(node.Row, column);
+    return column == mainColumn ? std::string_view(node.Caption) : std::string_view();
 }
 } // namespace
 
 std::string psNodeText(psListModel& model, const psTreeNode& node, int column, int mainColumn)
 {
-    return NodeText(model, node, column, mainColumn);
+    if (node.Row != -1)
+        return model.RowText(node.Row, column);
+    return column == mainColumn ? node.Caption : std::string();
 }
 
 void psSortChildren(psListModel& model, psTreeNode& node, int mainColumn)
 {
-    // Each text is computed once (and cached), then the children are ordered on them.
-    std::vector<std::pair<const std::string*, size_t>> keys;
+    // Each text is found once (names where the package holds them, other
+    // texts as cached), then the children are ordered on them.
+    std::vector<std::pair<std::string_view, size_t>> keys;
     keys.reserve(node.Children.size());
     for (size_t i = 0; i < node.Children.size(); ++i)
-        keys.emplace_back(&NodeText(model, *node.Children[i], mainColumn, mainColumn), i);
+        keys.emplace_back(NodeText(model, *node.Children[i], mainColumn, mainColumn), i);
     std::stable_sort(keys.begin(), keys.end(),
-                     [](const auto& a, const auto& b)
-                     { return psStricmp(*a.first, *b.first) < 0; });
+                     [](const auto& a, const auto& b) { return psStricmp(a.first, b.first) < 0; });
     std::vector<std::unique_ptr<psTreeNode>> sorted;
     sorted.reserve(keys.size());
     for (const auto& key : keys)

@@ -353,10 +353,15 @@ const pkgImportItem* pkgSerializer::FindImport(int32_t reference) const
     return reference < 0 ? Imports.Find(-static_cast<int64_t>(reference) - 1) : nullptr;
 }
 
-std::string pkgSerializer::GetName(int32_t nameIndex) const
+std::string_view pkgSerializer::GetNameView(int32_t nameIndex) const
 {
     const pkgNameItem* name = Names.Find(nameIndex);
-    return name ? std::string(name->Name) : std::string(OutOfRange);
+    return name ? name->Name : std::string_view(OutOfRange);
+}
+
+std::string pkgSerializer::GetName(int32_t nameIndex) const
+{
+    return std::string(GetNameView(nameIndex));
 }
 
 std::string pkgSerializer::GetObjectName(int32_t reference) const

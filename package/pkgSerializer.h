@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <wx/ffile.h>
@@ -51,6 +52,8 @@ public:
     // Texts of name indexes and object references. Values that name no
     // record give OutOfRange (or take it as the name in a path).
     std::string GetName(int32_t nameIndex) const;
+    // The same text where the name table holds it (or OutOfRange).
+    std::string_view GetNameView(int32_t nameIndex) const;
     std::string GetObjectName(int32_t reference) const;
     std::string GetObjectPath(int32_t reference) const;
 

@@ -133,6 +133,11 @@ public:
             text = m_package.GetName(this->Signed(row));
         return text;
     }
+    bool ViewText(int row, std::string_view& text) const override
+    {
+        text = m_package.GetNameView(this->Signed(row));
+        return true;
+    }
 
 private:
     const pkgSerializer& m_package;

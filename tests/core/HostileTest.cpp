@@ -1,0 +1,170 @@
+// Files made to break the reader: every one is either refused with its
+// exact message or loaded whole, and then every page and view of it can be
+// produced.
+
+#include "package/pkgFlags.h"
+#include "package/pkgSerializer.h"
+#include "support/PackageWriter.h"
+#include "support/PageExercise.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+namespace
+{
+class HostileTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { BuildFlagTables(); }
+
+    std::string Failure(const std::vector<uint8_t>& bytes, pkgSerializer& package)
+    {
+        WriteFile(m_dir.File("hostile.u"), bytes);
+        try
+        {
+            package.OpenFile(pkgFileChoice::FromPath(m_dir.File("hostile.u")));
+        }
+        catch (const std::exception& e)
+        {
+            return e.what();
+        }
+        return "";
+    }
+
+    // A small package with a bit of everything.
+    static PackageWriter Small()
+    {
+        PackageWriter w;
+        const int32_t core =
+            w.Import(TestImport{w.Name("Core"), w.Name("Package"), 0, w.NameOf("Core")});
+        const int32_t object =
+            w.Import(TestImport{w.NameOf("Core"), w.Name("Class"), core, w.Name("Object")});
+        const int32_t actor = w.Export(TestExport{0, object, 0, w.Name("Actor"), 4, 300, 5000});
+        w.Export(TestExport{actor, 0, actor, w.Name("Health"), 4, 0, 0});
+        w.Export(TestExport{object, 0, 0, w.Name("Thing"), 0x70004, 70000, 12345678});
+        return w;
+    }
+
+    LogCapture m_quiet; // the reader's timing lines
+    TempDir m_dir;
+};
+
+TEST_F(HostileTest, EveryCutOfAValidPackageFailsAtTheEnd)
+{
+    const std::vector<uint8_t> whole = Small().Bytes();
+    for (size_t size = 0; size < whole.size(); ++size)
+    {
+        pkgSerializer package;
+        EXPECT_EQ(Failure({whole.begin(), whole.begin() + static_cast<long>(size)}, package),
+                  "Unexpected EOF")
+            << size;
+    }
+    pkgSerializer package;
+    EXPECT_EQ(Failure(whole, package), "");
+}
+
+TEST_F(HostileTest, StrangeButLoadablePackagesShowEverything)
+{
+    struct Case
+    {
+        const char* Name;
+        void (*Shape)(PackageWriter&);
+    };
+    const Case cases[] = {
+        {"an export inside itself",
+         [](PackageWriter& w) {
+             w.Export(TestExport{0, 0, 3, w.Name("Self"), 4, 0, 0});
+         }},
+        {"two exports inside each other",
+         [](PackageWriter& w)
+         {
+             w.Export(TestExport{0, 0, 4, w.Name("Ping"), 4, 0, 0});
+             w.Export(TestExport{0, 0, 3, w.Name("Pong"), 4, 0, 0});
+         }},
+        {"an import inside itself",
+         [](PackageWriter& w) {
+             w.Import(TestImport{0, 0, -3, w.Name("Self")});
+         }},
+        {"two imports inside each other",
+         [](PackageWriter& w)
+         {
+             w.Import(TestImport{0, 0, -4, w.Name("Ping")});
+             w.Import(TestImport{0, 0, -3, w.Name("Pong")});
+         }},
+        {"classes and supers out of range",
+         [](PackageWriter& w)
+         {
+             for (int32_t reference : {1000, -1000, INT_MAX, INT_MIN + 1})
+                 w.Export(TestExport{reference, reference, 0, w.Name("Odd"), 4, 1, 1});
+         }},
+        {"names out of range",
+         [](PackageWriter& w)
+         {
+             w.Export(TestExport{0, 0, 0, 1000000, 4, 0, 0});
+             w.Import(TestImport{-5, INT_MAX, 0, INT_MIN + 1});
+         }},
+        {"a class that is its own super",
+         [](PackageWriter& w) {
+             w.Export(TestExport{0, 3, 0, w.Name("Ouroboros"), 4, 0, 0});
+         }},
+        {"classes whose supers loop",
+         [](PackageWriter& w)
+         {
+             w.Export(TestExport{0, 4, 0, w.Name("Yin"), 4, 0, 0});
+             w.Export(TestExport{0, 3, 0, w.Name("Yang"), 4, 0, 0});
+             w.Export(TestExport{0, 3, 0, w.Name("Child"), 4, 0, 0});
+         }},
+        {"every flag and the longest names",
+         [](PackageWriter& w)
+         {
+             const int32_t name = w.Name(std::string(253, 'N'), 0xFFFFFFFF);
+             w.Export(TestExport{-1, -2, 0, name, 0xFFFFFFFF, INT_MAX, INT_MIN});
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        PackageWriter w = Small();
+        c.Shape(w);
+        pkgSerializer package;
+        ASSERT_EQ(Failure(w.Bytes(), package), "");
+        EXPECT_GT(ProduceEverything(package), 0u);
+    }
+}
+
+TEST_F(HostileTest, OutOfRangeReferencesReadAsOneText)
+{
+    PackageWriter w = Small();
+    w.Export(TestExport{1000, -1000, 0, 1000000, 4, 0, 0});
+    pkgSerializer package;
+    ASSERT_EQ(Failure(w.Bytes(), package), "");
+    PackagePages pages = BuildPages(package);
+    psListModel& exports = *pages.Lists[2];
+    const int row = exports.VisibleCount() - 1;
+    EXPECT_EQ(exports.GetCellText(row, 2), pkgSerializer::OutOfRange); // ObjectName
+    EXPECT_EQ(exports.GetCellText(row, 6), pkgSerializer::OutOfRange); // Class
+    EXPECT_EQ(exports.GetCellText(row, 8), pkgSerializer::OutOfRange); // Super
+}
+
+TEST_F(HostileTest, AMillionImportsEachInsideTheNext)
+{
+    PackageWriter w;
+    const int32_t name = w.Name("Link");
+    constexpr int32_t Count = 1000000;
+    w.Imports.reserve(Count);
+    for (int32_t i = 0; i < Count; ++i)
+        w.Imports.push_back(TestImport{name, name, -i, name});
+    pkgSerializer package;
+    ASSERT_EQ(Failure(w.Bytes(), package), "");
+    PackagePages pages = BuildPages(package);
+    size_t depth = 0;
+    for (psTreeNode* node = pages.ImportTree.get(); node->HasChildren();
+         node = node->Children[0].get())
+        ++depth;
+    EXPECT_EQ(depth, static_cast<size_t>(Count));
+    // The deepest path is cut to its seven innermost names.
+    EXPECT_EQ(package.GetObjectPath(-Count), ".Link.Link.Link.Link.Link.Link.Link");
+}
+} // namespace

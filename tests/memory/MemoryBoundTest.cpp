@@ -1,0 +1,137 @@
+// What opening a package costs in memory, counted allocation by allocation:
+// loading a file of N bytes and building all six pages stays below a fixed
+// multiple of N plus a constant, whatever the file holds.
+//
+// The multiple comes from the records: the smallest import is 7 bytes in
+// the file and, loaded, a 72-byte record, a child pointer and 12 bytes of
+// linking while the tree is linked; then two row numbers in each of its two
+// pages' models, a tree node of about 100 bytes with its place in its
+// parent's list, and a sort key while the top level is ordered: about 240
+// bytes, some 35 times its size. Exports (12 bytes, 80 loaded) and names
+// (6 bytes, 56 loaded) cost less per byte. The constant covers the blocks
+// the name texts are kept in and the models' fixed parts.
+
+#include "AllocationCounter.h"
+
+#include "package/pkgFlags.h"
+#include "package/pkgSerializer.h"
+#include "support/PackageWriter.h"
+#include "support/PageExercise.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/init.h>
+
+namespace
+{
+constexpr double Multiple = 40;
+constexpr size_t Constant = 16 * 1024 * 1024;
+
+struct Shape
+{
+    const char* Name;
+    void (*Fill)(PackageWriter&, int32_t count);
+};
+
+// Records of the least size, every one of them shown in the trees.
+const Shape Shapes[] = {
+    {"empty names",
+     [](PackageWriter& w, int32_t count)
+     {
+         for (int32_t i = 0; i < count; ++i)
+             w.Names.push_back(TestName{"", 0, true, std::nullopt});
+     }},
+    {"top-level exports with the longest name",
+     [](PackageWriter& w, int32_t count)
+     {
+         const int32_t name = w.Name(std::string(253, 'x'));
+         for (int32_t i = 0; i < count; ++i)
+             w.Exports.push_back(TestExport{0, 0, 0, name, 1, 0, 0});
+     }},
+    {"a chain of exports",
+     [](PackageWriter& w, int32_t count)
+     {
+         const int32_t name = w.Name("a");
+         for (int32_t i = 0; i < count; ++i)
+             w.Exports.push_back(TestExport{0, 0, i, name, 1, 0, 0});
+     }},
+    {"data objects of one class",
+     [](PackageWriter& w, int32_t count)
+     {
+         const int32_t name = w.Name("a");
+         const int32_t cls = w.Import(TestImport{name, name, 0, name});
+         for (int32_t i = 0; i < count; ++i)
+             w.Exports.push_back(TestExport{cls, 0, 0, name, 0, 0, 0});
+     }},
+    {"top-level imports with the longest name",
+     [](PackageWriter& w, int32_t count)
+     {
+         const int32_t name = w.Name(std::string(253, 'x'));
+         for (int32_t i = 0; i < count; ++i)
+             w.Imports.push_back(TestImport{0, 0, 0, name});
+     }},
+    {"a chain of imports",
+     [](PackageWriter& w, int32_t count)
+     {
+         const int32_t name = w.Name("a");
+         for (int32_t i = 0; i < count; ++i)
+             w.Imports.push_back(TestImport{0, 0, -i, name});
+     }},
+};
+
+TEST(MemoryBound, OpeningCostsAFixedMultipleOfTheFile)
+{
+    BuildFlagTables();
+    TempDir dir;
+    LogCapture quiet;
+    for (const Shape& shape : Shapes)
+    {
+        for (int32_t count : {1000, 200000})
+        {
+            SCOPED_TRACE(std::string(shape.Name) + " x" + std::to_string(count));
+            PackageWriter writer;
+            shape.Fill(writer, count);
+            const std::string path = writer.Write(dir.File("worst.u"));
+            const size_t bytes = ReadWholeFile(path).size();
+
+            AllocationCounter::ResetPeak();
+            const size_t before = AllocationCounter::Current();
+            {
+                pkgSerializer package;
+                package.OpenFile(pkgFileChoice::FromPath(path));
+                PackagePages pages = BuildPages(package);
+            }
+            const size_t peak = AllocationCounter::Peak() - before;
+            EXPECT_LE(peak, Multiple * static_cast<double>(bytes) + Constant)
+                << peak << " bytes for a file of " << bytes;
+            RecordProperty(std::string(shape.Name) + " per byte",
+                           std::to_string(static_cast<double>(peak) / static_cast<double>(bytes)));
+        }
+    }
+}
+
+TEST(MemoryBound, CountsInTheHeaderReserveNothing)
+{
+    // A header claims four billion records of each kind in a 36-byte file.
+    TempDir dir;
+    LogCapture quiet;
+    PackageWriter writer;
+    writer.NameCount = writer.ExportCount = writer.ImportCount = 0xFFFFFFFFu;
+    const std::string path = writer.Write(dir.File("liar.u"));
+    AllocationCounter::ResetPeak();
+    const size_t before = AllocationCounter::Current();
+    {
+        pkgSerializer package;
+        EXPECT_THROW(package.OpenFile(pkgFileChoice::FromPath(path)), std::exception);
+    }
+    EXPECT_LE(AllocationCounter::Peak() - before, Constant);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    wxInitializer library;
+    return RUN_ALL_TESTS();
+}

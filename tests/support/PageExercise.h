@@ -1,0 +1,30 @@
+#pragma once
+
+// Builds what the notebook builds for a package, without windows: the four
+// list models and both tree pages' models and node trees.
+
+#include "controls/psListModel.h"
+#include "controls/psTreeNode.h"
+
+#include <memory>
+#include <vector>
+
+class pkgSerializer;
+
+struct PackagePages
+{
+    std::vector<std::unique_ptr<psListModel>> Lists; // Tables, Names, Exports, Imports
+    std::unique_ptr<psListModel> ExportTreeModel;
+    std::unique_ptr<psListModel> ImportTreeModel;
+    std::unique_ptr<psTreeNode> ExportTree;
+    std::unique_ptr<psTreeNode> ImportTree;
+};
+
+// The pages as the open builds them: columns defined, the first view of each
+// tree built and its top level sorted, as showing it does.
+PackagePages BuildPages(const pkgSerializer& package);
+
+// Asks for every cell of every list page and of every view of both trees,
+// walking each tree whole and sorting every level; returns the number of
+// cells produced.
+size_t ProduceEverything(const pkgSerializer& package);
