@@ -5,7 +5,7 @@
 set -euo pipefail
 
 run_packages=(build-essential cmake libwxgtk3.2-dev)
-test_packages=(googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool libx11-dev clang libclang-rt-14-dev desktop-file-utils appstream man-db dpkg-dev)
+test_packages=(googletest libgtest-dev xvfb xauth xdotool libx11-dev desktop-file-utils appstream man-db dpkg-dev)
 
 packages=("${run_packages[@]}")
 if [[ "${1:-run}" == test ]]; then
