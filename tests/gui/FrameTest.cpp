@@ -309,6 +309,29 @@ TEST_F(FrameTest, AboutBox)
     EXPECT_EQ(message, "Pakscope v0.2\nCross-platform toolkit for Unreal Engine package files.");
 }
 
+TEST_F(FrameTest, LogLinesOfEachLevel)
+{
+    const size_t before = LogLines(m_frame).size();
+    wxLogError("broken %d", 1);
+    wxLogWarning("careful");
+    wxLogMessage("plain");
+    wxLogStatus("busy");
+    wxLogStatus(""); // dropped
+    wxLog::AddTraceMask("pakscope");
+    wxLogTrace("pakscope", "traced"); // dropped
+    wxLog::RemoveTraceMask("pakscope");
+    wxLogMessage(""); // a line of its own
+    std::vector<std::string> lines = LogLines(m_frame);
+    lines.erase(lines.begin(), lines.begin() + static_cast<long>(before));
+    std::vector<std::string> texts;
+    for (const std::string& line : lines)
+        texts.push_back(WithoutTimeStamp(line));
+    EXPECT_EQ(texts, (std::vector<std::string>{"Error: broken 1", "Warning: careful", "plain",
+                                               "Status: busy", ""}));
+    for (const std::string& line : lines)
+        EXPECT_TRUE(wxRegEx("^[0-9]{2}:[0-9]{2}:[0-9]{2}: ").Matches(line)) << line;
+}
+
 TEST_F(FrameTest, ExitWritesTheLogFile)
 {
     Open(SmallPackage(m_dir.File("open.u")));

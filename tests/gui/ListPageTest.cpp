@@ -273,6 +273,21 @@ TEST_F(ListPageTest, TypingValidatesEveryBox)
     EXPECT_EQ(status->GetStatusText(0), "Invalid number '0x', use: '[!][+-]123' or '[!][+-]0xABC'");
 }
 
+TEST_F(ListPageTest, TheStatusTextClearsOnceEveryBoxValidates)
+{
+    psFilterListCtrl* control = Show(1); // names: "#" takes a number, the others text
+    const auto& boxes = control->GetFilterBoxes();
+    wxStatusBar* status = m_frame->GetStatusBar();
+    Type(boxes[0], "0");
+    Type(boxes[1], "[");
+    EXPECT_EQ(boxes[1]->GetForegroundColour(), *wxRED);
+    EXPECT_NE(status->GetStatusText(0), "");
+    Type(boxes[1], "[C]");
+    EXPECT_EQ(boxes[1]->GetForegroundColour(),
+              wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
+    EXPECT_EQ(status->GetStatusText(0), "");
+}
+
 TEST_F(ListPageTest, ReturnAppliesTheFiltersOfThePage)
 {
     psFilterListCtrl* control = Show(2);
