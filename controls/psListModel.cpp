@@ -20,6 +20,11 @@ bool psCellSource::ViewText(int, std::string_view&) const
     return false;
 }
 
+bool psColumnFilter::MatchesText(std::string_view cellText, int flags)
+{
+    return Matches(std::string(cellText).c_str(), flags);
+}
+
 std::string_view psListModel::RowTextView(int row, int column)
 {
     std::string_view text;
@@ -112,7 +117,7 @@ int psListModel::ApplyFilters(const std::vector<wxString>& filterTexts, int rege
         const int column = static_cast<int>(i);
         rows.erase(std::remove_if(rows.begin(), rows.end(),
                                   [&](int row)
-                                  { return !filter.Matches(CachedText(column, row).c_str(), 0); }),
+                                  { return !filter.MatchesText(RowTextView(row, column), 0); }),
                    rows.end());
     }
     VisibleRows = std::move(rows);

@@ -58,6 +58,10 @@ public:
     virtual bool IsValid() const = 0;
     virtual bool Matches(const char* cellText, int flags) = 0;
     virtual wxString GetMatch(const wxString& text, size_t index) const = 0;
+
+    // Matches on a text that need not end in a zero byte; by default through
+    // a copy that does.
+    virtual bool MatchesText(std::string_view cellText, int flags);
 };
 
 // Cell texts of one column, cached per row. Storage comes in chunks made on

@@ -14,8 +14,14 @@ bool psRegExFilter::IsValid() const
 
 bool psRegExFilter::Matches(const char* cellText, int flags)
 {
+    return MatchesText(cellText, flags);
+}
+
+bool psRegExFilter::MatchesText(std::string_view cellText, int flags)
+{
     // Cells are matched as the user sees them, in Windows-1252.
-    return m_regex.Matches(psAnsiToWx(cellText), flags);
+    psAnsiToWx(cellText, m_text);
+    return m_regex.Matches(m_text, flags);
 }
 
 wxString psRegExFilter::GetMatch(const wxString& text, size_t index) const

@@ -12,7 +12,9 @@ public:
     bool IsValid() const override;
     bool Matches(const char* cellText, int flags) override;
     wxString GetMatch(const wxString& text, size_t index) const override;
+    bool MatchesText(std::string_view cellText, int flags) override;
 
 private:
     wxRegEx m_regex;
+    wxString m_text; // the cell being matched, as the user sees it
 };

@@ -86,6 +86,14 @@ wxString Widen(const char* text, size_t length)
 }
 } // namespace
 
+void psAnsiToWx(std::string_view text, wxString& out)
+{
+    out.clear();
+    out.reserve(text.size());
+    for (char c : text)
+        out.append(1, ToWide(static_cast<unsigned char>(c)));
+}
+
 wxString psAnsiToWx(const char* text)
 {
     return Widen(text, std::strlen(text));

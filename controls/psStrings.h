@@ -25,4 +25,6 @@ int32_t psStrtol32(const char* text, char** end, int base);
 // exact inverses on every byte).
 wxString psAnsiToWx(const std::string& text);
 wxString psAnsiToWx(const char* text);
+// Into a string that is reused: its room stays for the next text.
+void psAnsiToWx(std::string_view text, wxString& out);
 std::string psWxToAnsi(const wxString& text);

@@ -38,10 +38,10 @@ public:
 class CountingFilter : public psRegExFilter
 {
 public:
-    bool Matches(const char* cell, int flags) override
+    bool MatchesText(std::string_view cell, int flags) override
     {
         ++Asked;
-        return psRegExFilter::Matches(cell, flags);
+        return psRegExFilter::MatchesText(cell, flags);
     }
     int Asked = 0;
 };
