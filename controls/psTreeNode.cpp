@@ -5,6 +5,78 @@
 
 #include <algorithm>
 
+namespace
+{
+// Blocks of node-sized slots, handed out and taken back through a free
+// list. All blocks go back to the system once no node is left.
+class NodePool
+{
+public:
+    void* Take()
+    {
+        ++m_live;
+        if (m_free)
+        {
+            Slot* slot = m_free;
+            m_free = slot->Next;
+            return slot;
+        }
+        if (m_used == SlotsPerBlock)
+        {
+            m_blocks.push_back(std::make_unique<Slot[]>(SlotsPerBlock));
+            m_used = 0;
+        }
+        return &m_blocks.back()[m_used++];
+    }
+
+    void Give(void* node)
+    {
+        auto* slot = static_cast<Slot*>(node);
+        slot->Next = m_free;
+        m_free = slot;
+        if (--m_live == 0)
+        {
+            m_blocks.clear();
+            m_free = nullptr;
+            m_used = SlotsPerBlock;
+        }
+    }
+
+private:
+    union Slot
+    {
+        Slot* Next;
+        alignas(psTreeNode) unsigned char Bytes[sizeof(psTreeNode)];
+    };
+    static constexpr size_t SlotsPerBlock = 4096;
+
+    std::vector<std::unique_ptr<Slot[]>> m_blocks;
+    Slot* m_free = nullptr;
+    size_t m_used = SlotsPerBlock;
+    size_t m_live = 0;
+};
+
+// Never destroyed, so that no node can outlive it at exit.
+NodePool& Pool()
+{
+    static NodePool* pool = new NodePool;
+    return *pool;
+}
+} // namespace
+
+void* psTreeNode::operator new(size_t size)
+{
+    return size == sizeof(psTreeNode) ? Pool().Take() : ::operator new(size);
+}
+
+void psTreeNode::operator delete(void* node, size_t size)
+{
+    if (size == sizeof(psTreeNode))
+        Pool().Give(node);
+    else
+        ::operator delete(node);
+}
+
 psTreeNode::psTreeNode(const std::string& caption, int row, bool sortChildren)
     : Caption(caption), Row(row), SortChildren(sortChildren)
 {

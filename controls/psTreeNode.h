@@ -37,6 +37,11 @@ struct psTreeNode
 
     bool HasChildren() const { return !Children.empty(); }
 
+    // Nodes come from a pool of their own: views of a million records make
+    // and destroy a million nodes at a time.
+    static void* operator new(size_t size);
+    static void operator delete(void* node, size_t size);
+
     std::vector<std::unique_ptr<psTreeNode>> Children;
     psTreeNode* Parent = nullptr;
     std::string Caption;            // 8-bit text
