@@ -51,6 +51,34 @@ void Link(std::vector<Item>& records, Item& root, std::vector<pkgTableItem*>& st
     }
     root.Children = pkgChildList(store.data() + start[count], start[count + 1] - start[count]);
 }
+// Checks every record's Package and links the tree. position maps a Package
+// of this table's sign to a record position; the other sign names the other
+// table, and a position past the end names no record: both fail the load,
+// on the first such record.
+template <class Item, class Position>
+void LinkTree(std::vector<Item>& records, Item& root, std::vector<pkgTableItem*>& store,
+              const char* otherTable, const char* outOfRange, Position position)
+{
+    const auto count = static_cast<uint32_t>(records.size());
+    std::vector<uint32_t> parentOf(count);
+    pkgAdviseLarge(parentOf.data(), parentOf.size() * sizeof(uint32_t));
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const int32_t package = records[i].Package;
+        if (package == 0)
+        {
+            parentOf[i] = count;
+            continue;
+        }
+        const int64_t at = position(package);
+        if (at < 0)
+            throw exFail(Message(otherTable, records[i].Index));
+        if (at >= static_cast<int64_t>(count))
+            throw exFail(Message(outOfRange, records[i].Index));
+        parentOf[i] = static_cast<uint32_t>(at);
+    }
+    Link(records, root, store, parentOf);
+}
 } // namespace
 
 pkgTableItem* pkgChildList::at(size_t i) const
@@ -85,19 +113,10 @@ void pkgTextStore::Clear()
 void pkgExportTable::InitTable()
 {
     psStopwatch watch;
-    const auto count = static_cast<uint32_t>(Records.size());
-    std::vector<uint32_t> parentOf(count);
-    pkgAdviseLarge(parentOf.data(), parentOf.size() * sizeof(uint32_t));
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        const int32_t package = Records[i].Package;
-        if (package < 0)
-            throw exFail(Message("ExportItem[%d] package is in import tree!", Records[i].Index));
-        if (static_cast<uint32_t>(package) > count)
-            throw exFail(Message("ExportItem[%d] package is out of range!", Records[i].Index));
-        parentOf[i] = package == 0 ? count : static_cast<uint32_t>(package - 1);
-    }
-    Link(Records, Root, ChildStore, parentOf);
+    // Exports sit in exports: Package v > 0 is record v - 1.
+    LinkTree(Records, Root, ChildStore, "ExportItem[%d] package is in import tree!",
+             "ExportItem[%d] package is out of range!",
+             [](int32_t package) { return static_cast<int64_t>(package) - 1; });
     watch.Stop();
     wxLogMessage("%s %s", "pkgExportTable::InitTable", watch.Text());
 }
@@ -105,20 +124,10 @@ void pkgExportTable::InitTable()
 void pkgImportTable::InitTable()
 {
     psStopwatch watch;
-    const auto count = static_cast<uint32_t>(Records.size());
-    std::vector<uint32_t> parentOf(count);
-    pkgAdviseLarge(parentOf.data(), parentOf.size() * sizeof(uint32_t));
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        const int32_t package = Records[i].Package;
-        if (package > 0)
-            throw exFail(Message("ImportItem[%d] package is in export tree!", Records[i].Index));
-        const int64_t position = -static_cast<int64_t>(package) - 1;
-        if (position >= static_cast<int64_t>(count))
-            throw exFail(Message("ImportItem[%d] package is out of range!", Records[i].Index));
-        parentOf[i] = package == 0 ? count : static_cast<uint32_t>(position);
-    }
-    Link(Records, Root, ChildStore, parentOf);
+    // Imports sit in imports: Package v < 0 is record -v - 1.
+    LinkTree(Records, Root, ChildStore, "ImportItem[%d] package is in export tree!",
+             "ImportItem[%d] package is out of range!",
+             [](int32_t package) { return -static_cast<int64_t>(package) - 1; });
     watch.Stop();
     wxLogMessage("%s %s", "pkgImportTable::InitTable", watch.Text());
 }

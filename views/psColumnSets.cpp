@@ -40,6 +40,22 @@ std::unique_ptr<psCellSource> MakeWith(Front& front, const std::vector<Record>& 
 {
     return std::make_unique<Cell<Record, Field>>(front, rows, field);
 }
+// The first five columns of exports and imports alike: the record's
+// position, its name and its enclosing object, each as stored and resolved.
+template <class R>
+void ObjectColumns(psListModel& model, const pkgSerializer& package, const std::vector<R>& rows)
+{
+    Column(model, "#", Left, 45, Make<psUnsignedCell>(rows, [](const R& r) { return r.Index; }),
+           Number);
+    Column(model, "# of", Right, 45,
+           Make<psSignedCell>(rows, [](const R& r) { return r.ObjectName; }), Number);
+    Column(model, "ObjectName", Left, 200,
+           MakeWith<psNameCell>(package, rows, [](const R& r) { return r.ObjectName; }), Text);
+    Column(model, "# of", Right, 45, Make<psSignedCell>(rows, [](const R& r) { return r.Package; }),
+           Number);
+    Column(model, "Package", Left, 215,
+           MakeWith<psPathCell>(package, rows, [](const R& r) { return r.Package; }), Text);
+}
 } // namespace
 
 void DefineTablesColumns(psListModel& model, const pkgSerializer& package)
@@ -78,16 +94,7 @@ void DefineExportColumns(psListModel& model, const pkgSerializer& package)
     const auto& rows = package.Exports.Records;
     using R = pkgExportItem;
     const pkgFlagTable& flags = FindFlagTable("ObjectFlags");
-    Column(model, "#", Left, 45, Make<psUnsignedCell>(rows, [](const R& r) { return r.Index; }),
-           Number);
-    Column(model, "# of", Right, 45,
-           Make<psSignedCell>(rows, [](const R& r) { return r.ObjectName; }), Number);
-    Column(model, "ObjectName", Left, 200,
-           MakeWith<psNameCell>(package, rows, [](const R& r) { return r.ObjectName; }), Text);
-    Column(model, "# of", Right, 45, Make<psSignedCell>(rows, [](const R& r) { return r.Package; }),
-           Number);
-    Column(model, "Package", Left, 215,
-           MakeWith<psPathCell>(package, rows, [](const R& r) { return r.Package; }), Text);
+    ObjectColumns(model, package, rows);
     Column(model, "# of", Right, 45, Make<psSignedCell>(rows, [](const R& r) { return r.Class; }),
            Number);
     Column(model, "Class", Left, 200,
@@ -111,16 +118,7 @@ void DefineImportColumns(psListModel& model, const pkgSerializer& package)
 {
     const auto& rows = package.Imports.Records;
     using R = pkgImportItem;
-    Column(model, "#", Left, 45, Make<psUnsignedCell>(rows, [](const R& r) { return r.Index; }),
-           Number);
-    Column(model, "# of", Right, 45,
-           Make<psSignedCell>(rows, [](const R& r) { return r.ObjectName; }), Number);
-    Column(model, "ObjectName", Left, 200,
-           MakeWith<psNameCell>(package, rows, [](const R& r) { return r.ObjectName; }), Text);
-    Column(model, "# of", Right, 45, Make<psSignedCell>(rows, [](const R& r) { return r.Package; }),
-           Number);
-    Column(model, "Package", Left, 215,
-           MakeWith<psPathCell>(package, rows, [](const R& r) { return r.Package; }), Text);
+    ObjectColumns(model, package, rows);
     Column(model, "# of", Right, 45,
            Make<psSignedCell>(rows, [](const R& r) { return r.ClassPackage; }), Number);
     Column(model, "ClassPackage", Left, 215,

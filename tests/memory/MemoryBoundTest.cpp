@@ -21,8 +21,6 @@
 
 #include <gtest/gtest.h>
 
-#include <wx/init.h>
-
 namespace
 {
 constexpr double Multiple = 40;
@@ -128,10 +126,3 @@ TEST(MemoryBound, CountsInTheHeaderReserveNothing)
     EXPECT_LE(AllocationCounter::Peak() - before, Constant);
 }
 } // namespace
-
-int main(int argc, char** argv)
-{
-    ::testing::InitGoogleTest(&argc, argv);
-    wxInitializer library;
-    return RUN_ALL_TESTS();
-}

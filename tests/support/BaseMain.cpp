@@ -1,3 +1,5 @@
+// The main of the test programs that need wxBase but no display.
+
 #include <gtest/gtest.h>
 
 #include <wx/init.h>
