@@ -288,6 +288,26 @@ TEST_F(ListPageTest, TheStatusTextClearsOnceEveryBoxValidates)
     EXPECT_EQ(status->GetStatusText(0), "");
 }
 
+TEST_F(ListPageTest, RealKeystrokesInAFilterBox)
+{
+    psFilterListCtrl* control = Show(2);
+    wxTextCtrl* box = control->GetFilterBoxes()[2];
+    m_frame->Raise();
+    box->SetFocus();
+    Pump(200);
+    wxUIActionSimulator keys;
+    keys.Text("(");
+    EXPECT_TRUE(PumpUntil([&] { return box->GetForegroundColour() == *wxRED; }));
+    EXPECT_NE(m_frame->GetStatusBar()->GetStatusText(0).Find("("), wxNOT_FOUND);
+    keys.Char(WXK_BACK);
+    keys.Text("^B");
+    EXPECT_TRUE(PumpUntil([&] { return box->GetValue() == "^B"; }));
+    EXPECT_NE(box->GetForegroundColour(), *wxRED);
+    keys.Char(WXK_RETURN);
+    EXPECT_TRUE(PumpUntil([&] { return control->GetList()->GetItemCount() == 1; }));
+    EXPECT_EQ(control->GetList()->GetItemText(0, 2), "beta");
+}
+
 TEST_F(ListPageTest, ReturnAppliesTheFiltersOfThePage)
 {
     psFilterListCtrl* control = Show(2);
