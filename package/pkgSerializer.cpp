@@ -52,6 +52,10 @@ void pkgSerializer::OpenFile(const pkgFileChoice& choice)
     FileName = choice.FileName;
     Directory = choice.Directory;
 
+    // A pipe or a device could keep the open or the reads waiting forever,
+    // and a directory has no bytes to read.
+    if (wxFileName::Exists(FullPath, wxFILE_EXISTS_ANY) && !wxFileName::FileExists(FullPath))
+        throw exFail("Not a regular file");
     // The file layer logs why it could not open the file.
     if (!File.Open(FullPath, "rb"))
         throw exFail("Cannot open file");

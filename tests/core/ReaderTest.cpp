@@ -7,6 +7,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 #include <wx/regex.h>
 
 namespace
@@ -485,9 +487,14 @@ TEST_F(ReaderTest, FilesThatCannotBeRead)
         EXPECT_EQ(log.Texts(wxLOG_Error).size(), 1u);
     }
     {
-        // A directory opens for reading on this system, but every read fails.
+        // A directory, and a pipe that no one writes to: refused before they
+        // are opened (a pipe would keep the open waiting).
         LogCapture log;
-        EXPECT_EQ(Failure(m_dir.Path()), "Read error at offset 0");
+        EXPECT_EQ(Failure(m_dir.Path()), "Not a regular file");
+        const std::string fifo = m_dir.File("pipe.u");
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        EXPECT_EQ(Failure(fifo), "Not a regular file");
+        EXPECT_EQ(Failure("/dev/zero"), "Not a regular file");
     }
 }
 
