@@ -38,14 +38,31 @@ void psTextCache::Reset(size_t rows)
     m_chunks.clear();
     m_chunks.resize((rows + ChunkRows - 1) / ChunkRows);
     m_rows = rows;
+    m_chunkCount = 0;
+}
+
+void psTextCache::Clear()
+{
+    for (auto& chunk : m_chunks)
+        chunk.reset();
+    m_chunkCount = 0;
 }
 
 std::string& psTextCache::At(size_t row)
 {
     std::unique_ptr<std::string[]>& chunk = m_chunks[row / ChunkRows];
     if (!chunk)
+    {
         chunk = std::make_unique<std::string[]>(ChunkRows);
+        ++m_chunkCount;
+    }
     return chunk[row % ChunkRows];
+}
+
+const std::string* psTextCache::Peek(size_t row) const
+{
+    const std::unique_ptr<std::string[]>& chunk = m_chunks[row / ChunkRows];
+    return chunk ? &chunk[row % ChunkRows] : nullptr;
 }
 
 psListModel& psListModel::AddColumn(const psListColumn& column)
@@ -68,6 +85,7 @@ psListModel& psListModel::AddFilter(std::unique_ptr<psColumnFilter> filter)
 
 void psListModel::Reset(int rowCount)
 {
+    m_textBytes = 0;
     const auto rows = static_cast<size_t>(std::max(rowCount, 0));
     Cache.clear();
     Cache.resize(Columns.size());
@@ -87,12 +105,50 @@ int psListModel::RowCount() const
 std::string& psListModel::CachedText(int column, int row)
 {
     const auto c = static_cast<size_t>(column);
-    return CellSources[c]->GetText(Cache[c].At(static_cast<size_t>(row)), row);
+    std::string& cached = Cache[c].At(static_cast<size_t>(row));
+    if (!cached.empty())
+        return cached;
+    CellSources[c]->GetText(cached, row);
+    if (cached.capacity() > std::string().capacity())
+        m_textBytes += cached.capacity() + 1;
+    return cached;
+}
+
+void psListModel::KeepCacheWithinBudget()
+{
+    size_t bytes = m_textBytes;
+    for (const psTextCache& column : Cache)
+        bytes += column.ChunkBytes();
+    if (bytes <= CacheBudget)
+        return;
+    for (psTextCache& column : Cache)
+        column.Clear();
+    m_textBytes = 0;
 }
 
 std::string psListModel::GetCellText(int visibleIndex, int column)
 {
+    KeepCacheWithinBudget();
     return CachedText(column, VisibleRows[static_cast<size_t>(visibleIndex)]);
+}
+
+const std::string& psListModel::RowText(int row, int column)
+{
+    KeepCacheWithinBudget();
+    return CachedText(column, row);
+}
+
+std::string_view psListModel::PassingText(int row, int column, std::string& scratch)
+{
+    const auto c = static_cast<size_t>(column);
+    std::string_view text;
+    if (CellSources[c]->ViewText(row, text))
+        return text;
+    if (const std::string* cached = Cache[c].Peek(static_cast<size_t>(row));
+        cached && !cached->empty())
+        return *cached;
+    scratch.clear();
+    return CellSources[c]->GetText(scratch, row);
 }
 
 bool psListModel::Less(int column, int rowA, int rowB)
@@ -115,10 +171,14 @@ int psListModel::ApplyFilters(const std::vector<wxString>& filterTexts, int rege
         if (!filter.IsValid())
             continue;
         const int column = static_cast<int>(i);
-        rows.erase(std::remove_if(rows.begin(), rows.end(),
-                                  [&](int row)
-                                  { return !filter.MatchesText(RowTextView(row, column), 0); }),
-                   rows.end());
+        // Each cell's text is made for the test and dropped: filtering every
+        // row keeps no text of its own.
+        std::string scratch;
+        rows.erase(
+            std::remove_if(rows.begin(), rows.end(),
+                           [&](int row)
+                           { return !filter.MatchesText(PassingText(row, column, scratch), 0); }),
+            rows.end());
     }
     VisibleRows = std::move(rows);
     if (!Columns.empty())
@@ -159,9 +219,18 @@ void psListModel::SortRows(std::vector<int>& rows, int column)
         break;
     }
     case psCellSource::Order::Custom:
+    {
+        // The cell compares as it likes, on texts of its own making.
+        std::string textA, textB;
         std::stable_sort(rows.begin(), rows.end(),
-                         [this, column](int a, int b) { return Less(column, a, b); });
+                         [&](int a, int b)
+                         {
+                             textA.clear();
+                             textB.clear();
+                             return source.Less(textA, a, textB, b);
+                         });
         break;
+    }
     }
 }
 

@@ -70,14 +70,21 @@ class psTextCache
 {
 public:
     void Reset(size_t rows);
+    // Forgets every text, keeping the size.
+    void Clear();
     size_t Size() const { return m_rows; }
     std::string& At(size_t row);
+    // The cached text of a row, or null, without making room for it.
+    const std::string* Peek(size_t row) const;
+    // Bytes its chunks take.
+    size_t ChunkBytes() const { return m_chunkCount * ChunkRows * sizeof(std::string); }
 
     static constexpr size_t ChunkRows = 256;
 
 private:
     std::vector<std::unique_ptr<std::string[]>> m_chunks;
     size_t m_rows = 0;
+    size_t m_chunkCount = 0;
 };
 
 // The rows behind a list or tree: columns, each with a cell source, a filter
@@ -94,8 +101,9 @@ public:
 
     // Text of list item visibleIndex in a column.
     std::string GetCellText(int visibleIndex, int column);
-    // Text of a row (a record index, whatever the order) in a column, as cached.
-    const std::string& RowText(int row, int column) { return CachedText(column, row); }
+    // Text of a row (a record index, whatever the order) in a column, as
+    // cached; valid until the next call that may make room in the cache.
+    const std::string& RowText(int row, int column);
     // Text of a row in a column, from where it lies if it lies somewhere, else
     // as cached; valid as long as the model and its package.
     std::string_view RowTextView(int row, int column);
@@ -116,6 +124,13 @@ public:
     psColumnFilter& GetFilter(int column) { return *Filters[static_cast<size_t>(column)]; }
 
 private:
+    // Texts are kept for the rows shown, up to this many bytes a model;
+    // past it they are all forgotten and made again as they are asked for.
+    static constexpr size_t CacheBudget = 16 * 1024 * 1024;
+    void KeepCacheWithinBudget();
+    // A row's text for one use: from where it lies, from the cache, or made
+    // into scratch; nothing is added to the cache.
+    std::string_view PassingText(int row, int column, std::string& scratch);
     bool Less(int column, int rowA, int rowB);
     // Stable ascending sort of rows by a column.
     void SortRows(std::vector<int>& rows, int column);
@@ -128,4 +143,5 @@ private:
     std::vector<int> AllRows;
     std::vector<int> VisibleRows;
     int SortColumn = 0;
+    size_t m_textBytes = 0; // heap the cached texts hold
 };

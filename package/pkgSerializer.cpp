@@ -379,32 +379,48 @@ std::string pkgSerializer::GetObjectName(int32_t reference) const
     return OutOfRange;
 }
 
-std::string pkgSerializer::GetObjectPath(int32_t reference) const
+pkgPathPieces pkgSerializer::GetObjectPathPieces(int32_t reference) const
 {
-    std::string path;
+    // From the object outwards, at most seven names; collected innermost
+    // first and turned round at the end.
+    pkgPathPieces pieces;
     if (reference == 0)
-        return path;
+        return pieces;
     for (int depth = 0; depth < PathDepth; ++depth)
     {
         int32_t package = 0;
         if (const pkgExportItem* item = FindExport(reference))
         {
-            path.insert(0, GetName(item->ObjectName.Value));
+            pieces.Names[pieces.Count++] = GetNameView(item->ObjectName.Value);
             package = item->Package;
         }
         else if (const pkgImportItem* item = FindImport(reference))
         {
-            path.insert(0, GetName(item->ObjectName.Value));
+            pieces.Names[pieces.Count++] = GetNameView(item->ObjectName.Value);
             package = item->Package;
         }
         else
         {
-            path.insert(0, OutOfRange);
+            pieces.Names[pieces.Count++] = OutOfRange;
         }
         if (package == 0)
             break;
-        path.insert(0, ".");
+        pieces.Cut = depth == PathDepth - 1;
         reference = package;
+    }
+    std::reverse(pieces.Names, pieces.Names + pieces.Count);
+    return pieces;
+}
+
+std::string pkgSerializer::GetObjectPath(int32_t reference) const
+{
+    const pkgPathPieces pieces = GetObjectPathPieces(reference);
+    std::string path = pieces.Cut ? "." : "";
+    for (int i = 0; i < pieces.Count; ++i)
+    {
+        if (i > 0)
+            path += '.';
+        path += pieces.Names[i];
     }
     return path;
 }

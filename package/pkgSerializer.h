@@ -21,6 +21,15 @@ struct pkgFileChoice
     static pkgFileChoice FromPath(const wxString& path);
 };
 
+// The names of an object's dotted path, outermost first; Cut when the path
+// went deeper than it shows (it then begins with a dot).
+struct pkgPathPieces
+{
+    std::string_view Names[7];
+    int Count = 0;
+    bool Cut = false;
+};
+
 struct pkgHeader
 {
     uint32_t Signature = 0;
@@ -56,6 +65,8 @@ public:
     std::string_view GetNameView(int32_t nameIndex) const;
     std::string GetObjectName(int32_t reference) const;
     std::string GetObjectPath(int32_t reference) const;
+    // The same path as its pieces, where the name table holds them.
+    pkgPathPieces GetObjectPathPieces(int32_t reference) const;
 
     // The record an object reference names (export v - 1 for v > 0, import
     // -v - 1 for v < 0), or null for 0 and for numbers outside the tables.

@@ -143,6 +143,10 @@ private:
     const pkgSerializer& m_package;
 };
 
+// Compares two paths as their texts would compare, ignoring case, without
+// making the texts.
+int psComparePaths(const pkgPathPieces& a, const pkgPathPieces& b);
+
 // The dotted path of an object reference; empty for 0.
 template <class Record, class Field> class psPathCell : public psFieldCell<Record, Field>
 {
@@ -157,6 +161,14 @@ public:
         if (text.empty())
             text = m_package.GetObjectPath(this->Signed(row));
         return text;
+    }
+    // Paths can be long: rows are ordered on the names the paths are made
+    // of, where the name table holds them.
+    psCellSource::Order GetOrder() const override { return psCellSource::Order::Custom; }
+    bool Less(std::string&, int a, std::string&, int b) override
+    {
+        return psComparePaths(m_package.GetObjectPathPieces(this->Signed(a)),
+                              m_package.GetObjectPathPieces(this->Signed(b))) < 0;
     }
 
 private:
@@ -200,5 +212,10 @@ public:
         if (text.empty())
             text.assign(std::string_view(this->Value(row)));
         return text;
+    }
+    bool ViewText(int row, std::string_view& text) const override
+    {
+        text = std::string_view(this->Value(row));
+        return true;
     }
 };

@@ -58,6 +58,57 @@ void ObjectColumns(psListModel& model, const pkgSerializer& package, const std::
 }
 } // namespace
 
+namespace
+{
+// The bytes of a path one at a time, as its text would hold them; 0 at the end.
+class PathBytes
+{
+public:
+    explicit PathBytes(const pkgPathPieces& path) : m_path(path), m_piece(path.Cut ? -1 : 0) {}
+
+    int Next()
+    {
+        if (m_piece < 0)
+        {
+            m_piece = 0;
+            return '.';
+        }
+        while (m_piece < m_path.Count)
+        {
+            const std::string_view name = m_path.Names[m_piece];
+            if (m_at < name.size())
+                return static_cast<unsigned char>(name[m_at++]);
+            m_at = 0;
+            if (++m_piece < m_path.Count)
+                return '.';
+        }
+        return 0;
+    }
+
+private:
+    const pkgPathPieces& m_path;
+    int m_piece;
+    size_t m_at = 0;
+};
+
+int Fold(int c)
+{
+    return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
+}
+} // namespace
+
+int psComparePaths(const pkgPathPieces& a, const pkgPathPieces& b)
+{
+    PathBytes left(a), right(b);
+    for (;;)
+    {
+        const int ca = Fold(left.Next());
+        const int cb = Fold(right.Next());
+        if (ca != cb || ca == 0)
+            return ca - cb;
+    }
+}
+
 void DefineTablesColumns(psListModel& model, const pkgSerializer& package)
 {
     const auto& rows = package.Tables;

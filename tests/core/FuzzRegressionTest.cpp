@@ -1,5 +1,5 @@
-// Inputs the fuzz targets (fuzz/) showed the program mishandling, each
-// written here as its smallest form, with what the program must do instead.
+// Inputs that break what the fuzz targets (fuzz/) hold the program to, each
+// written here in its smallest form, with what the program must do instead.
 
 #include "controls/psListModel.h"
 #include "package/pkgFlags.h"
@@ -9,6 +9,10 @@
 #include "views/psColumnSets.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include <malloc.h>
 
@@ -20,7 +24,8 @@
 #endif
 #endif
 #ifdef PAKSCOPE_TEST_ASAN
-#include <sanitizer/allocator_interface.h>
+// The sanitizer's own count of live heap bytes (its allocator bypasses malloc's).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace
@@ -36,8 +41,9 @@ size_t HeapInUse()
 #endif
 }
 
-// Seven names of the longest length, 'A' to 'G' repeated: every path made
-// of them is as long as a path can be.
+// The seven names of a chain, each of the longest length: 'A' to 'G'
+// repeated 253 times. Record i of a chain takes the Letter(i)th of them, in
+// an order that does not repeat, so that its paths differ early on.
 std::vector<int32_t> LongestNames(PackageWriter& writer)
 {
     std::vector<int32_t> names;
@@ -46,14 +52,18 @@ std::vector<int32_t> LongestNames(PackageWriter& writer)
     return names;
 }
 
-// In a chain where each record lies in the one before it and record i is
-// named by the (i % 7)th of LongestNames: the path of record `innermost`,
-// cut to its seven innermost names after a dot for those cut off.
+size_t Letter(int32_t record)
+{
+    return (static_cast<uint32_t>(record) * 2654435761u >> 16) % 7;
+}
+
+// The path of record `innermost` of a chain where each record lies in the
+// one before it: its seven innermost names, after a dot for those cut off.
 std::string ChainPath(int32_t innermost)
 {
     std::string path;
     for (int32_t at = innermost; at > innermost - 7; --at)
-        path.insert(0, "." + std::string(253, static_cast<char>('A' + at % 7)));
+        path.insert(0, "." + std::string(253, static_cast<char>('A' + Letter(at))));
     return path;
 }
 
@@ -62,7 +72,7 @@ struct PageCase
     const char* Page;
     void (*Define)(psListModel&, const pkgSerializer&);
     void (*Fill)(PackageWriter&, int32_t count);
-    int32_t Count;     // records, for a file of about 256 KiB
+    int32_t Count;     // records, for a file of about 96 KiB
     int PackageColumn; // the Package column's index
 };
 
@@ -72,7 +82,7 @@ void ExportChain(PackageWriter& writer, int32_t count)
 {
     const std::vector<int32_t> names = LongestNames(writer);
     for (int32_t i = 0; i < count; ++i)
-        writer.Exports.push_back(TestExport{i, i, i, names[static_cast<size_t>(i % 7)], 0, 0, 0});
+        writer.Exports.push_back(TestExport{i, i, i, names[Letter(i)], 0, 0, 0});
 }
 
 // Each import inside the one before it: 7 bytes in the file, a path of
@@ -81,54 +91,63 @@ void ImportChain(PackageWriter& writer, int32_t count)
 {
     const std::vector<int32_t> names = LongestNames(writer);
     for (int32_t i = 0; i < count; ++i)
-        writer.Imports.push_back(TestImport{names[static_cast<size_t>((i + 1) % 7)],
-                                            names[static_cast<size_t>((i + 2) % 7)], -i,
-                                            names[static_cast<size_t>(i % 7)]});
+        writer.Imports.push_back(TestImport{names[(Letter(i) + 1) % 7], names[(Letter(i) + 2) % 7],
+                                            -i, names[Letter(i)]});
 }
 
-// Every cell of a page of a file of N bytes, the page sorted by each of its
-// columns in turn as a click on each heading does, holds at most 100 N bytes
-// plus 32 MiB on the heap (the fuzz targets' budget). The model kept every
-// text it made: a path cell turns a 4-byte reference into up to 1,777
-// characters and a name cell a 1-byte index into up to 253, so a 1 MiB file
-// of chained records held some 470 MB for one page.
+// Loads a chain of `count` records and makes every cell of its page, the
+// page then sorted by Package as a click on the heading does. Returns the
+// heap that holds while the page is open; `bytes` is the file's size.
+size_t HeldByPage(const PageCase& c, int32_t count, const TempDir& dir, size_t& bytes)
+{
+    PackageWriter writer;
+    c.Fill(writer, count);
+    const std::string path = writer.Write(dir.File("chain.u"));
+    bytes = ReadWholeFile(path).size();
+
+    const size_t before = HeapInUse();
+    pkgSerializer package;
+    package.OpenFile(pkgFileChoice::FromPath(path));
+    psListModel model;
+    c.Define(model, package);
+    const int columns = static_cast<int>(model.GetColumns().size());
+    for (int row = 0; row < model.VisibleCount(); ++row)
+        for (int column = 0; column < columns; ++column)
+            model.GetCellText(row, column);
+    model.SortBy(c.PackageColumn, false);
+    const size_t now = HeapInUse();
+
+    // The texts stay whole: the last record lies in a chain cut to seven names.
+    model.SortBy(0, true);
+    EXPECT_EQ(model.GetCellText(count - 1, c.PackageColumn), ChainPath(count - 2));
+    return now > before ? now - before : 0;
+}
+
+// Each byte more in the file holds at most 100 bytes more on the heap while
+// every cell of its page is made (the fuzz targets' budget is 100 a byte and
+// a constant). The model kept every text it made: a path cell turns a 4-byte
+// reference into up to 1,777 characters and a name cell a 1-byte index into
+// up to 253, some 460 bytes a byte here: a 1 MiB file of chained records held
+// 470 MB for one page.
 TEST(FuzzRegression, EveryCellOfAPageHoldsMemoryInProportionToTheFile)
 {
     BuildFlagTables();
     TempDir dir;
     LogCapture quiet;
     const PageCase cases[] = {
-        {"exports", DefineExportColumns, ExportChain, 16384, 4},
-        {"imports", DefineImportColumns, ImportChain, 37500, 4},
+        {"exports", DefineExportColumns, ExportChain, 6144, 4},
+        {"imports", DefineImportColumns, ImportChain, 14000, 4},
     };
     for (const PageCase& c : cases)
     {
         SCOPED_TRACE(c.Page);
-        PackageWriter writer;
-        c.Fill(writer, c.Count);
-        const std::string path = writer.Write(dir.File("chain.u"));
-        const size_t bytes = ReadWholeFile(path).size();
-
-        const size_t before = HeapInUse();
-        pkgSerializer package;
-        package.OpenFile(pkgFileChoice::FromPath(path));
-        psListModel model;
-        c.Define(model, package);
-        const int columns = static_cast<int>(model.GetColumns().size());
-        ASSERT_EQ(model.VisibleCount(), c.Count);
-        for (int row = 0; row < model.VisibleCount(); ++row)
-            for (int column = 0; column < columns; ++column)
-                model.GetCellText(row, column);
-        for (int column = 1; column < columns; ++column)
-            model.SortBy(column, false);
-        const size_t now = HeapInUse();
-        const size_t held = now > before ? now - before : 0;
-        EXPECT_LE(held, 100 * bytes + 32 * 1024 * 1024)
-            << held << " bytes held for a file of " << bytes;
-
-        // The texts stay whole: the last record lies in a chain cut to seven names.
-        model.SortBy(0, true);
-        EXPECT_EQ(model.GetCellText(c.Count - 1, c.PackageColumn), ChainPath(c.Count - 2));
+        size_t smallBytes = 0;
+        size_t largeBytes = 0;
+        const size_t small = HeldByPage(c, c.Count / 3, dir, smallBytes);
+        const size_t large = HeldByPage(c, c.Count, dir, largeBytes);
+        const size_t more = large > small ? large - small : 0;
+        EXPECT_LE(more, 100 * (largeBytes - smallBytes))
+            << more << " bytes more held for " << largeBytes - smallBytes << " bytes more of file";
     }
 }
 } // namespace

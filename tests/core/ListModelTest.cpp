@@ -1,6 +1,12 @@
 #include "controls/psListModel.h"
 #include "controls/psMathEx.h"
 #include "controls/psRegExFilter.h"
+#include "controls/psStrings.h"
+#include "package/pkgFlags.h"
+#include "package/pkgSerializer.h"
+#include "support/PackageWriter.h"
+#include "support/TestSupport.h"
+#include "views/psColumnSets.h"
 
 #include <gtest/gtest.h>
 
@@ -166,5 +172,51 @@ TEST_F(ListModelTest, FewerTextsThanColumns)
 {
     EXPECT_EQ(m_model.ApplyFilters({"r1"}, 4), 1);
     EXPECT_EQ(m_model.ApplyFilters({}, 4), 6);
+}
+} // namespace
+
+namespace
+{
+TEST(ColumnSets, PathColumnsSortAsTheirTextsWithoutKeepingThem)
+{
+    // Paths of every kind: cut after seven names, with empty names, names
+    // that differ in case only, references out of range.
+    BuildFlagTables();
+    TempDir dir;
+    LogCapture quiet;
+    PackageWriter w;
+    const int32_t empty = w.Name("");
+    int32_t outer = 0;
+    for (const char* name : {"a", "B", "c", "D", "e", "F", "g", "H"})
+        outer = w.Export(TestExport{0, 0, outer, w.Name(name), 4, 0, 0});
+    const int32_t blank = w.Export(TestExport{0, 0, 0, empty, 4, 0, 0});
+    const int32_t inBlank = w.Export(TestExport{0, 0, blank, w.Name("x"), 4, 0, 0});
+    const int32_t upper = w.Export(TestExport{0, 0, 0, w.Name("A"), 4, 0, 0});
+    const int32_t core = w.Import(TestImport{0, 0, 0, w.Name("Core")});
+    w.Import(TestImport{0, 0, core, w.Name("object")});
+    for (int32_t reference :
+         {outer, outer - 1, blank, inBlank, upper, 1, 2, -1, -2, 9999, -9999, 0})
+        w.Export(TestExport{reference, 0, 0, empty, 4, 0, 0});
+    pkgSerializer package;
+    package.OpenFile(pkgFileChoice::FromPath(w.Write(dir.File("paths.u"))));
+
+    for (int column : {4, 6})
+    {
+        psListModel model;
+        DefineExportColumns(model, package);
+        model.SortBy(column, false);
+        std::vector<std::string> sorted;
+        for (int i = 0; i < model.VisibleCount(); ++i)
+            sorted.push_back(model.GetCellText(i, column));
+        std::vector<std::string> expected;
+        for (int row = 0; row < model.RowCount(); ++row)
+            expected.push_back(
+                package.GetObjectPath(column == 4 ? package.Exports.Records[row].Package
+                                                  : package.Exports.Records[row].Class.Value));
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const std::string& a, const std::string& b)
+                         { return psStricmp(a, b) < 0; });
+        EXPECT_EQ(sorted, expected) << column;
+    }
 }
 } // namespace
