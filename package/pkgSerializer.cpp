@@ -140,8 +140,20 @@ pkgSerializer& pkgSerializer::operator>>(pkgImportTable& table)
 
 pkgSerializer& pkgSerializer::operator>>(pkgNameItem& item)
 {
-    char bytes[254];
-    item.Name = Names.Texts.Add(bytes, ReadName(bytes));
+    const size_t count = ReadNameLength();
+    if (m_bufferLength - m_bufferPos >= count)
+    {
+        // Straight from the buffer into the name table's blocks.
+        const char* bytes = reinterpret_cast<const char*>(m_buffer.data() + m_bufferPos);
+        item.Name = Names.Texts.Add(bytes, strnlen(bytes, count));
+        m_bufferPos += count;
+    }
+    else
+    {
+        char bytes[254];
+        ReadBytes(bytes, count);
+        item.Name = Names.Texts.Add(bytes, strnlen(bytes, count));
+    }
     return *this >> item.Flags;
 }
 
@@ -332,6 +344,13 @@ pkgSerializer& pkgSerializer::operator>>(std::string& name)
 
 size_t pkgSerializer::ReadName(char (&bytes)[254])
 {
+    const size_t count = ReadNameLength();
+    ReadBytes(bytes, count);
+    return strnlen(bytes, count);
+}
+
+size_t pkgSerializer::ReadNameLength()
+{
     pkgCompactIndex length;
     *this >> length;
     if (length.Value <= 0 || length.Value >= 255)
@@ -339,9 +358,7 @@ size_t pkgSerializer::ReadName(char (&bytes)[254])
         const auto at = static_cast<int32_t>(Tell() - static_cast<uint64_t>(length.Length));
         throw exFail(Format("Invalid name length (%d) at offset %d", length.Value, at));
     }
-    const auto count = static_cast<size_t>(length.Value);
-    ReadBytes(bytes, count);
-    return strnlen(bytes, count);
+    return static_cast<size_t>(length.Value);
 }
 
 // ---------------------------------------------------------------------------

@@ -104,6 +104,8 @@ public:
 private:
     // Reads a name string into bytes; returns its length up to the first zero byte.
     size_t ReadName(char (&bytes)[254]);
+    // The length field of a name string, checked: 1 to 254.
+    size_t ReadNameLength();
     void ReadBytes(void* destination, size_t count);
     [[gnu::noinline]] void ReadCompactSlow(pkgCompactIndex& index);
     void ReadSlow(uint8_t* destination, size_t count);
