@@ -64,14 +64,27 @@ NodePool& Pool()
 }
 } // namespace
 
+// Under AddressSanitizer every node is an allocation of its own, so that a
+// node used after it was destroyed is caught.
+#if defined(__SANITIZE_ADDRESS__)
+#define PS_NODE_POOL 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PS_NODE_POOL 0
+#endif
+#endif
+#ifndef PS_NODE_POOL
+#define PS_NODE_POOL 1
+#endif
+
 void* psTreeNode::operator new(size_t size)
 {
-    return size == sizeof(psTreeNode) ? Pool().Take() : ::operator new(size);
+    return PS_NODE_POOL && size == sizeof(psTreeNode) ? Pool().Take() : ::operator new(size);
 }
 
 void psTreeNode::operator delete(void* node, size_t size)
 {
-    if (size == sizeof(psTreeNode))
+    if (PS_NODE_POOL && size == sizeof(psTreeNode))
         Pool().Give(node);
     else
         ::operator delete(node);

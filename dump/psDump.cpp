@@ -112,13 +112,14 @@ void Arrange(psListModel& model, const psDumpRequest& request)
         model.SortBy(column, false);
 }
 
+// Writes a page to stream, after what out holds already.
 void DumpPage(const psDumpPage& page, const pkgSerializer& package, const psDumpRequest& request,
-              std::string& out)
+              std::string& out, FILE* stream)
 {
     psListModel model;
     page.Define(model, package);
     Arrange(model, request);
-    psDumpModel(model, out);
+    psDumpModel(model, out, stream);
 }
 
 // The arguments as text: UTF-8 whatever the locale, with the locale's
@@ -224,7 +225,7 @@ void psDumpTree(const pkgSerializer& package, const psDumpTreePage& page, int mo
     Write(out, text);
 }
 
-void psDumpModel(psListModel& model, std::string& out)
+void psDumpModel(psListModel& model, std::string& out, FILE* stream)
 {
     const auto& columns = model.GetColumns();
     const int count = static_cast<int>(columns.size());
@@ -245,6 +246,11 @@ void psDumpModel(psListModel& model, std::string& out)
             out += psDumpEscape(psAnsiToWx(model.GetCellText(row, column)));
         }
         out += '\n';
+        if (stream && out.size() > 64 * 1024)
+        {
+            Write(stream, out);
+            out.clear();
+        }
     }
 }
 
@@ -489,16 +495,15 @@ void psDumpPackage(const pkgSerializer& package, const psDumpRequest& request, F
     }
     else if (request.Page >= 0)
     {
-        DumpPage(pages[static_cast<size_t>(request.Page)], package, request, text);
+        DumpPage(pages[static_cast<size_t>(request.Page)], package, request, text, out);
         Write(out, text);
     }
     else
     {
-        // Page by page, so that a large package is never all text at once.
         for (const psDumpPage& page : pages)
         {
             text = std::string("[") + page.Caption + "]\n";
-            DumpPage(page, package, request, text);
+            DumpPage(page, package, request, text, out);
             text += '\n';
             Write(out, text);
         }

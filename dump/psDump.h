@@ -48,7 +48,9 @@ std::string psDumpEscape(const wxString& text);
 
 // Appends to out a line of the column titles, then one line per visible row
 // in list order: the cells as the list shows them, separated by one TAB.
-void psDumpModel(psListModel& model, std::string& out);
+// When stream is given, out is written to it whenever it grows past 64 KiB,
+// so that a large page is never all text at once.
+void psDumpModel(psListModel& model, std::string& out, FILE* stream = nullptr);
 
 // Appends the header lines: Version, SubVersion and PackageFlags (with the
 // names of its bits), each the name, a TAB and the value.

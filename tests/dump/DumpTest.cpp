@@ -19,6 +19,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,6 +30,7 @@ namespace
 struct DumpRun
 {
     int Status = -1;
+    long PeakKiB = 0; // the program's peak resident memory
     std::string Out;
     std::string Err;
 };
@@ -78,10 +80,12 @@ DumpRun RunDump(const std::vector<std::string>& args, const std::string& directo
         throw std::runtime_error("cannot start " + program);
 
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR)
+    struct rusage usage = {};
+    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR)
     {
     }
     DumpRun run;
+    run.PeakKiB = usage.ru_maxrss;
     run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     run.Out = ReadWholeFile(outPath);
     run.Err = ReadWholeFile(errPath);
@@ -472,6 +476,26 @@ TEST_F(DumpTest, TreesPrintEveryViewFullyExpanded)
     }
     // The first view is the default.
     EXPECT_EQ(Dump({"--tree", "exports"}).Out, cases[0].Out);
+}
+
+TEST_F(DumpTest, ALargePageIsWrittenAsItIsMade)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's own memory hides the program's";
+#endif
+    // Chained exports named with the longest names: every Package, Class and
+    // Super cell is a path of 1,777 characters, some 80 MB of text from a
+    // file of 240 KB, which the program must not hold all at once.
+    PackageWriter writer;
+    std::vector<int32_t> names;
+    for (char c = 'A'; c < 'A' + 7; ++c)
+        names.push_back(writer.Name(std::string(253, c)));
+    for (int32_t i = 0; i < 15000; ++i)
+        writer.Export({i, i, i, names[static_cast<size_t>(i % 7)], 0, 0, 0});
+    const DumpRun run = RunDump({"--page", "exports", writer.Write(m_dir.File("chain.u"))});
+    ASSERT_EQ(run.Status, 0);
+    ASSERT_GT(run.Out.size(), 80u * 1000 * 1000);
+    EXPECT_LT(run.PeakKiB, 60 * 1024) << "peak " << run.PeakKiB << " KiB";
 }
 
 TEST_F(DumpTest, BadArgumentsGiveTheirReasonAndTheUsageAndStatus2)

@@ -1,0 +1,41 @@
+// Loads each input as a package file. Whatever the bytes, the load must end
+// with the package or with one standard exception: no crash, no hang, no
+// sanitizer report, no memory beyond what the file's size justifies.
+
+#include "FuzzPackage.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace
+{
+// A loaded table holds the records its header announced, each linked under
+// a parent.
+template <class Table> void CheckTable(const Table& table)
+{
+    FuzzCheck(table.Records.size() == table.Info.Items, "a table lost records");
+    for (const auto& record : table.Records)
+        FuzzCheck(record.Parent != nullptr, "a record has no parent");
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    FuzzInitialize();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const FuzzMemoryBudget budget(size);
+    std::unique_ptr<pkgSerializer> package = FuzzLoad(data, size);
+    if (!package)
+        return 0;
+    budget.Check("after the load");
+    FuzzCheck(package->Tables.size() == 3, "the table directory is not three tables");
+    CheckTable(package->Exports);
+    CheckTable(package->Imports);
+    FuzzCheck(package->Names.Records.size() == package->Names.Info.Items,
+              "the name table lost records");
+    return 0;
+}
