@@ -20,6 +20,16 @@ bool psCellSource::ViewText(int, std::string_view&) const
     return false;
 }
 
+bool psCellSource::SortPrefix(int, uint64_t (&)[2]) const
+{
+    return false;
+}
+
+bool psCellSource::SortGroup(int, int64_t&) const
+{
+    return false;
+}
+
 bool psColumnFilter::MatchesText(std::string_view cellText, int flags)
 {
     return Matches(std::string(cellText).c_str(), flags);
@@ -186,6 +196,89 @@ int psListModel::ApplyFilters(const std::vector<wxString>& filterTexts, int rege
     return VisibleCount();
 }
 
+void psListModel::SortCustom(std::vector<int>& rows, psCellSource& source)
+{
+    // The cell compares as it likes, on texts of its own making.
+    std::string textA, textB;
+    auto less = [&](int a, int b)
+    {
+        textA.clear();
+        textB.clear();
+        return source.Less(textA, a, textB, b);
+    };
+    struct Entry
+    {
+        uint64_t Prefix[2];
+        int64_t Group;
+        int Row;
+    };
+    Entry probe{};
+    if (rows.empty() || !source.SortPrefix(rows.front(), probe.Prefix) ||
+        !source.SortGroup(rows.front(), probe.Group))
+    {
+        std::stable_sort(rows.begin(), rows.end(), less);
+        return;
+    }
+
+    // Rows of one group are equal: the groups are ordered once each (on
+    // their prefixes, and Less where those are equal), then the rows by
+    // their group's rank.
+    std::vector<std::pair<int64_t, int>> groupOf;
+    groupOf.reserve(rows.size());
+    for (int row : rows)
+    {
+        source.SortGroup(row, probe.Group);
+        groupOf.emplace_back(probe.Group, row);
+    }
+    std::vector<std::pair<int64_t, int>> groups = groupOf;
+    std::sort(groups.begin(), groups.end());
+    groups.erase(std::unique(groups.begin(), groups.end(),
+                             [](const auto& a, const auto& b) { return a.first == b.first; }),
+                 groups.end());
+    std::vector<Entry> order;
+    order.reserve(groups.size());
+    for (const auto& [group, row] : groups)
+    {
+        Entry entry{};
+        source.SortPrefix(row, entry.Prefix);
+        entry.Group = group;
+        entry.Row = row;
+        order.push_back(entry);
+    }
+    std::sort(order.begin(), order.end(),
+              [&](const Entry& a, const Entry& b)
+              {
+                  if (a.Prefix[0] != b.Prefix[0])
+                      return a.Prefix[0] < b.Prefix[0];
+                  if (a.Prefix[1] != b.Prefix[1])
+                      return a.Prefix[1] < b.Prefix[1];
+                  return less(a.Row, b.Row);
+              });
+    // Equal groups (two references with the same text) share a rank.
+    std::vector<std::pair<int64_t, uint32_t>> rankOf;
+    rankOf.reserve(order.size());
+    uint32_t rank = 0;
+    for (size_t i = 0; i < order.size(); ++i)
+    {
+        if (i > 0 && less(order[i - 1].Row, order[i].Row))
+            ++rank;
+        rankOf.emplace_back(order[i].Group, rank);
+    }
+    std::sort(rankOf.begin(), rankOf.end());
+    std::vector<std::pair<uint32_t, int>> keys;
+    keys.reserve(rows.size());
+    for (const auto& [group, row] : groupOf)
+    {
+        const auto found =
+            std::lower_bound(rankOf.begin(), rankOf.end(), std::make_pair(group, uint32_t{0}));
+        keys.emplace_back(found->second, row);
+    }
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < rows.size(); ++i)
+        rows[i] = keys[i].second;
+}
+
 void psListModel::SortRows(std::vector<int>& rows, int column)
 {
     psCellSource& source = *CellSources[static_cast<size_t>(column)];
@@ -207,30 +300,38 @@ void psListModel::SortRows(std::vector<int>& rows, int column)
     }
     case psCellSource::Order::Text:
     {
-        std::vector<std::pair<std::string_view, int>> texts;
+        // The first bytes settle most comparisons without reaching the texts.
+        struct Entry
+        {
+            uint64_t Prefix[2];
+            std::string_view Text;
+            int Row;
+        };
+        std::vector<Entry> texts;
         texts.reserve(rows.size());
         for (int row : rows)
-            texts.emplace_back(RowTextView(row, column), row);
+        {
+            const std::string_view text = RowTextView(row, column);
+            texts.push_back(Entry{{psFoldedPrefix(text), psFoldedPrefix2(text)}, text, row});
+        }
         std::stable_sort(texts.begin(), texts.end(),
-                         [](const auto& a, const auto& b)
-                         { return psStricmp(a.first, b.first) < 0; });
+                         [](const Entry& a, const Entry& b)
+                         {
+                             if (a.Prefix[0] != b.Prefix[0])
+                                 return a.Prefix[0] < b.Prefix[0];
+                             if (a.Prefix[1] != b.Prefix[1])
+                                 return a.Prefix[1] < b.Prefix[1];
+                             if (a.Text.data() == b.Text.data() && a.Text.size() == b.Text.size())
+                                 return false; // the same name
+                             return psStricmp(a.Text, b.Text) < 0;
+                         });
         for (size_t i = 0; i < rows.size(); ++i)
-            rows[i] = texts[i].second;
+            rows[i] = texts[i].Row;
         break;
     }
     case psCellSource::Order::Custom:
-    {
-        // The cell compares as it likes, on texts of its own making.
-        std::string textA, textB;
-        std::stable_sort(rows.begin(), rows.end(),
-                         [&](int a, int b)
-                         {
-                             textA.clear();
-                             textB.clear();
-                             return source.Less(textA, a, textB, b);
-                         });
+        SortCustom(rows, source);
         break;
-    }
     }
 }
 

@@ -46,6 +46,12 @@ public:
     virtual bool ViewText(int row, std::string_view& text) const;
     // For Order::Key: the number whose ascending order is that of Less.
     virtual int64_t SortKey(int row) const;
+    // For Order::Custom, where it can tell: two numbers such that smaller
+    // ones (compared in order) mean "less" and only equal ones need Less.
+    virtual bool SortPrefix(int row, uint64_t (&prefix)[2]) const;
+    // For Order::Custom, where it can tell: a number shared by rows that are
+    // equal (the object a path names, say).
+    virtual bool SortGroup(int row, int64_t& group) const;
 };
 
 // Decides from the text typed into a column's filter box which cells pass.
@@ -134,6 +140,7 @@ private:
     bool Less(int column, int rowA, int rowB);
     // Stable ascending sort of rows by a column.
     void SortRows(std::vector<int>& rows, int column);
+    void SortCustom(std::vector<int>& rows, psCellSource& source);
     std::string& CachedText(int column, int row);
 
     std::vector<psTextCache> Cache;

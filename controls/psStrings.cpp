@@ -64,6 +64,14 @@ int psStricmp(std::string_view a, std::string_view b)
                                : Fold(static_cast<unsigned char>(a[common]));
 }
 
+uint64_t psFoldedPrefix(std::string_view text)
+{
+    uint64_t prefix = 0;
+    for (size_t i = 0; i < 8; ++i)
+        prefix = prefix << 8 | (i < text.size() ? Fold(static_cast<unsigned char>(text[i])) : 0u);
+    return prefix;
+}
+
 int32_t psStrtol32(const char* text, char** end, int base)
 {
     errno = 0;

@@ -17,6 +17,16 @@ int psStricmp(const char* a, const char* b);
 int psStricmp(const std::string& a, const std::string& b);
 int psStricmp(std::string_view a, std::string_view b);
 
+// The first eight bytes of a text as psStricmp compares them (letters
+// folded), most significant first and padded with zero bytes: prefixes
+// compare as the texts' beginnings do, the shorter text first.
+uint64_t psFoldedPrefix(std::string_view text);
+// The same for the eight bytes after those.
+inline uint64_t psFoldedPrefix2(std::string_view text)
+{
+    return psFoldedPrefix(text.size() > 8 ? text.substr(8) : std::string_view());
+}
+
 // strtol on a 32-bit long: values beyond the signed 32-bit range saturate.
 int32_t psStrtol32(const char* text, char** end, int base);
 

@@ -146,6 +146,9 @@ private:
 // Compares two paths as their texts would compare, ignoring case, without
 // making the texts.
 int psComparePaths(const pkgPathPieces& a, const pkgPathPieces& b);
+// The first sixteen bytes of a path's text as psFoldedPrefix gives them,
+// in two parts.
+void psPathPrefix(const pkgPathPieces& path, uint64_t (&prefix)[2]);
 
 // The dotted path of an object reference; empty for 0.
 template <class Record, class Field> class psPathCell : public psFieldCell<Record, Field>
@@ -167,8 +170,22 @@ public:
     psCellSource::Order GetOrder() const override { return psCellSource::Order::Custom; }
     bool Less(std::string&, int a, std::string&, int b) override
     {
-        return psComparePaths(m_package.GetObjectPathPieces(this->Signed(a)),
-                              m_package.GetObjectPathPieces(this->Signed(b))) < 0;
+        const int32_t left = this->Signed(a);
+        const int32_t right = this->Signed(b);
+        if (left == right)
+            return false;
+        return psComparePaths(m_package.GetObjectPathPieces(left),
+                              m_package.GetObjectPathPieces(right)) < 0;
+    }
+    bool SortPrefix(int row, uint64_t (&prefix)[2]) const override
+    {
+        psPathPrefix(m_package.GetObjectPathPieces(this->Signed(row)), prefix);
+        return true;
+    }
+    bool SortGroup(int row, int64_t& group) const override
+    {
+        group = this->Signed(row);
+        return true;
     }
 
 private:

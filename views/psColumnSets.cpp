@@ -109,6 +109,22 @@ int psComparePaths(const pkgPathPieces& a, const pkgPathPieces& b)
     }
 }
 
+void psPathPrefix(const pkgPathPieces& path, uint64_t (&prefix)[2])
+{
+    PathBytes bytes(path);
+    bool ended = false;
+    for (uint64_t& part : prefix)
+    {
+        part = 0;
+        for (int i = 0; i < 8; ++i)
+        {
+            const int c = ended ? 0 : Fold(bytes.Next());
+            ended = ended || c == 0;
+            part = part << 8 | static_cast<uint64_t>(c);
+        }
+    }
+}
+
 void DefineTablesColumns(psListModel& model, const pkgSerializer& package)
 {
     const auto& rows = package.Tables;
