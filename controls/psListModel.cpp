@@ -20,7 +20,7 @@ bool psCellSource::ViewText(int, std::string_view&) const
     return false;
 }
 
-bool psCellSource::SortPrefix(int, uint64_t (&)[2]) const
+bool psCellSource::GroupPrefix(int64_t, uint64_t (&)[2]) const
 {
     return false;
 }
@@ -213,8 +213,8 @@ void psListModel::SortCustom(std::vector<int>& rows, psCellSource& source)
         int Row;
     };
     Entry probe{};
-    if (rows.empty() || !source.SortPrefix(rows.front(), probe.Prefix) ||
-        !source.SortGroup(rows.front(), probe.Group))
+    if (rows.empty() || !source.SortGroup(rows.front(), probe.Group) ||
+        !source.GroupPrefix(probe.Group, probe.Prefix))
     {
         std::stable_sort(rows.begin(), rows.end(), less);
         return;
@@ -222,15 +222,90 @@ void psListModel::SortCustom(std::vector<int>& rows, psCellSource& source)
 
     // Rows of one group are equal: the groups are ordered once each (on
     // their prefixes, and Less where those are equal), then the rows by
-    // their group's rank.
-    std::vector<std::pair<int64_t, int>> groupOf;
-    groupOf.reserve(rows.size());
-    for (int row : rows)
+    // their group's rank. Equal groups (two references with the same text)
+    // share a rank. order holds one row of each group; rankOf is told each
+    // group's rank.
+    auto rankGroups = [&](std::vector<Entry>& order, auto rankOf)
     {
-        source.SortGroup(row, probe.Group);
-        groupOf.emplace_back(probe.Group, row);
+        for (Entry& entry : order)
+            source.GroupPrefix(entry.Group, entry.Prefix);
+        std::sort(order.begin(), order.end(),
+                  [&](const Entry& a, const Entry& b)
+                  {
+                      if (a.Prefix[0] != b.Prefix[0])
+                          return a.Prefix[0] < b.Prefix[0];
+                      if (a.Prefix[1] != b.Prefix[1])
+                          return a.Prefix[1] < b.Prefix[1];
+                      return less(a.Row, b.Row);
+                  });
+        uint32_t rank = 0;
+        for (size_t i = 0; i < order.size(); ++i)
+        {
+            // Different prefixes mean different texts.
+            if (i > 0 && (order[i - 1].Prefix[0] != order[i].Prefix[0] ||
+                          order[i - 1].Prefix[1] != order[i].Prefix[1] ||
+                          less(order[i - 1].Row, order[i].Row)))
+                ++rank;
+            rankOf(order[i].Group, rank);
+        }
+        return order.empty() ? 0 : rank + 1;
+    };
+
+    std::vector<int64_t> groupOf(rows.size());
+    int64_t low = probe.Group, high = probe.Group;
+    for (size_t i = 0; i < rows.size(); ++i)
+    {
+        source.SortGroup(rows[i], groupOf[i]);
+        low = std::min(low, groupOf[i]);
+        high = std::max(high, groupOf[i]);
     }
-    std::vector<std::pair<int64_t, int>> groups = groupOf;
+
+    // Groups within a span not much wider than the rows are (name indexes,
+    // object references): a slot per group value, and the rows placed by
+    // counting, each pass a straight walk.
+    const uint64_t span = static_cast<uint64_t>(high) - static_cast<uint64_t>(low);
+    if (span < 4 * static_cast<uint64_t>(rows.size()) + 1024)
+    {
+        constexpr uint32_t None = UINT32_MAX;
+        std::vector<uint32_t> slot(static_cast<size_t>(span) + 1, None); // a row, then a rank
+        auto slotOf = [&](int64_t group)
+        { return static_cast<size_t>(static_cast<uint64_t>(group) - static_cast<uint64_t>(low)); };
+        size_t distinct = 0;
+        for (size_t i = 0; i < rows.size(); ++i)
+        {
+            uint32_t& first = slot[slotOf(groupOf[i])];
+            if (first == None)
+            {
+                first = static_cast<uint32_t>(rows[i]);
+                ++distinct;
+            }
+        }
+        std::vector<Entry> order;
+        order.reserve(distinct);
+        for (size_t s = 0; s < slot.size(); ++s)
+            if (slot[s] != None)
+                order.push_back(Entry{{},
+                                      static_cast<int64_t>(static_cast<uint64_t>(low) + s),
+                                      static_cast<int>(slot[s])});
+        const uint32_t ranks =
+            rankGroups(order, [&](int64_t group, uint32_t rank) { slot[slotOf(group)] = rank; });
+        std::vector<uint32_t> next(ranks + 1, 0);
+        for (int64_t group : groupOf)
+            ++next[slot[slotOf(group)] + 1];
+        for (size_t r = 1; r < next.size(); ++r)
+            next[r] += next[r - 1];
+        std::vector<int> sorted(rows.size());
+        for (size_t i = 0; i < rows.size(); ++i)
+            sorted[next[slot[slotOf(groupOf[i])]]++] = rows[i];
+        rows.swap(sorted);
+        return;
+    }
+
+    // Groups spread wide: found through sorted lists.
+    std::vector<std::pair<int64_t, int>> groups;
+    groups.reserve(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+        groups.emplace_back(groupOf[i], rows[i]);
     std::sort(groups.begin(), groups.end());
     groups.erase(std::unique(groups.begin(), groups.end(),
                              [](const auto& a, const auto& b) { return a.first == b.first; }),
@@ -238,40 +313,18 @@ void psListModel::SortCustom(std::vector<int>& rows, psCellSource& source)
     std::vector<Entry> order;
     order.reserve(groups.size());
     for (const auto& [group, row] : groups)
-    {
-        Entry entry{};
-        source.SortPrefix(row, entry.Prefix);
-        entry.Group = group;
-        entry.Row = row;
-        order.push_back(entry);
-    }
-    std::sort(order.begin(), order.end(),
-              [&](const Entry& a, const Entry& b)
-              {
-                  if (a.Prefix[0] != b.Prefix[0])
-                      return a.Prefix[0] < b.Prefix[0];
-                  if (a.Prefix[1] != b.Prefix[1])
-                      return a.Prefix[1] < b.Prefix[1];
-                  return less(a.Row, b.Row);
-              });
-    // Equal groups (two references with the same text) share a rank.
+        order.push_back(Entry{{}, group, row});
     std::vector<std::pair<int64_t, uint32_t>> rankOf;
     rankOf.reserve(order.size());
-    uint32_t rank = 0;
-    for (size_t i = 0; i < order.size(); ++i)
-    {
-        if (i > 0 && less(order[i - 1].Row, order[i].Row))
-            ++rank;
-        rankOf.emplace_back(order[i].Group, rank);
-    }
+    rankGroups(order, [&](int64_t group, uint32_t rank) { rankOf.emplace_back(group, rank); });
     std::sort(rankOf.begin(), rankOf.end());
     std::vector<std::pair<uint32_t, int>> keys;
     keys.reserve(rows.size());
-    for (const auto& [group, row] : groupOf)
+    for (size_t i = 0; i < rows.size(); ++i)
     {
         const auto found =
-            std::lower_bound(rankOf.begin(), rankOf.end(), std::make_pair(group, uint32_t{0}));
-        keys.emplace_back(found->second, row);
+            std::lower_bound(rankOf.begin(), rankOf.end(), std::make_pair(groupOf[i], uint32_t{0}));
+        keys.emplace_back(found->second, rows[i]);
     }
     std::stable_sort(keys.begin(), keys.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });

@@ -46,12 +46,13 @@ public:
     virtual bool ViewText(int row, std::string_view& text) const;
     // For Order::Key: the number whose ascending order is that of Less.
     virtual int64_t SortKey(int row) const;
-    // For Order::Custom, where it can tell: two numbers such that smaller
-    // ones (compared in order) mean "less" and only equal ones need Less.
-    virtual bool SortPrefix(int row, uint64_t (&prefix)[2]) const;
     // For Order::Custom, where it can tell: a number shared by rows that are
     // equal (the object a path names, say).
     virtual bool SortGroup(int row, int64_t& group) const;
+    // For Order::Custom, with SortGroup: two numbers for the rows of a group
+    // such that smaller ones (compared in order) mean "less" and only equal
+    // ones need Less.
+    virtual bool GroupPrefix(int64_t group, uint64_t (&prefix)[2]) const;
 };
 
 // Decides from the text typed into a column's filter box which cells pass.

@@ -5,6 +5,7 @@
 // the table directory) and to one field, read through a small accessor.
 
 #include "controls/psListModel.h"
+#include "controls/psStrings.h"
 #include "package/pkgFlags.h"
 #include "package/pkgSerializer.h"
 
@@ -138,6 +139,28 @@ public:
         text = m_package.GetNameView(this->Signed(row));
         return true;
     }
+    // Rows naming the same name are equal: each name is placed once,
+    // whatever the number of rows naming it.
+    psCellSource::Order GetOrder() const override { return psCellSource::Order::Custom; }
+    bool Less(std::string&, int a, std::string&, int b) override
+    {
+        const int32_t left = this->Signed(a);
+        const int32_t right = this->Signed(b);
+        return left != right &&
+               psStricmp(m_package.GetNameView(left), m_package.GetNameView(right)) < 0;
+    }
+    bool GroupPrefix(int64_t group, uint64_t (&prefix)[2]) const override
+    {
+        const std::string_view text = m_package.GetNameView(static_cast<int32_t>(group));
+        prefix[0] = psFoldedPrefix(text);
+        prefix[1] = psFoldedPrefix2(text);
+        return true;
+    }
+    bool SortGroup(int row, int64_t& group) const override
+    {
+        group = this->Signed(row);
+        return true;
+    }
 
 private:
     const pkgSerializer& m_package;
@@ -177,9 +200,9 @@ public:
         return psComparePaths(m_package.GetObjectPathPieces(left),
                               m_package.GetObjectPathPieces(right)) < 0;
     }
-    bool SortPrefix(int row, uint64_t (&prefix)[2]) const override
+    bool GroupPrefix(int64_t group, uint64_t (&prefix)[2]) const override
     {
-        psPathPrefix(m_package.GetObjectPathPieces(this->Signed(row)), prefix);
+        psPathPrefix(m_package.GetObjectPathPieces(static_cast<int32_t>(group)), prefix);
         return true;
     }
     bool SortGroup(int row, int64_t& group) const override

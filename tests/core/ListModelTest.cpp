@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <numeric>
+
 #include <wx/regex.h>
 
 namespace
@@ -177,13 +179,12 @@ TEST_F(ListModelTest, FewerTextsThanColumns)
 
 namespace
 {
-TEST(ColumnSets, PathColumnsSortAsTheirTextsWithoutKeepingThem)
+// A package whose exports name every kind of name and path: paths cut
+// after seven names, empty names, names that differ in case only, names
+// and references out of range. With outliers, the out-of-range values lie
+// far from the others.
+std::string WriteSortFixture(const TempDir& dir, bool outliers)
 {
-    // Paths of every kind: cut after seven names, with empty names, names
-    // that differ in case only, references out of range.
-    BuildFlagTables();
-    TempDir dir;
-    LogCapture quiet;
     PackageWriter w;
     const int32_t empty = w.Name("");
     int32_t outer = 0;
@@ -192,31 +193,54 @@ TEST(ColumnSets, PathColumnsSortAsTheirTextsWithoutKeepingThem)
     const int32_t blank = w.Export(TestExport{0, 0, 0, empty, 4, 0, 0});
     const int32_t inBlank = w.Export(TestExport{0, 0, blank, w.Name("x"), 4, 0, 0});
     const int32_t upper = w.Export(TestExport{0, 0, 0, w.Name("A"), 4, 0, 0});
+    const int32_t lower = w.Export(TestExport{0, 0, 0, w.Name("b"), 4, 0, 0});
+    // Texts that differ only after their first sixteen bytes.
+    const int32_t longB = w.Export(TestExport{0, 0, 0, w.Name("SixteenBytesLong_b"), 4, 0, 0});
+    const int32_t longA = w.Export(TestExport{0, 0, 0, w.Name("sixteenbyteslong_A"), 4, 0, 0});
     const int32_t core = w.Import(TestImport{0, 0, 0, w.Name("Core")});
     w.Import(TestImport{0, 0, core, w.Name("object")});
-    for (int32_t reference :
-         {outer, outer - 1, blank, inBlank, upper, 1, 2, -1, -2, 9999, -9999, 0})
-        w.Export(TestExport{reference, 0, 0, empty, 4, 0, 0});
-    pkgSerializer package;
-    package.OpenFile(pkgFileChoice::FromPath(w.Write(dir.File("paths.u"))));
+    const int32_t far = outliers ? 9999 : 40;
+    for (int32_t reference : {outer, outer - 1, blank, inBlank, upper, lower, longB, longA, 1, 2,
+                              -1, -2, far, -far, 0, upper, far + 1, outer})
+        w.Export(TestExport{reference, 0, 0, reference > 0 ? reference % 7 : far, 4, 0, 0});
+    return w.Write(dir.File(outliers ? "outliers.u" : "paths.u"));
+}
 
-    for (int column : {4, 6})
+TEST(ColumnSets, NameAndPathColumnsSortStablyAsTheirTexts)
+{
+    BuildFlagTables();
+    TempDir dir;
+    LogCapture quiet;
+    for (bool outliers : {false, true})
     {
-        psListModel model;
-        DefineExportColumns(model, package);
-        model.SortBy(column, false);
-        std::vector<std::string> sorted;
-        for (int i = 0; i < model.VisibleCount(); ++i)
-            sorted.push_back(model.GetCellText(i, column));
-        std::vector<std::string> expected;
-        for (int row = 0; row < model.RowCount(); ++row)
-            expected.push_back(
-                package.GetObjectPath(column == 4 ? package.Exports.Records[row].Package
-                                                  : package.Exports.Records[row].Class.Value));
-        std::stable_sort(expected.begin(), expected.end(),
-                         [](const std::string& a, const std::string& b)
-                         { return psStricmp(a, b) < 0; });
-        EXPECT_EQ(sorted, expected) << column;
+        pkgSerializer package;
+        package.OpenFile(pkgFileChoice::FromPath(WriteSortFixture(dir, outliers)));
+        for (int column : {2, 4, 6}) // ObjectName, Package, Class
+        {
+            psListModel model;
+            DefineExportColumns(model, package);
+            std::vector<std::string> texts;
+            for (int row = 0; row < model.RowCount(); ++row)
+                texts.push_back(model.RowText(row, column));
+            // The order a stable sort on the texts gives from a start order.
+            auto byText = [&](std::vector<int> rows)
+            {
+                std::stable_sort(rows.begin(), rows.end(),
+                                 [&](int a, int b) { return psStricmp(texts[a], texts[b]) < 0; });
+                return rows;
+            };
+
+            model.SortBy(column, false);
+            std::vector<int> start(model.RowCount());
+            std::iota(start.begin(), start.end(), 0);
+            EXPECT_EQ(model.GetVisibleRows(), byText(start)) << column << outliers;
+
+            // Equal texts keep the order they had, also when it is not row order.
+            model.SortBy(column, false);
+            std::vector<int> reversed = model.GetVisibleRows();
+            model.SortBy(column, true);
+            EXPECT_EQ(model.GetVisibleRows(), byText(reversed)) << column << outliers;
+        }
     }
 }
 } // namespace
