@@ -5,7 +5,7 @@
 //
 //   fuzz_write_seeds DIR
 
-#include "support/PackageWriter.h"
+#include "support/PackageBuilder.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -18,55 +18,9 @@
 
 namespace
 {
-// Object flags as a compiler writes them: Public and the three LoadFor
-// flags, with Standalone for what stands on its own.
-constexpr uint32_t Member = 0x00070004;
-constexpr uint32_t Standalone = 0x000F0004;
-constexpr uint32_t NameFlags = 0x00070010;
-
-// Builds a package the way a game's packages are laid out: names first, the
-// Core imports, then what the test adds.
-class Builder
-{
-public:
-    explicit Builder(PackageWriter& writer) : m_writer(writer) { m_writer.Name("None", NameFlags); }
-
-    int32_t Name(const std::string& text)
-    {
-        for (size_t i = 0; i < m_writer.Names.size(); ++i)
-            if (m_writer.Names[i].Text == text)
-                return static_cast<int32_t>(i);
-        return m_writer.Name(text, NameFlags);
-    }
-
-    int32_t ImportPackage(const std::string& name, int32_t outer = 0)
-    {
-        return m_writer.Import(TestImport{Name("Core"), Name("Package"), outer, Name(name)});
-    }
-    int32_t ImportClass(int32_t package, const std::string& name)
-    {
-        return m_writer.Import(TestImport{Name("Core"), Name("Class"), package, Name(name)});
-    }
-    int32_t ImportObject(const std::string& classPackage, const std::string& cls, int32_t outer,
-                         const std::string& name)
-    {
-        return m_writer.Import(TestImport{Name(classPackage), Name(cls), outer, Name(name)});
-    }
-
-    int32_t Export(int32_t cls, int32_t super, int32_t outer, const std::string& name,
-                   uint32_t flags, int32_t size)
-    {
-        const int32_t reference = m_writer.Export(
-            TestExport{cls, super, outer, Name(name), flags, size, size > 0 ? m_at : 0});
-        if (size > 0)
-            m_at += size;
-        return reference;
-    }
-
-private:
-    PackageWriter& m_writer;
-    int32_t m_at = 0x40;
-};
+constexpr uint32_t Member = PackageBuilder::Member;
+constexpr uint32_t Standalone = PackageBuilder::Standalone;
+constexpr uint32_t NameFlags = PackageBuilder::NameFlags;
 
 // A script package: classes that derive from imported and exported classes,
 // with properties, functions and their parameters, and states.
@@ -74,7 +28,7 @@ PackageWriter Scripts()
 {
     PackageWriter w;
     w.PackageFlags = 0x1;
-    Builder b(w);
+    PackageBuilder b(w);
     const int32_t core = b.ImportPackage("Core");
     const int32_t engine = b.ImportPackage("Engine");
     const int32_t intProperty = b.ImportClass(core, "IntProperty");
@@ -106,7 +60,7 @@ PackageWriter Scripts()
 PackageWriter Textures()
 {
     PackageWriter w;
-    Builder b(w);
+    PackageBuilder b(w);
     const int32_t engine = b.ImportPackage("Engine");
     const int32_t texture = b.ImportClass(engine, "Texture");
     const int32_t palette = b.ImportClass(engine, "Palette");
@@ -146,7 +100,7 @@ PackageWriter Names()
 PackageWriter Imports()
 {
     PackageWriter w;
-    Builder b(w);
+    PackageBuilder b(w);
     const int32_t engine = b.ImportPackage("Engine");
     const int32_t effects = b.ImportPackage("Effects", engine);
     const int32_t sparks = b.ImportPackage("Sparks", effects);
@@ -163,7 +117,7 @@ PackageWriter Imports()
 PackageWriter Deep()
 {
     PackageWriter w;
-    Builder b(w);
+    PackageBuilder b(w);
     const int32_t object = b.ImportClass(b.ImportPackage("Core"), "Object");
     int32_t outer = 0;
     int32_t importOuter = 0;
@@ -182,7 +136,7 @@ PackageWriter Deep()
 PackageWriter Odd()
 {
     PackageWriter w;
-    Builder b(w);
+    PackageBuilder b(w);
     const int32_t actor = b.ImportClass(b.ImportPackage("Engine"), "Actor");
     const int32_t a = static_cast<int32_t>(w.Exports.size()) + 1;
     b.Export(0, a + 1, 0, "LoopA", Standalone, 10);
@@ -209,7 +163,7 @@ PackageWriter Odd()
 PackageWriter Large()
 {
     PackageWriter w;
-    Builder b(w);
+    PackageBuilder b(w);
     uint32_t state = 12345;
     auto next = [&state](uint32_t below)
     {
@@ -248,7 +202,7 @@ PackageWriter Ordered(const std::string& order, uint16_t version)
 PackageWriter WideIndexes()
 {
     PackageWriter w;
-    Builder b(w);
+    PackageBuilder b(w);
     for (int i = 0; i < 70; ++i)
         b.Name("N" + std::to_string(i));
     const int32_t values[] = {63, 64, 8191, 8192, 1048575, 1048576, 134217728, 2147483647};
@@ -288,7 +242,7 @@ const std::vector<Seed>& Seeds()
          []
          {
              PackageWriter w;
-             Builder b(w);
+             PackageBuilder b(w);
              const int32_t sound = b.ImportClass(b.ImportPackage("Engine"), "Sound");
              const int32_t group = b.Export(0, 0, 0, "Ambient", 0x4, 0);
              for (const char* name : {"Wind", "Rain", "Hum"})

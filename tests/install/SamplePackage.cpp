@@ -4,65 +4,11 @@
 // sounds. The install tests read it with the installed pakscope-dump, and
 // scripts/screenshot.sh opens it in the program.
 
-#include "support/PackageWriter.h"
+#include "support/PackageBuilder.h"
 
 #include <cstdio>
 #include <exception>
 #include <string>
-
-namespace
-{
-// Object flags of what a compiler writes: Public, LoadForClient,
-// LoadForServer, LoadForEdit, and Standalone for what stands on its own.
-constexpr uint32_t Member = 0x00070004;
-constexpr uint32_t Standalone = 0x000F0004;
-// Name flags: TagExp and the three LoadFor flags.
-constexpr uint32_t NameFlags = 0x00070010;
-
-class SampleWriter
-{
-public:
-    explicit SampleWriter(PackageWriter& package) : m_package(package) {}
-
-    int32_t ImportPackage(const std::string& name) { return Import("Package", 0, name); }
-    int32_t ImportClass(int32_t package, const std::string& name)
-    {
-        return Import("Class", package, name);
-    }
-
-    int32_t Export(int32_t cls, int32_t super, int32_t outer, const std::string& name,
-                   uint32_t flags, int32_t size)
-    {
-        TestExport item;
-        item.Class = cls;
-        item.Super = super;
-        item.Package = outer;
-        item.ObjectName = Name(name);
-        item.ObjectFlags = flags;
-        item.SerialSize = size;
-        item.SerialOffset = m_offset;
-        m_offset += size;
-        return m_package.Export(item);
-    }
-
-private:
-    int32_t Import(const std::string& cls, int32_t package, const std::string& name)
-    {
-        return m_package.Import({Name("Core"), Name(cls), package, Name(name)});
-    }
-
-    int32_t Name(const std::string& text)
-    {
-        for (size_t i = 0; i < m_package.Names.size(); ++i)
-            if (m_package.Names[i].Text == text)
-                return static_cast<int32_t>(i);
-        return m_package.Name(text, NameFlags);
-    }
-
-    PackageWriter& m_package;
-    int32_t m_offset = 0x40;
-};
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -74,8 +20,9 @@ int main(int argc, char** argv)
     PackageWriter package;
     package.Version = 69;
     package.PackageFlags = 0x1; // AllowDownload
-    package.Name("None", NameFlags);
-    SampleWriter w(package);
+    PackageBuilder w(package);
+    constexpr uint32_t Member = PackageBuilder::Member;
+    constexpr uint32_t Standalone = PackageBuilder::Standalone;
 
     const int32_t core = w.ImportPackage("Core");
     const int32_t engine = w.ImportPackage("Engine");

@@ -9,12 +9,12 @@ int32_t PackageWriter::Name(const std::string& text, uint32_t flags)
     return static_cast<int32_t>(Names.size() - 1);
 }
 
-int32_t PackageWriter::NameOf(const std::string& text)
+int32_t PackageWriter::NameOf(const std::string& text, uint32_t flags)
 {
     for (size_t i = 0; i < Names.size(); ++i)
         if (Names[i].Text == text)
             return static_cast<int32_t>(i);
-    return Name(text);
+    return Name(text, flags);
 }
 
 int32_t PackageWriter::Export(const TestExport& item)

@@ -60,8 +60,8 @@ public:
     // Adds a record and returns its object reference (v > 0 exports, v < 0 imports).
     int32_t Export(const TestExport& item);
     int32_t Import(const TestImport& item);
-    // Name index of text, added if missing.
-    int32_t NameOf(const std::string& text);
+    // Name index of text, added with flags if missing.
+    int32_t NameOf(const std::string& text, uint32_t flags = 0);
 
     std::vector<uint8_t> Bytes() const;
     // Writes the package and returns the path.
