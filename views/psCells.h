@@ -46,10 +46,23 @@ protected:
     Field m_field;
 };
 
-template <class Record, class Field> class psUnsignedCell : public psFieldCell<Record, Field>
+// A field ordered by a number per row.
+template <class Record, class Field> class psKeyCell : public psFieldCell<Record, Field>
 {
 public:
     using psFieldCell<Record, Field>::psFieldCell;
+
+    psCellSource::Order GetOrder() const override { return psCellSource::Order::Key; }
+    bool Less(std::string&, int a, std::string&, int b) override
+    {
+        return this->SortKey(a) < this->SortKey(b);
+    }
+};
+
+template <class Record, class Field> class psUnsignedCell : public psKeyCell<Record, Field>
+{
+public:
+    using psKeyCell<Record, Field>::psKeyCell;
 
     std::string& GetText(std::string& text, int row) override
     {
@@ -57,18 +70,13 @@ public:
             text = std::to_string(this->Bits(row));
         return text;
     }
-    bool Less(std::string&, int a, std::string&, int b) override
-    {
-        return this->Bits(a) < this->Bits(b);
-    }
-    psCellSource::Order GetOrder() const override { return psCellSource::Order::Key; }
     int64_t SortKey(int row) const override { return this->Bits(row); }
 };
 
-template <class Record, class Field> class psSignedCell : public psFieldCell<Record, Field>
+template <class Record, class Field> class psSignedCell : public psKeyCell<Record, Field>
 {
 public:
-    using psFieldCell<Record, Field>::psFieldCell;
+    using psKeyCell<Record, Field>::psKeyCell;
 
     std::string& GetText(std::string& text, int row) override
     {
@@ -76,21 +84,16 @@ public:
             text = std::to_string(this->Signed(row));
         return text;
     }
-    bool Less(std::string&, int a, std::string&, int b) override
-    {
-        return this->Signed(a) < this->Signed(b);
-    }
-    psCellSource::Order GetOrder() const override { return psCellSource::Order::Key; }
     int64_t SortKey(int row) const override { return this->Signed(row); }
 };
 
 // A field formatted with a printf format of one unsigned 32-bit argument
 // ("0x%.8X" everywhere here), compared signed or unsigned.
-template <class Record, class Field> class psFormatCell : public psFieldCell<Record, Field>
+template <class Record, class Field> class psFormatCell : public psKeyCell<Record, Field>
 {
 public:
     psFormatCell(const std::vector<Record>& rows, Field field, const char* format, bool isSigned)
-        : psFieldCell<Record, Field>(rows, field), m_format(format), m_signed(isSigned)
+        : psKeyCell<Record, Field>(rows, field), m_format(format), m_signed(isSigned)
     {
     }
 
@@ -104,11 +107,6 @@ public:
         }
         return text;
     }
-    bool Less(std::string&, int a, std::string&, int b) override
-    {
-        return m_signed ? this->Signed(a) < this->Signed(b) : this->Bits(a) < this->Bits(b);
-    }
-    psCellSource::Order GetOrder() const override { return psCellSource::Order::Key; }
     int64_t SortKey(int row) const override
     {
         return m_signed ? int64_t{this->Signed(row)} : int64_t{this->Bits(row)};
@@ -216,11 +214,11 @@ private:
 };
 
 // The names of the bits set in a flags field, compared by the number.
-template <class Record, class Field> class psFlagsCell : public psFieldCell<Record, Field>
+template <class Record, class Field> class psFlagsCell : public psKeyCell<Record, Field>
 {
 public:
     psFlagsCell(const pkgFlagTable& table, const std::vector<Record>& rows, Field field)
-        : psFieldCell<Record, Field>(rows, field), m_table(table)
+        : psKeyCell<Record, Field>(rows, field), m_table(table)
     {
     }
 
@@ -230,11 +228,6 @@ public:
             FlagsToText(m_table, this->Bits(row), text);
         return text;
     }
-    bool Less(std::string&, int a, std::string&, int b) override
-    {
-        return this->Bits(a) < this->Bits(b);
-    }
-    psCellSource::Order GetOrder() const override { return psCellSource::Order::Key; }
     int64_t SortKey(int row) const override { return this->Bits(row); }
 
 private:
