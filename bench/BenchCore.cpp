@@ -14,7 +14,6 @@
 #include "views/psColumnSets.h"
 #include "views/psTreeBuilders.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -140,27 +139,15 @@ int main(int argc, char** argv)
     wxLog::EnableLogging(false); // the reader's timing lines
     BuildFlagTables();
 
-    int runs = 5;
-    std::string directory = "/tmp/pakscope-bench";
-    std::vector<unsigned> sizes;
-    for (int i = 1; i < argc; ++i)
-    {
-        const std::string arg = argv[i];
-        if (arg == "--runs" && i + 1 < argc)
-            runs = std::atoi(argv[++i]);
-        else if (arg == "--dir" && i + 1 < argc)
-            directory = argv[++i];
-        else
-            sizes.push_back(static_cast<unsigned>(std::strtoul(arg.c_str(), nullptr, 10)));
-    }
-    if (sizes.empty())
-        sizes = {10000, 100000, 1000000};
+    BenchArguments arguments = ParseBenchArguments(argc, argv, 5);
+    if (arguments.Sizes.empty())
+        arguments.Sizes = {10000, 100000, 1000000};
 
     std::vector<Figure> figures;
-    for (unsigned size : sizes)
+    for (unsigned size : arguments.Sizes)
     {
         std::fprintf(stderr, "%u records per table\n", size);
-        Bench(GeneratePackage(directory, size), runs, figures);
+        Bench(GeneratePackage(arguments.Directory, size), arguments.Runs, figures);
     }
     PrintFigures(figures);
     return 0;

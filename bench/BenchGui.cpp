@@ -17,8 +17,6 @@
 #include "support/PackageWriter.h"
 #include "views/psNotebook.h"
 
-#include <cstdlib>
-
 #include <wx/app.h>
 #include <wx/init.h>
 
@@ -57,19 +55,10 @@ std::string WidePackage(const std::string& directory, int32_t children)
 
 int main(int argc, char** argv)
 {
-    int runs = 3;
-    std::string directory = "/tmp/pakscope-bench";
-    unsigned size = 100000;
-    for (int i = 1; i < argc; ++i)
-    {
-        const std::string arg = argv[i];
-        if (arg == "--runs" && i + 1 < argc)
-            runs = std::atoi(argv[++i]);
-        else if (arg == "--dir" && i + 1 < argc)
-            directory = argv[++i];
-        else
-            size = static_cast<unsigned>(std::strtoul(arg.c_str(), nullptr, 10));
-    }
+    const BenchArguments arguments = ParseBenchArguments(argc, argv, 3);
+    const int runs = arguments.Runs;
+    const std::string& directory = arguments.Directory;
+    const unsigned size = arguments.Sizes.empty() ? 100000 : arguments.Sizes.back();
     int wxArgc = 1;
     wxLog::DontCreateOnDemand();
     wxApp::SetInstance(new BenchApp);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -66,4 +67,30 @@ inline void PrintFigures(const std::vector<Figure>& figures)
         std::printf("| %s | %u | %.2f | %s |\n", f.Name.c_str(), f.Records, f.Value,
                     f.Unit.c_str());
     std::fflush(stdout);
+}
+
+// The options of the benchmark programs: [--runs N] [--dir DIR] [SIZE...].
+struct BenchArguments
+{
+    int Runs = 0;
+    std::string Directory = "/tmp/pakscope-bench";
+    std::vector<unsigned> Sizes; // records per table; none given, none here
+};
+
+inline BenchArguments ParseBenchArguments(int argc, char** argv, int runs)
+{
+    BenchArguments arguments;
+    arguments.Runs = runs;
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string arg = argv[i];
+        if (arg == "--runs" && i + 1 < argc)
+            arguments.Runs = std::atoi(argv[++i]);
+        else if (arg == "--dir" && i + 1 < argc)
+            arguments.Directory = argv[++i];
+        else
+            arguments.Sizes.push_back(
+                static_cast<unsigned>(std::strtoul(arg.c_str(), nullptr, 10)));
+    }
+    return arguments;
 }
