@@ -161,13 +161,6 @@ std::string_view psListModel::PassingText(int row, int column, std::string& scra
     return CellSources[c]->GetText(scratch, row);
 }
 
-bool psListModel::Less(int column, int rowA, int rowB)
-{
-    const auto c = static_cast<size_t>(column);
-    return CellSources[c]->Less(Cache[c].At(static_cast<size_t>(rowA)), rowA,
-                                Cache[c].At(static_cast<size_t>(rowB)), rowB);
-}
-
 int psListModel::ApplyFilters(const std::vector<wxString>& filterTexts, int regexFlags)
 {
     std::vector<int> rows = AllRows;

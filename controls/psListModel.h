@@ -138,7 +138,6 @@ private:
     // A row's text for one use: from where it lies, from the cache, or made
     // into scratch; nothing is added to the cache.
     std::string_view PassingText(int row, int column, std::string& scratch);
-    bool Less(int column, int rowA, int rowB);
     // Stable ascending sort of rows by a column.
     void SortRows(std::vector<int>& rows, int column);
     void SortCustom(std::vector<int>& rows, psCellSource& source);

@@ -67,6 +67,8 @@ public:
     psTreeNode* NodeFromItem(const wxTreeItemId& item) const;
 
     virtual wxString OnGetItemText(psTreeItemData* data, long column) const;
+    // SortChildren gives the order this comparison gives, taking each
+    // child's text once instead of twice per comparison.
     virtual int OnCompareItems(const wxTreeItemId& a, const wxTreeItemId& b);
 
     // The classic tree-list operations.
@@ -103,7 +105,6 @@ public:
     wxRect GetLineRect(size_t line) const;
     wxRect GetButtonRect(size_t line) const;
     wxWindow* GetRowsWindow() const;
-    int GetLineHeight() const { return m_lineHeight; }
 
     // How many items the control holds (the root included).
     size_t ItemCount() const { return m_items.size(); }
