@@ -6,7 +6,7 @@ cd "$(dirname "$0")"
 scripts/install-deps.sh test
 
 jobs=$(nproc)
-cmake -S . -B build -DPAKSCOPE_TESTS=ON
+cmake -S . -B build -DPAKSCOPE_TESTS=ON -DPAKSCOPE_WERROR=ON
 cmake --build build -j"$jobs"
 
 # Quiet GTK: no settings daemon or accessibility bus in a virtual display.
@@ -16,6 +16,6 @@ export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
 # Everything that runs without a display, once more under AddressSanitizer
 # and UndefinedBehaviorSanitizer.
 cmake -S . -B build-sanitize -DPAKSCOPE_SANITIZE=ON -DPAKSCOPE_GUI=OFF -DPAKSCOPE_BENCH=OFF \
-    -DCMAKE_BUILD_TYPE=Debug
+    -DPAKSCOPE_WERROR=ON -DCMAKE_BUILD_TYPE=Debug
 cmake --build build-sanitize -j"$jobs"
 (cd build-sanitize && ctest --output-on-failure -j"$jobs")

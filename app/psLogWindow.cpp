@@ -1,4 +1,4 @@
-#include "psLogWindow.h"
+#include "app/psLogWindow.h"
 
 #include <wx/datetime.h>
 #include <wx/ffile.h>
@@ -7,9 +7,11 @@
 
 const char* const psLogFrame::FileName = "Pakscope.log";
 
-wxBEGIN_EVENT_TABLE(psLogFrame, wxFrame) EVT_CLOSE(psLogFrame::OnCloseWindow) wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(psLogFrame, wxFrame)
+    EVT_CLOSE(psLogFrame::OnCloseWindow)
+wxEND_EVENT_TABLE()
 
-    psLogFrame::psLogFrame(wxWindow* parent, psLogWindow* log, const wxString& title)
+psLogFrame::psLogFrame(wxWindow* parent, psLogWindow* log, const wxString& title)
     : wxFrame(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize,
               wxDEFAULT_FRAME_STYLE | wxFRAME_NO_TASKBAR | wxFRAME_FLOAT_ON_PARENT, "frame"),
       m_log(log)

@@ -1,4 +1,4 @@
-#include "wxPakscopeApp.h"
+#include "app/wxPakscopeApp.h"
 
 #include "app/psLogWindow.h"
 #include "resources/psResources.h"

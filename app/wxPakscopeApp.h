@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/psProduct.h"
 #include "app/wxPakscopeFrame.h"
+#include "base/psProduct.h"
 
 #include <wx/app.h>
 #include <wx/gdicmn.h>

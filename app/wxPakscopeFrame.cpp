@@ -1,8 +1,9 @@
-#include "wxPakscopeFrame.h"
+#include "app/wxPakscopeFrame.h"
 
 #include "app/psLogWindow.h"
-#include "app/psProduct.h"
-#include "app/psStopwatch.h"
+#include "base/psProduct.h"
+#include "base/psStopwatch.h"
+#include "controls/psFilterListCtrl.h"
 #include "package/pkgFlags.h"
 #include "resources/psResources.h"
 #include "views/psNotebook.h"
@@ -13,15 +14,18 @@
 #include <wx/msgdlg.h>
 #include <wx/settings.h>
 
-wxBEGIN_EVENT_TABLE(wxPakscopeFrame, wxFrame) EVT_MENU(wxID_OPEN, wxPakscopeFrame::OnOpen)
-    EVT_MENU(wxID_EXIT, wxPakscopeFrame::OnExit) EVT_MENU(wxID_ABOUT, wxPakscopeFrame::OnAbout)
-        EVT_MENU(ID_TOGGLE_LOG, wxPakscopeFrame::OnToggleLog) EVT_CLOSE(wxPakscopeFrame::OnClose)
-            wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(wxPakscopeFrame, wxFrame)
+    EVT_MENU(wxID_OPEN, wxPakscopeFrame::OnOpen)
+    EVT_MENU(wxID_EXIT, wxPakscopeFrame::OnExit)
+    EVT_MENU(wxID_ABOUT, wxPakscopeFrame::OnAbout)
+    EVT_MENU(ID_TOGGLE_LOG, wxPakscopeFrame::OnToggleLog)
+    EVT_COMMAND(wxID_ANY, psEVT_FILTER_STATUS, wxPakscopeFrame::OnFilterStatus)
+    EVT_CLOSE(wxPakscopeFrame::OnClose)
+wxEND_EVENT_TABLE()
 
-                wxPakscopeFrame::wxPakscopeFrame(wxWindow* parent, wxWindowID id,
-                                                 const wxString& title, const wxPoint& pos,
-                                                 const wxSize& size, long style,
-                                                 const wxString& name)
+wxPakscopeFrame::wxPakscopeFrame(wxWindow* parent, wxWindowID id, const wxString& title,
+                                 const wxPoint& pos, const wxSize& size, long style,
+                                 const wxString& name)
     : wxFrame(parent, id, title, pos, size, style, name)
 {
     psStopwatch watch;
@@ -85,46 +89,46 @@ wxStatusBar* wxPakscopeFrame::OnCreateStatusBar(int number, long style, wxWindow
 // ---------------------------------------------------------------------------
 // The document lifecycle
 
-bool wxPakscopeFrame::ChooseFile(pkgFileChoice& choice)
+bool wxPakscopeFrame::ChooseFile(wxString& path)
 {
     // Every file is listed: packages come with many extensions, and some with none.
     wxFileDialog dialog(this, "Open file", wxEmptyString, wxEmptyString,
                         wxFileSelectorDefaultWildcardStr, wxFD_OPEN);
     if (dialog.ShowModal() != wxID_OK)
         return false;
-    choice = pkgFileChoice{dialog.GetPath(), dialog.GetFilename(), dialog.GetDirectory()};
+    path = dialog.GetPath();
     return true;
 }
 
 void wxPakscopeFrame::OnOpen(wxCommandEvent&)
 {
-    pkgFileChoice choice;
-    if (!ChooseFile(choice))
+    wxString path;
+    if (!ChooseFile(path))
         return;
     try
     {
-        OpenPackage(choice);
+        OpenPackage(path);
     }
     catch (const std::exception& e)
     {
-        wxLogError("%s -- %s", choice.FullPath, wxString::FromUTF8(e.what()));
+        wxLogError("%s -- %s", path, wxString::FromUTF8(e.what()));
         m_log->Show(true);
         ClosePackage();
     }
 }
 
-void wxPakscopeFrame::OpenPackage(const pkgFileChoice& choice)
+void wxPakscopeFrame::OpenPackage(const wxString& path)
 {
     psStopwatch watch;
     if (m_package)
         ClosePackage();
     m_package = std::make_unique<pkgSerializer>();
-    m_package->OpenFile(choice);
+    m_package->OpenFile(path);
     m_notebook->BuildPages(m_package.get());
     SetTitle(m_package->GetFileName());
     SetStatusText(m_package->GetFullPath(), 0);
     watch.Stop();
-    wxLogMessage("Open: %s %s", watch.Text(), choice.FullPath);
+    wxLogMessage("Open: %s %s", watch.Text(), path);
 }
 
 void wxPakscopeFrame::ClosePackage()
@@ -161,6 +165,12 @@ void wxPakscopeFrame::OnAbout(wxCommandEvent&)
 void wxPakscopeFrame::OnToggleLog(wxCommandEvent&)
 {
     m_log->Show(!m_log->GetFrame()->IsShown());
+}
+
+void wxPakscopeFrame::OnFilterStatus(wxCommandEvent& event)
+{
+    if (GetStatusBar())
+        SetStatusText(event.GetString(), 0);
 }
 
 void wxPakscopeFrame::OnClose(wxCloseEvent& event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/psCommandIds.h"
 #include "package/pkgSerializer.h"
 
 #include <memory>
@@ -12,11 +13,6 @@
 class psLogWindow;
 class psNotebook;
 
-enum
-{
-    ID_TOGGLE_LOG = 6000
-};
-
 // The main frame: menus, vertical tool bar, status bar, the package notebook
 // as its client area and the log window below it. It owns the open package
 // and the log target, and runs every user command.
@@ -28,7 +24,7 @@ public:
 
     // The document lifecycle: replace the open package by a newly loaded
     // one (throws on failure), or close it.
-    void OpenPackage(const pkgFileChoice& choice);
+    void OpenPackage(const wxString& path);
     void ClosePackage();
 
     pkgSerializer* GetPackage() const { return m_package.get(); }
@@ -42,13 +38,14 @@ public:
                                    const wxString& name) override;
 
 protected:
-    // Asks the user for a package; false when the dialog was cancelled.
-    virtual bool ChooseFile(pkgFileChoice& choice);
+    // Asks the user for a package's path; false when the dialog was cancelled.
+    virtual bool ChooseFile(wxString& path);
 
     void OnOpen(wxCommandEvent& event);
     void OnExit(wxCommandEvent& event);
     void OnAbout(wxCommandEvent& event);
     void OnToggleLog(wxCommandEvent& event);
+    void OnFilterStatus(wxCommandEvent& event);
     void OnClose(wxCloseEvent& event);
 
 private:

@@ -12,7 +12,7 @@
 #include "package/pkgFlags.h"
 #include "package/pkgSerializer.h"
 #include "views/psColumnSets.h"
-#include "views/psTreeBuilders.h"
+#include "views/psPageSet.h"
 
 #include <fstream>
 #include <iterator>
@@ -32,7 +32,7 @@ std::vector<uint8_t> ReadFile(const std::string& path)
 std::unique_ptr<pkgSerializer> Load(const std::string& path)
 {
     auto package = std::make_unique<pkgSerializer>();
-    package->OpenFile(pkgFileChoice::FromPath(path));
+    package->OpenFile(wxString::FromUTF8(path));
     return package;
 }
 
@@ -67,30 +67,25 @@ void Bench(const GeneratedPackage& generated, int runs, std::vector<Figure>& fig
     add("OpenFile / floor", open / floor, "x");
 
     const auto package = Load(generated.Path);
-    const struct
+    for (const psPageInfo* page : psPagesOfKind(psPageKind::List))
     {
-        const char* Name;
-        void (*Define)(psListModel&, const pkgSerializer&);
-    } pages[] = {{"Tables", DefineTablesColumns},
-                 {"Names", DefineNamesColumns},
-                 {"Exports", DefineExportColumns},
-                 {"Imports", DefineImportColumns}};
-    for (const auto& page : pages)
-    {
-        add(std::string("build list page ") + page.Name,
+        add(std::string("build list page ") + page->Caption,
             Median(runs,
                    [&]
                    {
                        psListModel model;
-                       return Timed([&] { page.Define(model, *package); });
+                       return Timed([&] { page->DefineColumns(model, *package); });
                    }));
     }
 
     // Filters: a regular expression on "ObjectName", a number on the "# of"
     // of "Class"; the first run computes the column's texts, the second
     // finds them cached.
-    const std::vector<wxString> regex = {"", "", "^[A-M].*[0-9]7$"};
-    const std::vector<wxString> number = {"", "", "", "", "", "-12"};
+    using C = psExportColumns;
+    std::vector<wxString> regex(C::ObjectFlags + 1);
+    regex[C::ObjectName] = "^[A-M].*[0-9]7$";
+    std::vector<wxString> number(C::ObjectFlags + 1);
+    number[C::ClassIndex] = "-12";
     double again = 0;
     const double first = Median(runs,
                                 [&]
@@ -110,7 +105,8 @@ void Bench(const GeneratedPackage& generated, int runs, std::vector<Figure>& fig
                    return Timed([&] { model->ApplyFilters(number, 4); });
                }));
 
-    const std::pair<const char*, int> sorts[] = {{"ObjectName", 2}, {"Package", 4}, {"#", 0}};
+    const std::pair<const char*, int> sorts[] = {
+        {"ObjectName", C::ObjectName}, {"Package", C::Package}, {"#", C::Index}};
     for (const auto& [name, column] : sorts)
     {
         add(std::string("SortBy ") + name,
@@ -118,18 +114,22 @@ void Bench(const GeneratedPackage& generated, int runs, std::vector<Figure>& fig
                    [&]
                    {
                        auto model = ExportModel(*package);
-                       if (column == 0)
-                           model->SortBy(2, false); // away from "#", so that it sorts
+                       if (column == C::Index)
+                           model->SortBy(C::ObjectName, false); // away from "#", so that it sorts
                        return Timed([&] { model->SortBy(column, false); });
                    }));
     }
 
-    for (int mode = 0; mode < 7; ++mode)
-        add("BuildTree exports " + ExportTreeModes()[static_cast<size_t>(mode)],
-            Median(runs, [&] { return Timed([&] { BuildExportTree(*package, mode); }); }));
-    for (int mode = 0; mode < 2; ++mode)
-        add("BuildTree imports " + ImportTreeModes()[static_cast<size_t>(mode)],
-            Median(runs, [&] { return Timed([&] { BuildImportTree(*package, mode); }); }));
+    for (const psPageInfo* page : psPagesOfKind(psPageKind::Tree))
+    {
+        const std::vector<std::string>& views = page->ViewNames();
+        for (size_t view = 0; view < views.size(); ++view)
+            add(std::string("BuildTree ") + page->Name + " " + views[view],
+                Median(runs,
+                       [&] {
+                           return Timed([&] { page->BuildTree(*package, static_cast<int>(view)); });
+                       }));
+    }
 }
 } // namespace
 

@@ -13,9 +13,9 @@
 #include "app/psLogWindow.h"
 #include "app/wxPakscopeApp.h"
 #include "app/wxPakscopeFrame.h"
-#include "controls/psTreePage.h"
 #include "support/PackageWriter.h"
 #include "views/psNotebook.h"
+#include "views/psTreePage.h"
 
 #include <wx/app.h>
 #include <wx/init.h>
@@ -79,7 +79,7 @@ int main(int argc, char** argv)
 
     // The whole open: from File > Open's choice to the "Open:" line, with
     // all six pages built; then until the first page is painted.
-    const pkgFileChoice choice = pkgFileChoice::FromPath(package.Path);
+    const wxString path = package.Path;
     double painted = 0;
     const double open = Median(runs,
                                [&]
@@ -87,7 +87,7 @@ int main(int argc, char** argv)
                                    frame->ClosePackage();
                                    Settle();
                                    const double start = NowMs();
-                                   frame->OpenPackage(choice);
+                                   frame->OpenPackage(path);
                                    const double opened = NowMs() - start;
                                    Settle();
                                    painted = NowMs() - start;
@@ -136,7 +136,7 @@ int main(int argc, char** argv)
     }
 
     // A node with 100,000 children, expanded for the first time.
-    frame->OpenPackage(pkgFileChoice::FromPath(WidePackage(directory, 100000)));
+    frame->OpenPackage(WidePackage(directory, 100000));
     notebook->SetSelection(4);
     Settle();
     exports = static_cast<psTreePage*>(notebook->GetPage(4));

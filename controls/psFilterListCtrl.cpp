@@ -1,111 +1,35 @@
-#include "psFilterListCtrl.h"
+#include "controls/psFilterListCtrl.h"
 
+#include "controls/psCommandIds.h"
 #include "controls/psRegExOptions.h"
 #include "controls/psStatusLog.h"
 
 #include <algorithm>
 #include <exception>
 
-#include <wx/app.h>
-#include <wx/frame.h>
 #include <wx/log.h>
 #include <wx/settings.h>
 
-// ---------------------------------------------------------------------------
-// The list
+wxDEFINE_EVENT(psEVT_FILTER_STATUS, wxCommandEvent);
 
-wxBEGIN_EVENT_TABLE(psFilterList, psVirtualList) EVT_SCROLLWIN_TOP(psFilterList::OnScroll)
-    EVT_SCROLLWIN_BOTTOM(psFilterList::OnScroll) EVT_SCROLLWIN_LINEUP(psFilterList::OnScroll)
-        EVT_SCROLLWIN_LINEDOWN(psFilterList::OnScroll) EVT_SCROLLWIN_PAGEUP(psFilterList::OnScroll)
-            EVT_SCROLLWIN_PAGEDOWN(psFilterList::OnScroll)
-                EVT_SCROLLWIN_THUMBTRACK(psFilterList::OnScroll)
-                    EVT_SCROLLWIN_THUMBRELEASE(psFilterList::OnScroll)
-                        EVT_PAINT(psFilterList::OnPaint)
-                            EVT_LIST_COL_END_DRAG(wxID_ANY, psFilterList::OnColumnEndDrag)
-                                EVT_CONTEXT_MENU(psFilterList::OnContextMenu) wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(psFilterListCtrl, wxPanel)
+    EVT_TEXT_ENTER(wxID_ANY, psFilterListCtrl::OnFilterEnter)
+    EVT_TEXT(wxID_ANY, psFilterListCtrl::OnFilterChanged)
+    EVT_SIZE(psFilterListCtrl::OnSize)
+    EVT_CONTEXT_MENU(psFilterListCtrl::ShowRegExOptionsMenu)
+    EVT_MENU(ID_REGEX_IGNORE_CASE, psFilterListCtrl::OnToggleCase)
+    EVT_MENU(ID_REGEX_NO_BACKREFS, psFilterListCtrl::OnToggleBackReferences)
+    EVT_MENU_RANGE(ID_REGEX_EXTENDED, ID_REGEX_BASIC, psFilterListCtrl::OnSyntax)
+wxEND_EVENT_TABLE()
 
-                                    psFilterList::psFilterList(wxWindow* parent, wxWindowID id,
-                                                               const wxPoint& pos,
-                                                               const wxSize& size, long style,
-                                                               const wxValidator& validator,
-                                                               const wxString& name)
-    : psVirtualList(parent, id, pos, size, style, validator, name)
-{
-    // The rows are painted by an inner window of the list: its paints (after
-    // every scroll, programmatic ones included) move the boxes too.
-    for (wxWindow* child : GetChildren())
-    {
-        if (static_cast<void*>(child) == static_cast<void*>(m_mainWin))
-            child->Bind(wxEVT_PAINT,
-                        [this](wxPaintEvent& event)
-                        {
-                            ScheduleLayout();
-                            event.Skip();
-                        });
-    }
-}
-
-void psFilterList::ScheduleLayout()
-{
-    // The boxes are placed once the scroll or paint has happened, not while
-    // it is under way.
-    if (m_layoutPending || !m_owner)
-        return;
-    m_layoutPending = true;
-    CallAfter(
-        [this]
-        {
-            m_layoutPending = false;
-            if (m_owner)
-                m_owner->LayoutFilterBar();
-        });
-}
-
-void psFilterList::OnScroll(wxScrollWinEvent& event)
-{
-    ScheduleLayout();
-    event.Skip();
-}
-
-void psFilterList::OnPaint(wxPaintEvent& event)
-{
-    ScheduleLayout();
-    event.Skip();
-}
-
-void psFilterList::OnColumnEndDrag(wxListEvent& event)
-{
-    ScheduleLayout();
-    Refresh(true);
-    event.Skip();
-}
-
-void psFilterList::OnContextMenu(wxContextMenuEvent&)
-{
-    // Consumed: the rows have no context menu.
-}
-
-// ---------------------------------------------------------------------------
-// The panel
-
-wxBEGIN_EVENT_TABLE(psFilterListCtrl, wxPanel) EVT_TEXT_ENTER(wxID_ANY,
-                                                              psFilterListCtrl::OnFilterEnter)
-    EVT_TEXT(wxID_ANY, psFilterListCtrl::OnFilterChanged) EVT_SIZE(psFilterListCtrl::OnSize)
-        EVT_CONTEXT_MENU(psFilterListCtrl::ShowRegExOptionsMenu)
-            EVT_MENU(ID_REGEX_IGNORE_CASE, psFilterListCtrl::OnToggleCase)
-                EVT_MENU(ID_REGEX_NO_BACKREFS, psFilterListCtrl::OnToggleBackReferences)
-                    EVT_MENU_RANGE(ID_REGEX_EXTENDED, ID_REGEX_BASIC,
-                                   psFilterListCtrl::OnSyntax) wxEND_EVENT_TABLE()
-
-                        psFilterListCtrl::psFilterListCtrl(wxWindow* parent, wxWindowID id,
-                                                           const wxPoint& pos, const wxSize& size,
-                                                           long style, const wxString& name)
+psFilterListCtrl::psFilterListCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos,
+                                   const wxSize& size, long style, const wxString& name)
     : wxPanel(parent, id, pos, size, style, name)
 {
     m_list = new psFilterList(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                               wxLC_REPORT | wxLC_VIRTUAL | wxCLIP_CHILDREN, wxDefaultValidator,
                               "psFilterList");
-    m_list->m_owner = this;
+    m_list->SetLayoutRequest([this] { LayoutFilterBar(); });
     m_filterPanel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                 wxTAB_TRAVERSAL | wxFULL_REPAINT_ON_RESIZE, "panel");
 }
@@ -210,10 +134,14 @@ void psFilterListCtrl::OnFilterChanged(wxCommandEvent&)
     {
         wxTextCtrl* box = m_filterBoxes[i];
         psColumnFilter& filter = model.GetFilter(static_cast<int>(i));
+        wxString status;
         {
             psStatusLog toStatusBar;
             filter.Compile(box->GetValue(), flags);
+            status = toStatusBar.GetStatus();
         }
+        if (!status.empty())
+            SendStatus(status);
         if (filter.IsValid())
         {
             box->SetOwnForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
@@ -226,11 +154,15 @@ void psFilterListCtrl::OnFilterChanged(wxCommandEvent&)
         box->Refresh(true);
     }
     if (invalid == 0)
-    {
-        if (auto* frame = wxDynamicCast(wxTheApp->GetTopWindow(), wxFrame))
-            if (frame->GetStatusBar())
-                frame->SetStatusText(wxEmptyString, 0);
-    }
+        SendStatus(wxEmptyString);
+}
+
+void psFilterListCtrl::SendStatus(const wxString& text)
+{
+    wxCommandEvent event(psEVT_FILTER_STATUS, GetId());
+    event.SetEventObject(this);
+    event.SetString(text);
+    ProcessWindowEvent(event);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,6 +1,6 @@
-#include "psListModel.h"
+#include "controls/psListModel.h"
 
-#include "psStrings.h"
+#include "base/psStrings.h"
 
 #include <algorithm>
 #include <numeric>

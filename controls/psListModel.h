@@ -64,7 +64,6 @@ public:
     virtual bool Compile(const wxString& text, int flags) = 0;
     virtual bool IsValid() const = 0;
     virtual bool Matches(const char* cellText, int flags) = 0;
-    virtual wxString GetMatch(const wxString& text, size_t index) const = 0;
 
     // Matches on a text that need not end in a zero byte; by default through
     // a copy that does.

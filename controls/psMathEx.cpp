@@ -1,6 +1,6 @@
-#include "psMathEx.h"
+#include "controls/psMathEx.h"
 
-#include "psStrings.h"
+#include "base/psStrings.h"
 
 #include <wx/log.h>
 #include <wx/regex.h>
@@ -32,8 +32,7 @@ bool psMathEx::Compile(const wxString& text, int)
     if (m_text.empty())
         return m_valid;
 
-    if (IsPatternValid("^[-+]?[0-9]+$", m_text, 10) ||
-        IsPatternValid("^[-+]?0x[0-9a-fA-F]+$", m_text, 16))
+    if (ReadNumber("^[-+]?[0-9]+$", m_text, 10) || ReadNumber("^[-+]?0x[0-9a-fA-F]+$", m_text, 16))
     {
         m_valid = true;
         return m_valid;
@@ -42,7 +41,7 @@ bool psMathEx::Compile(const wxString& text, int)
     return m_valid;
 }
 
-bool psMathEx::IsPatternValid(const wxString& pattern, const wxString& text, int base)
+bool psMathEx::ReadNumber(const wxString& pattern, const wxString& text, int base)
 {
     wxRegEx regex;
     if (!regex.Compile(pattern, 0))
@@ -64,9 +63,4 @@ bool psMathEx::IsValid() const
 bool psMathEx::Matches(const char* cellText, int)
 {
     return (psStrtol32(cellText, nullptr, 0) == m_value) != m_negate;
-}
-
-wxString psMathEx::GetMatch(const wxString&, size_t) const
-{
-    return wxString();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "psListModel.h"
+#include "controls/psListModel.h"
 
 #include <cstdint>
 
@@ -12,14 +12,15 @@ public:
     bool Compile(const wxString& text, int flags) override;
     bool IsValid() const override;
     bool Matches(const char* cellText, int flags) override;
-    wxString GetMatch(const wxString& text, size_t index) const override;
-
-    bool IsPatternValid(const wxString& pattern, const wxString& text, int base);
 
     int32_t GetValue() const { return m_value; }
     bool IsNegated() const { return m_negate; }
 
 private:
+    // Whether text matches pattern; when it does, stores its number (read
+    // in base) as the value.
+    bool ReadNumber(const wxString& pattern, const wxString& text, int base);
+
     bool m_valid = false;
     bool m_negate = false;
     wxString m_text;

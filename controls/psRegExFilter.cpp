@@ -1,6 +1,6 @@
-#include "psRegExFilter.h"
+#include "controls/psRegExFilter.h"
 
-#include "psStrings.h"
+#include "base/psStrings.h"
 
 bool psRegExFilter::Compile(const wxString& text, int flags)
 {
@@ -22,9 +22,4 @@ bool psRegExFilter::MatchesText(std::string_view cellText, int flags)
     // Cells are matched as the user sees them, in Windows-1252.
     psAnsiToWx(cellText, m_text);
     return m_regex.Matches(m_text, flags);
-}
-
-wxString psRegExFilter::GetMatch(const wxString& text, size_t index) const
-{
-    return m_regex.GetMatch(text, index);
 }

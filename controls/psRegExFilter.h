@@ -1,6 +1,6 @@
 #pragma once
 
-#include "psListModel.h"
+#include "controls/psListModel.h"
 
 #include <wx/regex.h>
 
@@ -11,7 +11,6 @@ public:
     bool Compile(const wxString& text, int flags) override;
     bool IsValid() const override;
     bool Matches(const char* cellText, int flags) override;
-    wxString GetMatch(const wxString& text, size_t index) const override;
     bool MatchesText(std::string_view cellText, int flags) override;
 
 private:

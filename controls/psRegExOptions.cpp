@@ -1,4 +1,4 @@
-#include "psRegExOptions.h"
+#include "controls/psRegExOptions.h"
 
 #include <wx/regex.h>
 

@@ -1,306 +1,22 @@
-#include "psTreeList.h"
+#include "controls/psTreeList.h"
 
-#include "controls/psStrings.h"
-#include "package/psException.h"
+#include "base/psException.h"
+#include "base/psStrings.h"
+#include "controls/psTreeHeader.h"
+#include "controls/psTreeRows.h"
 
 #include <algorithm>
 
-#include <wx/dcbuffer.h>
-#include <wx/renderer.h>
-#include <wx/settings.h>
-
-// ---------------------------------------------------------------------------
-// The rows: a scrolled window that draws the visible lines of its tree.
-
-class psTreeRows : public wxScrolled<wxWindow>
-{
-public:
-    explicit psTreeRows(psTreeList* owner)
-        : wxScrolled<wxWindow>(owner, wxID_ANY, wxDefaultPosition, wxSize(200, 200),
-                               wxHSCROLL | wxVSCROLL | wxWANTS_CHARS | wxFULL_REPAINT_ON_RESIZE,
-                               "rows"),
-          m_owner(owner)
-    {
-        SetBackgroundStyle(wxBG_STYLE_PAINT);
-        Bind(wxEVT_PAINT, &psTreeRows::OnPaint, this);
-        Bind(wxEVT_LEFT_DOWN, &psTreeRows::OnLeftDown, this);
-        Bind(wxEVT_LEFT_DCLICK, &psTreeRows::OnDoubleClick, this);
-        Bind(wxEVT_KEY_DOWN, &psTreeRows::OnKeyDown, this);
-        Bind(wxEVT_SET_FOCUS,
-             [this](wxFocusEvent& event)
-             {
-                 Refresh(false);
-                 event.Skip();
-             });
-        Bind(wxEVT_KILL_FOCUS,
-             [this](wxFocusEvent& event)
-             {
-                 Refresh(false);
-                 event.Skip();
-             });
-    }
-
-    // The header follows horizontal scrolling.
-    void ScrollWindow(int dx, int dy, const wxRect* rect) override
-    {
-        wxScrolled<wxWindow>::ScrollWindow(dx, dy, rect);
-        if (dx != 0)
-            m_owner->m_header->ScrollWindow(dx, 0);
-    }
-
-    // Pixels scrolled from the top left.
-    wxPoint Origin() const
-    {
-        int x = 0, y = 0;
-        GetViewStart(&x, &y);
-        int unitX = 0, unitY = 0;
-        GetScrollPixelsPerUnit(&unitX, &unitY);
-        return wxPoint(x * unitX, y * unitY);
-    }
-
-    int LineAt(int clientY) const
-    {
-        const int y = clientY + Origin().y;
-        if (y < 0)
-            return -1;
-        const int line = y / m_owner->m_lineHeight;
-        return line < static_cast<int>(m_owner->m_lines.size()) ? line : -1;
-    }
-
-    void ShowLine(int line)
-    {
-        if (line < 0)
-            return;
-        const int height = m_owner->m_lineHeight;
-        const int top = Origin().y / height;
-        const int visible = std::max(GetClientSize().y / height, 1);
-        int x = 0, y = 0;
-        GetViewStart(&x, &y);
-        if (line < top)
-            Scroll(x, line);
-        else if (line >= top + visible)
-            Scroll(x, line - visible + 1);
-    }
-
-private:
-    void OnPaint(wxPaintEvent&)
-    {
-        wxAutoBufferedPaintDC dc(this);
-        const wxSize client = GetClientSize();
-        dc.SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOX)));
-        dc.Clear();
-        dc.SetFont(GetFont());
-
-        const psTreeList& tree = *m_owner;
-        const wxPoint origin = Origin();
-        const int height = tree.m_lineHeight;
-        const size_t first = static_cast<size_t>(origin.y / height);
-        const size_t end =
-            std::min(tree.m_lines.size(), first + static_cast<size_t>(client.y / height + 2));
-        const wxColour text = wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOXTEXT);
-        const wxColour selectedText = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT);
-        wxRendererNative& renderer = wxRendererNative::Get();
-
-        for (size_t i = first; i < end; ++i)
-        {
-            const psTreeList::Line& line = tree.m_lines[i];
-            const int y = static_cast<int>(i) * height - origin.y;
-            const bool selected = static_cast<int>(i) == tree.m_selected;
-            if (selected)
-            {
-                int flags = wxCONTROL_SELECTED;
-                if (HasFocus())
-                    flags |= wxCONTROL_FOCUSED;
-                renderer.DrawItemSelectionRect(this, dc, wxRect(0, y, client.x, height), flags);
-            }
-            dc.SetTextForeground(selected ? selectedText : text);
-
-            for (size_t c = 0; c < tree.m_columns.size(); ++c)
-            {
-                const wxHeaderColumnSimple& column = tree.m_columns[c];
-                if (column.IsHidden())
-                    continue;
-                const wxRect cell(tree.ColumnX(c) - origin.x, y, column.GetWidth(), height);
-                if (cell.GetRight() < 0 || cell.x > client.x)
-                    continue;
-                wxRect textRect = cell.Deflate(3, 0);
-                if (static_cast<int>(c) == tree.m_mainColumn)
-                {
-                    if (line.Item->m_hasChildren)
-                    {
-                        const wxRect button = tree.GetButtonRect(i);
-                        renderer.DrawTreeItemButton(
-                            this, dc, button, line.Item->m_expanded ? int(wxCONTROL_EXPANDED) : 0);
-                    }
-                    const int offset = tree.TextOffset(line);
-                    textRect.x += offset;
-                    textRect.width -= offset;
-                }
-                if (textRect.width <= 0)
-                    continue;
-                wxDCClipper clip(dc, textRect);
-                const int alignment = column.GetAlignment() == wxALIGN_RIGHT
-                                          ? wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL
-                                          : wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL;
-                dc.DrawLabel(tree.OnGetItemText(line.Item, static_cast<long>(c)), textRect,
-                             alignment);
-            }
-        }
-    }
-
-    void OnLeftDown(wxMouseEvent& event)
-    {
-        SetFocus();
-        const int line = LineAt(event.GetY());
-        if (line < 0)
-            return;
-        if (m_owner->GetButtonRect(static_cast<size_t>(line)).Contains(event.GetPosition()) &&
-            m_owner->m_lines[static_cast<size_t>(line)].Item->m_hasChildren)
-        {
-            Toggle(line);
-            return;
-        }
-        m_owner->SelectLine(line);
-    }
-
-    void OnDoubleClick(wxMouseEvent& event)
-    {
-        const int line = LineAt(event.GetY());
-        if (line >= 0)
-            Toggle(line);
-    }
-
-    void Toggle(int line)
-    {
-        psTreeList& tree = *m_owner;
-        if (tree.m_lines[static_cast<size_t>(line)].Item->m_expanded)
-            tree.CollapseLine(static_cast<size_t>(line));
-        else
-            tree.ExpandLine(static_cast<size_t>(line));
-    }
-
-    void OnKeyDown(wxKeyEvent& event)
-    {
-        psTreeList& tree = *m_owner;
-        const int count = static_cast<int>(tree.m_lines.size());
-        if (count == 0)
-        {
-            event.Skip();
-            return;
-        }
-        const int page = std::max(GetClientSize().y / tree.m_lineHeight - 1, 1);
-        const int current = tree.m_selected;
-        int next = current;
-        switch (event.GetKeyCode())
-        {
-        case WXK_UP:
-            next = std::max(current - 1, 0);
-            break;
-        case WXK_DOWN:
-            next = std::min(current + 1, count - 1);
-            break;
-        case WXK_PAGEUP:
-            next = std::max(current - page, 0);
-            break;
-        case WXK_PAGEDOWN:
-            next = std::min(current + page, count - 1);
-            break;
-        case WXK_HOME:
-            next = 0;
-            break;
-        case WXK_END:
-            next = count - 1;
-            break;
-        case WXK_RIGHT:
-        case WXK_ADD:
-        case WXK_NUMPAD_ADD:
-            if (current >= 0 && tree.m_lines[static_cast<size_t>(current)].Item->m_hasChildren &&
-                !tree.m_lines[static_cast<size_t>(current)].Item->m_expanded)
-                tree.ExpandLine(static_cast<size_t>(current));
-            else if (current >= 0 && event.GetKeyCode() == WXK_RIGHT && current + 1 < count &&
-                     tree.m_lines[static_cast<size_t>(current) + 1].Depth >
-                         tree.m_lines[static_cast<size_t>(current)].Depth)
-                next = current + 1;
-            break;
-        case WXK_LEFT:
-        case WXK_SUBTRACT:
-        case WXK_NUMPAD_SUBTRACT:
-            if (current >= 0 && tree.m_lines[static_cast<size_t>(current)].Item->m_expanded)
-            {
-                tree.CollapseLine(static_cast<size_t>(current));
-            }
-            else if (current > 0 && event.GetKeyCode() == WXK_LEFT)
-            {
-                // To the parent's line.
-                const int depth = tree.m_lines[static_cast<size_t>(current)].Depth;
-                for (int i = current - 1; i >= 0; --i)
-                    if (tree.m_lines[static_cast<size_t>(i)].Depth < depth)
-                    {
-                        next = i;
-                        break;
-                    }
-            }
-            break;
-        case WXK_RETURN:
-        case WXK_NUMPAD_ENTER:
-            if (current >= 0 && tree.m_lines[static_cast<size_t>(current)].Item->m_hasChildren)
-                Toggle(current);
-            break;
-        default:
-            event.Skip();
-            return;
-        }
-        if (next < 0)
-            next = 0;
-        if (next != current)
-            tree.SelectLine(next);
-    }
-
-    psTreeList* m_owner;
-};
-
-// ---------------------------------------------------------------------------
-// The header
-
-psTreeHeader::psTreeHeader(wxWindow* parent, std::vector<wxHeaderColumnSimple>& columns,
-                           std::function<void()> resized)
-    : wxHeaderCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, "header"),
-      m_columns(columns), m_resized(std::move(resized))
-{
-    Bind(wxEVT_HEADER_RESIZING, &psTreeHeader::OnResizing, this);
-    Bind(wxEVT_HEADER_END_RESIZE, &psTreeHeader::OnResizing, this);
-}
-
-const wxHeaderColumn& psTreeHeader::GetColumn(unsigned int idx) const
-{
-    return m_columns[idx];
-}
-
-void psTreeHeader::OnResizing(wxHeaderCtrlEvent& event)
-{
-    const unsigned int column = static_cast<unsigned int>(event.GetColumn());
-    if (column < m_columns.size())
-    {
-        m_columns[column].SetWidth(event.GetWidth());
-        UpdateColumn(column);
-        m_resized();
-    }
-}
-
-// ---------------------------------------------------------------------------
-// The control
-
 wxBEGIN_EVENT_TABLE(psTreeList, wxWindow)
-    EVT_TREE_ITEM_EXPANDING(wxID_ANY, psTreeList::OnItemExpanding) EVT_SIZE(psTreeList::OnSize)
-        wxEND_EVENT_TABLE()
+    EVT_TREE_ITEM_EXPANDING(wxID_ANY, psTreeList::OnItemExpanding)
+    EVT_SIZE(psTreeList::OnSize)
+wxEND_EVENT_TABLE()
 
-            psTreeList::psTreeList(wxWindow* parent, wxWindowID id, const wxPoint& pos,
-                                   const wxSize& size, long, const wxValidator& validator,
-                                   const wxString& name)
-    : wxWindow(parent, id, pos, size, wxBORDER_THEME | wxCLIP_CHILDREN, name),
+psTreeList::psTreeList(wxWindow* parent, wxWindowID id, const wxString& name)
+    : wxWindow(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_THEME | wxCLIP_CHILDREN,
+               name),
       m_model(std::make_unique<psListModel>())
 {
-    SetValidator(validator);
     m_header = new psTreeHeader(this, m_columns, [this] { LinesChanged(); });
     m_rows = new psTreeRows(this);
     m_lineHeight = std::max(m_rows->GetCharHeight() + 8, 18);
@@ -337,11 +53,9 @@ void psTreeList::SetFocus()
     m_rows->SetFocus();
 }
 
-void psTreeList::AddColumn(const wxString& title, int width, int alignment, int, bool shown, bool)
+void psTreeList::AddColumn(const wxString& title, int width, int alignment)
 {
-    wxHeaderColumnSimple column(title, width, static_cast<wxAlignment>(alignment), wxCOL_RESIZABLE);
-    column.SetHidden(!shown);
-    m_columns.push_back(column);
+    m_columns.emplace_back(title, width, static_cast<wxAlignment>(alignment), wxCOL_RESIZABLE);
     m_header->SetColumnCount(static_cast<unsigned int>(m_columns.size()));
     LinesChanged();
 }
@@ -406,43 +120,30 @@ void psTreeList::LinesChanged()
 
 // --- Items
 
-wxTreeItemId psTreeList::AddRoot(const wxString&, int, int, psTreeItemData* data)
-{
-    m_root = wxTreeItemId(data);
-    return m_root;
-}
-
-wxTreeItemId psTreeList::AppendItem(const wxTreeItemId&, const wxString&, int, int,
-                                    psTreeItemData* data)
-{
-    // The item shows once its parent is expanded.
-    return wxTreeItemId(data);
-}
-
 void psTreeList::SetItemHasChildren(const wxTreeItemId& item, bool has)
 {
     if (psTreeItemData* data = GetItemData(item))
         data->m_hasChildren = has;
 }
 
+wxTreeItemId psTreeList::MakeItem(psTreeNode* node)
+{
+    const wxTreeItemId item(node->CreateItemData(m_items));
+    if (node->HasChildren() && !node->Populated)
+        SetItemHasChildren(item, true);
+    return item;
+}
+
 void psTreeList::AddRootNode(psTreeNode* node)
 {
-    psTreeItemData* data = node->CreateItemData(m_items);
-    const wxTreeItemId root = AddRoot(psAnsiToWx(node->Caption), -1, -1, data);
-    if (node->HasChildren() && !node->Populated)
-        SetItemHasChildren(root, true);
+    m_root = MakeItem(node);
 }
 
 void psTreeList::AppendChildren(psTreeNode* node)
 {
-    const wxTreeItemId parent(node->Data);
+    // Each child shows once its parent is expanded.
     for (const auto& child : node->Children)
-    {
-        const wxTreeItemId item =
-            AppendItem(parent, psAnsiToWx(child->Caption), -1, -1, child->CreateItemData(m_items));
-        if (child->HasChildren() && !child->Populated)
-            SetItemHasChildren(item, true);
-    }
+        MakeItem(child.get());
 }
 
 void psTreeList::OnItemExpanding(wxTreeEvent& event)
@@ -459,12 +160,6 @@ void psTreeList::OnItemExpanding(wxTreeEvent& event)
 void psTreeList::SortChildren(const wxTreeItemId& item)
 {
     psSortChildren(*m_model, *NodeFromItem(item), m_mainColumn);
-}
-
-int psTreeList::OnCompareItems(const wxTreeItemId& a, const wxTreeItemId& b)
-{
-    return psStricmp(psNodeText(*m_model, *NodeFromItem(a), m_mainColumn, m_mainColumn),
-                     psNodeText(*m_model, *NodeFromItem(b), m_mainColumn, m_mainColumn));
 }
 
 bool psTreeList::SendExpanding(psTreeItemData* item)

@@ -4,34 +4,15 @@
 #include "controls/psTreeNode.h"
 
 #include <deque>
-#include <functional>
 #include <memory>
 #include <vector>
 
 #include <wx/headerctrl.h>
-#include <wx/scrolwin.h>
 #include <wx/treebase.h>
 #include <wx/window.h>
 
+class psTreeHeader;
 class psTreeRows;
-
-// The column header of a tree list: resizable columns whose widths the rows
-// follow.
-class psTreeHeader : public wxHeaderCtrl
-{
-public:
-    psTreeHeader(wxWindow* parent, std::vector<wxHeaderColumnSimple>& columns,
-                 std::function<void()> resized);
-
-protected:
-    const wxHeaderColumn& GetColumn(unsigned int idx) const override;
-
-private:
-    void OnResizing(wxHeaderCtrlEvent& event);
-
-    std::vector<wxHeaderColumnSimple>& m_columns;
-    std::function<void()> m_resized;
-};
 
 // A tree with columns that shows a node tree. The root is hidden and its
 // children are the top level. A node's children become items only when it
@@ -43,16 +24,7 @@ private:
 class psTreeList : public wxWindow
 {
 public:
-    // Style bits of the classic tree-list control; the control always
-    // behaves as they ask.
-    static constexpr long HasButtons = 0x0001;
-    static constexpr long NoLines = 0x0004;
-    static constexpr long HideRoot = 0x0800;
-    static constexpr long VirtualText = 0x1000;
-    static constexpr long FullRowHighlight = 0x2000;
-
-    psTreeList(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
-               const wxValidator& validator, const wxString& name);
+    psTreeList(wxWindow* parent, wxWindowID id, const wxString& name);
     ~psTreeList() override;
 
     psListModel& GetModel() const { return *m_model; }
@@ -67,30 +39,29 @@ public:
     psTreeNode* NodeFromItem(const wxTreeItemId& item) const;
 
     virtual wxString OnGetItemText(psTreeItemData* data, long column) const;
-    // SortChildren gives the order this comparison gives, taking each
-    // child's text once instead of twice per comparison.
-    virtual int OnCompareItems(const wxTreeItemId& a, const wxTreeItemId& b);
 
-    // The classic tree-list operations.
-    void AddColumn(const wxString& title, int width, int alignment, int image, bool shown,
-                   bool editable);
+    // Columns, and the one that holds the tree's lines, buttons and indent.
+    void AddColumn(const wxString& title, int width, int alignment);
     size_t GetColumnCount() const { return m_columns.size(); }
     const wxHeaderColumnSimple& GetColumn(size_t column) const { return m_columns[column]; }
-    void SetLeafIndent(bool on);
     void SetMainColumn(int column);
     int GetMainColumn() const { return m_mainColumn; }
-    wxTreeItemId AddRoot(const wxString& text, int image, int selectedImage, psTreeItemData* data);
-    wxTreeItemId AppendItem(const wxTreeItemId& parent, const wxString& text, int image,
-                            int selectedImage, psTreeItemData* data);
+    // Keeps the place of an expand button before leaves too, so that the
+    // texts of a level line up.
+    void SetLeafIndent(bool on);
+
     void SetItemHasChildren(const wxTreeItemId& item, bool has);
+    // Orders an item's children by their main-column texts, ignoring case.
     void SortChildren(const wxTreeItemId& item);
     psTreeItemData* GetItemData(const wxTreeItemId& item) const;
     wxString GetItemText(const wxTreeItemId& item, int column) const;
     wxTreeItemId GetRootItem() const { return m_root; }
     bool ItemHasChildren(const wxTreeItemId& item) const;
     bool IsExpanded(const wxTreeItemId& item) const;
+    // Expands an item, sending the EXPANDING tree event first.
     void Expand(const wxTreeItemId& item);
     void Collapse(const wxTreeItemId& item);
+    // Forgets every item; the nodes stay with their owner.
     void DeleteRoot();
     void SetFocus() override;
 
@@ -122,6 +93,9 @@ private:
         int Depth;
     };
 
+    // Makes an item of the node, marked as having children where the node
+    // has some that are not items yet.
+    wxTreeItemId MakeItem(psTreeNode* node);
     void ExpandLine(size_t line);
     void CollapseLine(size_t line);
     bool SendExpanding(psTreeItemData* item);

@@ -1,7 +1,7 @@
-#include "psTreeNode.h"
+#include "controls/psTreeNode.h"
 
+#include "base/psStrings.h"
 #include "controls/psListModel.h"
-#include "controls/psStrings.h"
 
 #include <algorithm>
 

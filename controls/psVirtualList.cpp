@@ -1,13 +1,14 @@
-#include "psVirtualList.h"
+#include "controls/psVirtualList.h"
 
-#include "controls/psStrings.h"
+#include "base/psStrings.h"
 
 wxBEGIN_EVENT_TABLE(psVirtualList, wxListView)
-    EVT_LIST_COL_CLICK(wxID_ANY, psVirtualList::OnColumnClick) wxEND_EVENT_TABLE()
+    EVT_LIST_COL_CLICK(wxID_ANY, psVirtualList::OnColumnClick)
+wxEND_EVENT_TABLE()
 
-        psVirtualList::psVirtualList(wxWindow* parent, wxWindowID id, const wxPoint& pos,
-                                     const wxSize& size, long style, const wxValidator& validator,
-                                     const wxString& name)
+psVirtualList::psVirtualList(wxWindow* parent, wxWindowID id, const wxPoint& pos,
+                             const wxSize& size, long style, const wxValidator& validator,
+                             const wxString& name)
     : wxListView(parent, id, pos, size, style, validator, name),
       m_model(std::make_unique<psListModel>())
 {

@@ -87,7 +87,7 @@ std::unique_ptr<pkgSerializer> FuzzLoad(const uint8_t* data, size_t size)
     auto package = std::make_unique<pkgSerializer>();
     try
     {
-        package->OpenFile(pkgFileChoice::FromPath(path));
+        package->OpenFile(path);
     }
     catch (const std::exception& e)
     {

@@ -5,14 +5,14 @@
 
 #include "FuzzPackage.h"
 
+#include "base/psStrings.h"
 #include "controls/psListModel.h"
 #include "controls/psMathEx.h"
 #include "controls/psRegExOptions.h"
-#include "controls/psStrings.h"
 #include "controls/psTreeNode.h"
 #include "views/psCells.h"
-#include "views/psColumnSets.h"
-#include "views/psTreeBuilders.h"
+#include "views/psPageSet.h"
+#include "views/psTreeWalk.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -23,11 +23,6 @@
 
 namespace
 {
-// The column a tree shows its lines in, as on the tree pages.
-constexpr int MainColumn = 2;
-
-using DefineColumns = void (*)(psListModel&, const pkgSerializer&);
-
 // Bytes of the input that pick filters, columns and references. Choices are
 // taken from the end of the input, where the tables are, since the header's
 // first bytes hardly change between inputs that load.
@@ -89,14 +84,14 @@ void CheckVisibleRows(const psListModel& model)
 }
 
 // One list page: its cells, then a filter, a few sorts and the cells again.
-void ListPage(const pkgSerializer& package, DefineColumns define, Picks& picks,
+void ListPage(const pkgSerializer& package, const psPageInfo& page, Picks& picks,
               const FuzzMemoryBudget& budget)
 {
     static const char* const TextFilters[] = {"e", "^[A-Z]", "t$|^C", "[[:digit:]]", "."};
     static const char* const NumberFilters[] = {"0", "!0", "-1", "0x10", "!+1"};
 
     psListModel model;
-    define(model, package);
+    page.DefineColumns(model, package);
     const int columns = static_cast<int>(model.GetColumns().size());
     FuzzCheck(model.VisibleCount() == model.RowCount(), "a new page hides rows");
     ReadAllCells(model);
@@ -123,50 +118,37 @@ void ListPage(const pkgSerializer& package, DefineColumns define, Picks& picks,
     FuzzCheck(model.VisibleCount() == model.RowCount(), "no filter, yet rows are hidden");
 }
 
-// One view of a tree page, walked depth first with a stack of its own, each
-// level sorted as the control sorts it when the node is expanded.
-void TreeView(psListModel& model, std::unique_ptr<psTreeNode> root, const FuzzMemoryBudget& budget)
+// Every view of a tree page, walked as the page shows it with every node
+// expanded.
+void TreePage(const pkgSerializer& package, const psPageInfo& page, const FuzzMemoryBudget& budget)
 {
+    psListModel model;
+    page.DefineColumns(model, package);
     const int columns = static_cast<int>(model.GetColumns().size());
     const int rows = model.RowCount();
-    FuzzCheck(root->Row == -1, "the root of a view is a record");
-    std::vector<bool> shown(static_cast<size_t>(rows), false);
-    std::vector<psTreeNode*> pending{root.get()};
-    while (!pending.empty())
+    for (int view = 0; view < static_cast<int>(page.ViewNames().size()); ++view)
     {
-        psTreeNode* node = pending.back();
-        pending.pop_back();
-        FuzzCheck(node->Row >= -1 && node->Row < rows, "a node names no row");
-        if (node->Row >= 0)
-        {
-            FuzzCheck(!shown[static_cast<size_t>(node->Row)], "a record shows twice in a view");
-            shown[static_cast<size_t>(node->Row)] = true;
-        }
-        if (node->SortChildren)
-            psSortChildren(model, *node, MainColumn);
-        for (int column = 0; column < columns; ++column)
-            psNodeText(model, *node, column, MainColumn);
-        for (auto& child : node->Children)
-        {
-            FuzzCheck(child && child->Parent == node, "a child does not know its parent");
-            pending.push_back(child.get());
-        }
+        std::unique_ptr<psTreeNode> root = page.BuildTree(package, view);
+        FuzzCheck(root->Row == -1, "the root of a view is a record");
+        std::vector<bool> shown(static_cast<size_t>(rows), false);
+        psWalkExpandedTree(model, *root, page.MainColumn,
+                           [&](psTreeNode& node, int)
+                           {
+                               FuzzCheck(node.Row >= -1 && node.Row < rows, "a node names no row");
+                               if (node.Row >= 0)
+                               {
+                                   FuzzCheck(!shown[static_cast<size_t>(node.Row)],
+                                             "a record shows twice in a view");
+                                   shown[static_cast<size_t>(node.Row)] = true;
+                               }
+                               for (int column = 0; column < columns; ++column)
+                                   psNodeText(model, node, column, page.MainColumn);
+                               for (auto& child : node.Children)
+                                   FuzzCheck(child && child->Parent == &node,
+                                             "a child does not know its parent");
+                           });
+        budget.Check("with a whole tree view");
     }
-    budget.Check("with a whole tree view");
-    root.reset();
-}
-
-void TreePages(const pkgSerializer& package, const FuzzMemoryBudget& budget)
-{
-    psListModel exports;
-    DefineExportColumns(exports, package);
-    for (int mode = 0; mode <= 6; ++mode)
-        TreeView(exports, BuildExportTree(package, mode), budget);
-
-    psListModel imports;
-    DefineImportColumns(imports, package);
-    for (int mode = 0; mode <= 1; ++mode)
-        TreeView(imports, BuildImportTree(package, mode), budget);
 }
 
 int Sign(int value)
@@ -258,11 +240,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     budget.Check("after the load");
     Picks picks(data, size);
-    const DefineColumns pages[] = {DefineTablesColumns, DefineNamesColumns, DefineExportColumns,
-                                   DefineImportColumns};
-    for (DefineColumns define : pages)
-        ListPage(*package, define, picks, budget);
-    TreePages(*package, budget);
+    for (const psPageInfo& page : psPageSet())
+    {
+        if (page.Kind == psPageKind::List)
+            ListPage(*package, page, picks, budget);
+        else
+            TreePage(*package, page, budget);
+    }
     Lookups(*package, picks);
     return 0;
 }

@@ -1,4 +1,4 @@
-#include "pkgFlags.h"
+#include "package/pkgFlags.h"
 
 pkgFlagTables g_flagTables;
 

@@ -1,8 +1,8 @@
-#include "pkgSerializer.h"
+#include "package/pkgSerializer.h"
 
-#include "../app/psStopwatch.h"
-#include "pkgMemory.h"
-#include "psException.h"
+#include "base/psException.h"
+#include "base/psStopwatch.h"
+#include "package/pkgMemory.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -13,8 +13,6 @@
 
 namespace
 {
-constexpr size_t BufferSize = 64 * 1024;
-
 constexpr int PathDepth = 7;
 
 template <class... Args> std::string Format(const char* format, Args... args)
@@ -27,41 +25,23 @@ template <class... Args> std::string Format(const char* format, Args... args)
 
 const char* const pkgSerializer::OutOfRange = "<out of range>";
 
-pkgFileChoice pkgFileChoice::FromPath(const wxString& path)
-{
-    wxFileName name(path);
-    return pkgFileChoice{path, name.GetFullName(), name.GetPath()};
-}
-
 pkgSerializer::pkgSerializer() = default;
 
-pkgSerializer::~pkgSerializer()
-{
-    if (File.IsOpened())
-        File.Close();
-}
+pkgSerializer::~pkgSerializer() = default;
 
 // ---------------------------------------------------------------------------
 // Loading
 
-void pkgSerializer::OpenFile(const pkgFileChoice& choice)
+void pkgSerializer::OpenFile(const wxString& path)
 {
     psStopwatch watch;
 
-    FullPath = choice.FullPath;
-    FileName = choice.FileName;
-    Directory = choice.Directory;
+    const wxFileName name(path);
+    FullPath = path;
+    FileName = name.GetFullName();
+    Directory = name.GetPath();
 
-    // A pipe or a device could keep the open or the reads waiting forever,
-    // and a directory has no bytes to read.
-    if (wxFileName::Exists(FullPath, wxFILE_EXISTS_ANY) && !wxFileName::FileExists(FullPath))
-        throw exFail("Not a regular file");
-    // The file layer logs why it could not open the file.
-    if (!File.Open(FullPath, "rb"))
-        throw exFail("Cannot open file");
-    m_fileLength = File.Length();
-    m_buffer.resize(BufferSize);
-    Seek(0);
+    m_reader.Open(FullPath);
 
     *this >> Header.Signature;
     if (Header.Signature != Signature)
@@ -77,9 +57,9 @@ void pkgSerializer::OpenFile(const pkgFileChoice& choice)
 
     *this >> Names;
     *this >> Exports;
-    Exports.InitTable();
+    Exports.LinkTree();
     *this >> Imports;
-    Imports.InitTable();
+    Imports.LinkTree();
 
     Tables.push_back(Names.Info);
     Tables.push_back(Exports.Info);
@@ -98,13 +78,12 @@ template <class T> void pkgSerializer::ReadTable(T& table)
     // fail in the reads below, so no file can reserve more than its size
     // justifies.
     const uint64_t offset = table.Info.Offset;
-    const uint64_t length = m_fileLength > 0 ? static_cast<uint64_t>(m_fileLength) : 0;
-    const uint64_t fits = length > offset ? (length - offset) / T::MinRecordSize : 0;
     table.Records.clear();
-    table.Records.reserve(static_cast<size_t>(std::min<uint64_t>(table.Info.Items, fits)));
+    table.Records.reserve(
+        static_cast<size_t>(m_reader.RecordsThatFit(offset, T::MinRecordSize, table.Info.Items)));
     pkgAdviseLarge(table.Records.data(), table.Records.capacity() * sizeof(typename T::Record));
 
-    Seek(offset);
+    m_reader.Seek(offset);
     const uint64_t start = Tell();
     for (uint32_t i = 0; i < table.Info.Items; ++i)
     {
@@ -141,17 +120,17 @@ pkgSerializer& pkgSerializer::operator>>(pkgImportTable& table)
 pkgSerializer& pkgSerializer::operator>>(pkgNameItem& item)
 {
     const size_t count = ReadNameLength();
-    if (m_bufferLength - m_bufferPos >= count)
+    if (const uint8_t* at = m_reader.Peek(count))
     {
-        // Straight from the buffer into the name table's blocks.
-        const char* bytes = reinterpret_cast<const char*>(m_buffer.data() + m_bufferPos);
+        // Straight from the reader's buffer into the name table's blocks.
+        const char* bytes = reinterpret_cast<const char*>(at);
         item.Name = Names.Texts.Add(bytes, strnlen(bytes, count));
-        m_bufferPos += count;
+        m_reader.Skip(count);
     }
     else
     {
         char bytes[254];
-        ReadBytes(bytes, count);
+        m_reader.Read(bytes, count);
         item.Name = Names.Texts.Add(bytes, strnlen(bytes, count));
     }
     return *this >> item.Flags;
@@ -176,69 +155,16 @@ pkgSerializer& pkgSerializer::operator>>(pkgImportItem& item)
 // ---------------------------------------------------------------------------
 // Primitive reads
 
-void pkgSerializer::Seek(uint64_t position)
-{
-    if (position >= m_bufferStart && position <= m_bufferStart + m_bufferLength)
-    {
-        m_bufferPos = static_cast<size_t>(position - m_bufferStart);
-        return;
-    }
-    if (!File.Seek(static_cast<wxFileOffset>(position)))
-        throw exFail(
-            Format("Cannot seek to offset %llu", static_cast<unsigned long long>(position)));
-    m_bufferStart = position;
-    m_bufferPos = 0;
-    m_bufferLength = 0;
-}
-
-void pkgSerializer::ReadBytes(void* destination, size_t count)
-{
-    if (m_bufferLength - m_bufferPos >= count)
-    {
-        std::memcpy(destination, m_buffer.data() + m_bufferPos, count);
-        m_bufferPos += count;
-        return;
-    }
-    ReadSlow(static_cast<uint8_t*>(destination), count);
-}
-
-void pkgSerializer::ReadSlow(uint8_t* destination, size_t count)
-{
-    const size_t head = m_bufferLength - m_bufferPos;
-    std::memcpy(destination, m_buffer.data() + m_bufferPos, head);
-    destination += head;
-    count -= head;
-
-    // Refill from the file position that follows the buffer.
-    m_bufferStart += m_bufferLength;
-    m_bufferPos = 0;
-    m_bufferLength = 0;
-    if (!File.IsOpened())
-        throw exEndOfFile();
-    const size_t got = File.Read(m_buffer.data(), m_buffer.size());
-    m_bufferLength = got;
-    if (got < m_buffer.size() && File.Error())
-        throw exFail(
-            Format("Read error at offset %llu", static_cast<unsigned long long>(m_bufferStart)));
-    if (got < count)
-    {
-        m_bufferPos = got;
-        throw exEndOfFile();
-    }
-    std::memcpy(destination, m_buffer.data(), count);
-    m_bufferPos = count;
-}
-
 pkgSerializer& pkgSerializer::operator>>(uint8_t& value)
 {
-    ReadBytes(&value, 1);
+    m_reader.Read(&value, 1);
     return *this;
 }
 
 pkgSerializer& pkgSerializer::operator>>(uint16_t& value)
 {
     uint8_t bytes[2];
-    ReadBytes(bytes, 2);
+    m_reader.Read(bytes, 2);
     value = static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
     return *this;
 }
@@ -246,15 +172,15 @@ pkgSerializer& pkgSerializer::operator>>(uint16_t& value)
 pkgSerializer& pkgSerializer::operator>>(uint32_t& value)
 {
     uint8_t bytes[4];
-    const uint8_t* at = bytes;
-    if (m_bufferLength - m_bufferPos >= 4)
+    const uint8_t* at = m_reader.Peek(4);
+    if (at)
     {
-        at = m_buffer.data() + m_bufferPos;
-        m_bufferPos += 4;
+        m_reader.Skip(4);
     }
     else
     {
-        ReadBytes(bytes, 4);
+        m_reader.Read(bytes, 4);
+        at = bytes;
     }
     value = static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
             static_cast<uint32_t>(at[2]) << 16 | static_cast<uint32_t>(at[3]) << 24;
@@ -309,10 +235,10 @@ inline int32_t DecodeCompact(const uint8_t* at, int32_t& value)
 
 pkgSerializer& pkgSerializer::operator>>(pkgCompactIndex& index)
 {
-    if (m_bufferLength - m_bufferPos >= 5)
+    if (const uint8_t* at = m_reader.Peek(5))
     {
-        index.Length = DecodeCompact(m_buffer.data() + m_bufferPos, index.Value);
-        m_bufferPos += static_cast<size_t>(index.Length);
+        index.Length = DecodeCompact(at, index.Value);
+        m_reader.Skip(static_cast<size_t>(index.Length));
         return *this;
     }
     ReadCompactSlow(index);
@@ -333,20 +259,6 @@ void pkgSerializer::ReadCompactSlow(pkgCompactIndex& index)
         ++index.Length;
     }
     DecodeCompact(bytes, index.Value);
-}
-
-pkgSerializer& pkgSerializer::operator>>(std::string& name)
-{
-    char bytes[254];
-    name.assign(bytes, ReadName(bytes));
-    return *this;
-}
-
-size_t pkgSerializer::ReadName(char (&bytes)[254])
-{
-    const size_t count = ReadNameLength();
-    ReadBytes(bytes, count);
-    return strnlen(bytes, count);
 }
 
 size_t pkgSerializer::ReadNameLength()

@@ -1,25 +1,14 @@
 #pragma once
 
-#include "pkgTables.h"
+#include "package/pkgFileReader.h"
+#include "package/pkgTables.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <wx/ffile.h>
 #include <wx/string.h>
-
-// The file the user chose, as the Open dialog reports it.
-struct pkgFileChoice
-{
-    wxString FullPath;
-    wxString FileName;
-    wxString Directory;
-
-    // Splits a path the way the Open dialog would report it.
-    static pkgFileChoice FromPath(const wxString& path);
-};
 
 // The names of an object's dotted path, outermost first; Cut when the path
 // went deeper than it shows (it then begins with a dot).
@@ -38,8 +27,10 @@ struct pkgHeader
     uint32_t PackageFlags = 0;
 };
 
-// The package object: one per opened file. Owns the open file, the header, the
-// table directory and the three tables; read-only once OpenFile has returned.
+// The package object: one per opened file. Owns the reader of the open file,
+// the header, the table directory and the three tables, and decodes them
+// from the reader's bytes; its tables are read-only once OpenFile has
+// returned.
 class pkgSerializer
 {
 public:
@@ -51,9 +42,9 @@ public:
     pkgSerializer(const pkgSerializer&) = delete;
     pkgSerializer& operator=(const pkgSerializer&) = delete;
 
-    // The whole load. Every failure is a standard exception; the object is
-    // then fit only for destruction.
-    void OpenFile(const pkgFileChoice& choice);
+    // The whole load of the file at path. Every failure is a standard
+    // exception; the object is then fit only for destruction.
+    void OpenFile(const wxString& path);
 
     const wxString& GetFileName() const { return FileName; }
     const wxString& GetFullPath() const { return FullPath; }
@@ -75,13 +66,13 @@ public:
 
     static const char* const OutOfRange;
 
-    // Primitive reads: each consumes exactly its bytes or throws.
+    // Primitive reads at the reader's position: each consumes exactly its
+    // bytes or throws.
     pkgSerializer& operator>>(uint8_t& value);
     pkgSerializer& operator>>(uint16_t& value);
     pkgSerializer& operator>>(uint32_t& value);
     pkgSerializer& operator>>(int32_t& value);
     pkgSerializer& operator>>(pkgCompactIndex& index);
-    pkgSerializer& operator>>(std::string& name); // a name string
     pkgSerializer& operator>>(pkgNameItem& item);
     pkgSerializer& operator>>(pkgExportItem& item);
     pkgSerializer& operator>>(pkgImportItem& item);
@@ -89,9 +80,8 @@ public:
     pkgSerializer& operator>>(pkgExportTable& table);
     pkgSerializer& operator>>(pkgImportTable& table);
 
-    uint64_t Tell() const { return m_bufferStart + m_bufferPos; }
+    uint64_t Tell() const { return m_reader.Tell(); }
 
-    wxFFile File;
     wxString Directory;
     wxString FileName;
     wxString FullPath;
@@ -102,21 +92,10 @@ public:
     pkgImportTable Imports;
 
 private:
-    // Reads a name string into bytes; returns its length up to the first zero byte.
-    size_t ReadName(char (&bytes)[254]);
     // The length field of a name string, checked: 1 to 254.
     size_t ReadNameLength();
-    void ReadBytes(void* destination, size_t count);
     [[gnu::noinline]] void ReadCompactSlow(pkgCompactIndex& index);
-    void ReadSlow(uint8_t* destination, size_t count);
-    void Seek(uint64_t position);
     template <class T> void ReadTable(T& table);
 
-    // Reads go through a buffer of our own; m_bufferStart is the file position
-    // of its first byte.
-    std::vector<uint8_t> m_buffer;
-    uint64_t m_bufferStart = 0;
-    size_t m_bufferPos = 0;
-    size_t m_bufferLength = 0;
-    int64_t m_fileLength = -1;
+    pkgFileReader m_reader;
 };

@@ -1,8 +1,8 @@
-#include "pkgTables.h"
+#include "package/pkgTables.h"
 
-#include "../app/psStopwatch.h"
-#include "pkgMemory.h"
-#include "psException.h"
+#include "base/psException.h"
+#include "base/psStopwatch.h"
+#include "package/pkgMemory.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -56,8 +56,8 @@ void Link(std::vector<Item>& records, Item& root, std::vector<pkgTableItem*>& st
 // table, and a position past the end names no record: both fail the load,
 // on the first such record.
 template <class Item, class Position>
-void LinkTree(std::vector<Item>& records, Item& root, std::vector<pkgTableItem*>& store,
-              const char* otherTable, const char* outOfRange, Position position)
+void CheckAndLink(std::vector<Item>& records, Item& root, std::vector<pkgTableItem*>& store,
+                  const char* otherTable, const char* outOfRange, Position position)
 {
     const auto count = static_cast<uint32_t>(records.size());
     std::vector<uint32_t> parentOf(count);
@@ -110,24 +110,24 @@ void pkgTextStore::Clear()
     m_used = BlockSize;
 }
 
-void pkgExportTable::InitTable()
+void pkgExportTable::LinkTree()
 {
     psStopwatch watch;
     // Exports sit in exports: Package v > 0 is record v - 1.
-    LinkTree(Records, Root, ChildStore, "ExportItem[%d] package is in import tree!",
-             "ExportItem[%d] package is out of range!",
-             [](int32_t package) { return static_cast<int64_t>(package) - 1; });
+    CheckAndLink(Records, Root, ChildStore, "ExportItem[%d] package is in import tree!",
+                 "ExportItem[%d] package is out of range!",
+                 [](int32_t package) { return static_cast<int64_t>(package) - 1; });
     watch.Stop();
     wxLogMessage("%s %s", "pkgExportTable::InitTable", watch.Text());
 }
 
-void pkgImportTable::InitTable()
+void pkgImportTable::LinkTree()
 {
     psStopwatch watch;
     // Imports sit in imports: Package v < 0 is record -v - 1.
-    LinkTree(Records, Root, ChildStore, "ImportItem[%d] package is in export tree!",
-             "ImportItem[%d] package is out of range!",
-             [](int32_t package) { return -static_cast<int64_t>(package) - 1; });
+    CheckAndLink(Records, Root, ChildStore, "ImportItem[%d] package is in export tree!",
+                 "ImportItem[%d] package is out of range!",
+                 [](int32_t package) { return -static_cast<int64_t>(package) - 1; });
     watch.Stop();
     wxLogMessage("%s %s", "pkgImportTable::InitTable", watch.Text());
 }

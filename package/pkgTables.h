@@ -136,9 +136,10 @@ struct pkgExportTable : pkgTable<pkgExportItem>
 {
     pkgExportTable() : pkgTable("ExportTable", "Exports") {}
 
-    // Links every export under the export that encloses it; fails on a Package
-    // that names an import or no record at all.
-    void InitTable();
+    // Links every export under the export that encloses it and logs the
+    // step's time (as "pkgExportTable::InitTable", the label the log has
+    // always used); fails on a Package that names an import or no record.
+    void LinkTree();
 
     pkgExportItem Root;                    // not in Records; its Children are the top-level exports
     std::vector<pkgTableItem*> ChildStore; // every Children list is a range of it
@@ -150,9 +151,10 @@ struct pkgImportTable : pkgTable<pkgImportItem>
 {
     pkgImportTable() : pkgTable("ImportTable", "Imports") {}
 
-    // Links every import under the import that encloses it; fails on a Package
-    // that names an export or no record at all.
-    void InitTable();
+    // Links every import under the import that encloses it and logs the
+    // step's time (as "pkgImportTable::InitTable"); fails on a Package that
+    // names an export or no record.
+    void LinkTree();
 
     pkgImportItem Root;                    // not in Records; its Children are the top-level imports
     std::vector<pkgTableItem*> ChildStore; // every Children list is a range of it

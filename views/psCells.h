@@ -4,8 +4,8 @@
 // into column text and a sort order. Each is bound to a table's records (or
 // the table directory) and to one field, read through a small accessor.
 
+#include "base/psStrings.h"
 #include "controls/psListModel.h"
-#include "controls/psStrings.h"
 #include "package/pkgFlags.h"
 #include "package/pkgSerializer.h"
 

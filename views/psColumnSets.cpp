@@ -1,18 +1,24 @@
-#include "psColumnSets.h"
+#include "views/psColumnSets.h"
 
 #include "controls/psMathEx.h"
 #include "controls/psRegExFilter.h"
 #include "views/psCells.h"
 
+#include <stdexcept>
+#include <string>
+
 #include <wx/defs.h>
 
 namespace
 {
-// Appends one column: its description, its cell and its filter.
+// Appends one column: its description, its cell and its filter. position
+// is the column's named place, which it must take.
 template <class Cell>
-void Column(psListModel& model, const char* title, int alignment, int width,
+void Column(psListModel& model, int position, const char* title, int alignment, int width,
             std::unique_ptr<Cell> cell, bool numberFilter)
 {
+    if (position != static_cast<int>(model.GetColumns().size()))
+        throw std::logic_error(std::string("column out of place: ") + title);
     std::unique_ptr<psColumnFilter> filter;
     if (numberFilter)
         filter = std::make_unique<psMathEx>();
@@ -45,15 +51,16 @@ std::unique_ptr<psCellSource> MakeWith(Front& front, const std::vector<Record>& 
 template <class R>
 void ObjectColumns(psListModel& model, const pkgSerializer& package, const std::vector<R>& rows)
 {
-    Column(model, "#", Left, 45, Make<psUnsignedCell>(rows, [](const R& r) { return r.Index; }),
-           Number);
-    Column(model, "# of", Right, 45,
+    using C = psObjectColumns;
+    Column(model, C::Index, "#", Left, 45,
+           Make<psUnsignedCell>(rows, [](const R& r) { return r.Index; }), Number);
+    Column(model, C::ObjectNameIndex, "# of", Right, 45,
            Make<psSignedCell>(rows, [](const R& r) { return r.ObjectName; }), Number);
-    Column(model, "ObjectName", Left, 200,
+    Column(model, C::ObjectName, "ObjectName", Left, 200,
            MakeWith<psNameCell>(package, rows, [](const R& r) { return r.ObjectName; }), Text);
-    Column(model, "# of", Right, 45, Make<psSignedCell>(rows, [](const R& r) { return r.Package; }),
-           Number);
-    Column(model, "Package", Left, 215,
+    Column(model, C::PackageIndex, "# of", Right, 45,
+           Make<psSignedCell>(rows, [](const R& r) { return r.Package; }), Number);
+    Column(model, C::Package, "Package", Left, 215,
            MakeWith<psPathCell>(package, rows, [](const R& r) { return r.Package; }), Text);
 }
 } // namespace
@@ -129,13 +136,14 @@ void DefineTablesColumns(psListModel& model, const pkgSerializer& package)
 {
     const auto& rows = package.Tables;
     using R = pkgTableInfo;
-    Column(model, "Name", Left, 200,
+    using C = psTablesColumns;
+    Column(model, C::Name, "Name", Left, 200,
            Make<psTextCell>(rows, [](const R& r) { return std::string_view(r.Name); }), Text);
-    Column(model, "Size", Right, 75, Make<psUnsignedCell>(rows, [](const R& r) { return r.Size; }),
-           Number);
-    Column(model, "Items", Right, 75,
+    Column(model, C::Size, "Size", Right, 75,
+           Make<psUnsignedCell>(rows, [](const R& r) { return r.Size; }), Number);
+    Column(model, C::Items, "Items", Right, 75,
            Make<psUnsignedCell>(rows, [](const R& r) { return r.Items; }), Number);
-    Column(model, "Offset", Left, 75,
+    Column(model, C::Offset, "Offset", Left, 75,
            Make<psFormatCell>(
                rows, [](const R& r) { return r.Offset; }, Hex, false),
            Number);
@@ -146,12 +154,13 @@ void DefineNamesColumns(psListModel& model, const pkgSerializer& package)
 {
     const auto& rows = package.Names.Records;
     using R = pkgNameItem;
+    using C = psNamesColumns;
     const pkgFlagTable& flags = FindFlagTable("ObjectFlags");
-    Column(model, "#", Left, 45, Make<psUnsignedCell>(rows, [](const R& r) { return r.Index; }),
-           Number);
-    Column(model, "Name", Left, 200, Make<psTextCell>(rows, [](const R& r) { return r.Name; }),
-           Text);
-    Column(model, "Flags", Left, 500,
+    Column(model, C::Index, "#", Left, 45,
+           Make<psUnsignedCell>(rows, [](const R& r) { return r.Index; }), Number);
+    Column(model, C::Name, "Name", Left, 200,
+           Make<psTextCell>(rows, [](const R& r) { return r.Name; }), Text);
+    Column(model, C::Flags, "Flags", Left, 500,
            MakeWith<psFlagsCell>(flags, rows, [](const R& r) { return r.Flags; }), Text);
     model.Reset(static_cast<int>(rows.size()));
 }
@@ -161,22 +170,23 @@ void DefineExportColumns(psListModel& model, const pkgSerializer& package)
     const auto& rows = package.Exports.Records;
     using R = pkgExportItem;
     const pkgFlagTable& flags = FindFlagTable("ObjectFlags");
+    using C = psExportColumns;
     ObjectColumns(model, package, rows);
-    Column(model, "# of", Right, 45, Make<psSignedCell>(rows, [](const R& r) { return r.Class; }),
-           Number);
-    Column(model, "Class", Left, 200,
+    Column(model, C::ClassIndex, "# of", Right, 45,
+           Make<psSignedCell>(rows, [](const R& r) { return r.Class; }), Number);
+    Column(model, C::Class, "Class", Left, 200,
            MakeWith<psPathCell>(package, rows, [](const R& r) { return r.Class; }), Text);
-    Column(model, "# of", Right, 45, Make<psSignedCell>(rows, [](const R& r) { return r.Super; }),
-           Number);
-    Column(model, "Super", Left, 215,
+    Column(model, C::SuperIndex, "# of", Right, 45,
+           Make<psSignedCell>(rows, [](const R& r) { return r.Super; }), Number);
+    Column(model, C::Super, "Super", Left, 215,
            MakeWith<psPathCell>(package, rows, [](const R& r) { return r.Super; }), Text);
-    Column(model, "SerialSize", Right, 75,
+    Column(model, C::SerialSize, "SerialSize", Right, 75,
            Make<psSignedCell>(rows, [](const R& r) { return r.SerialSize; }), Number);
-    Column(model, "SerialOffset", Left, 75,
+    Column(model, C::SerialOffset, "SerialOffset", Left, 75,
            Make<psFormatCell>(
                rows, [](const R& r) { return r.SerialOffset; }, Hex, true),
            Number);
-    Column(model, "ObjectFlags", Left, 500,
+    Column(model, C::ObjectFlags, "ObjectFlags", Left, 500,
            MakeWith<psFlagsCell>(flags, rows, [](const R& r) { return r.ObjectFlags; }), Text);
     model.Reset(static_cast<int>(rows.size()));
 }
@@ -185,14 +195,15 @@ void DefineImportColumns(psListModel& model, const pkgSerializer& package)
 {
     const auto& rows = package.Imports.Records;
     using R = pkgImportItem;
+    using C = psImportColumns;
     ObjectColumns(model, package, rows);
-    Column(model, "# of", Right, 45,
+    Column(model, C::ClassPackageIndex, "# of", Right, 45,
            Make<psSignedCell>(rows, [](const R& r) { return r.ClassPackage; }), Number);
-    Column(model, "ClassPackage", Left, 215,
+    Column(model, C::ClassPackage, "ClassPackage", Left, 215,
            MakeWith<psNameCell>(package, rows, [](const R& r) { return r.ClassPackage; }), Text);
-    Column(model, "# of", Right, 45,
+    Column(model, C::ClassNameIndex, "# of", Right, 45,
            Make<psSignedCell>(rows, [](const R& r) { return r.ClassName; }), Number);
-    Column(model, "ClassName", Left, 215,
+    Column(model, C::ClassName, "ClassName", Left, 215,
            MakeWith<psNameCell>(package, rows, [](const R& r) { return r.ClassName; }), Text);
     model.Reset(static_cast<int>(rows.size()));
 }

@@ -1,10 +1,73 @@
 #pragma once
 
 // The columns of the four tables, as the list pages and the tree pages show
-// them. Each declares its columns into the model and sizes it with Reset.
+// them. Each Define function declares its columns into the model, in the
+// order of the positions named below, and sizes it with Reset.
 
 class pkgSerializer;
 class psListModel;
+
+// Column positions, by page.
+struct psTablesColumns
+{
+    enum : int
+    {
+        Name,
+        Size,
+        Items,
+        Offset
+    };
+};
+
+struct psNamesColumns
+{
+    enum : int
+    {
+        Index,
+        Name,
+        Flags
+    };
+};
+
+// The first five columns, which exports and imports share: each record's
+// position, its name and its enclosing object, as stored and resolved.
+struct psObjectColumns
+{
+    enum : int
+    {
+        Index,
+        ObjectNameIndex,
+        ObjectName,
+        PackageIndex,
+        Package,
+        Count
+    };
+};
+
+struct psExportColumns : psObjectColumns
+{
+    enum : int
+    {
+        ClassIndex = Count,
+        Class,
+        SuperIndex,
+        Super,
+        SerialSize,
+        SerialOffset,
+        ObjectFlags
+    };
+};
+
+struct psImportColumns : psObjectColumns
+{
+    enum : int
+    {
+        ClassPackageIndex = Count,
+        ClassPackage,
+        ClassNameIndex,
+        ClassName
+    };
+};
 
 void DefineTablesColumns(psListModel& model, const pkgSerializer& package);
 void DefineNamesColumns(psListModel& model, const pkgSerializer& package);

@@ -1,37 +1,26 @@
-#include "psNotebook.h"
+#include "views/psNotebook.h"
 
-#include "views/psListPages.h"
-#include "views/psPackagePage.h"
-#include "views/psTreePages.h"
+#include "views/psListPage.h"
+#include "views/psPageSet.h"
+#include "views/psTreePage.h"
 
 wxBEGIN_EVENT_TABLE(psNotebook, wxNotebook)
-    EVT_NOTEBOOK_PAGE_CHANGED(wxID_ANY, psNotebook::OnPageChanged) wxEND_EVENT_TABLE()
+    EVT_NOTEBOOK_PAGE_CHANGED(wxID_ANY, psNotebook::OnPageChanged)
+wxEND_EVENT_TABLE()
 
-        namespace
+namespace
 {
-    template <class Page> psPackagePage* NewPage(wxWindow * parent, const wxString& name)
-    {
-        return new Page(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                        wxTAB_TRAVERSAL | wxCLIP_CHILDREN, name);
-    }
-} // namespace
-
-const std::vector<psNotebook::PageKind>& psNotebook::PageSet()
+psPackagePage* NewPage(wxWindow* parent, const psPageInfo& info)
 {
-    static const std::vector<PageKind> pages = {
-        {"Tables", "pvTables", NewPage<psTablesPage>},
-        {"Names", "pvNames", NewPage<psNamesPage>},
-        {"Exports", "pvExports", NewPage<psExportsPage>},
-        {"Imports", "pvImports", NewPage<psImportsPage>},
-        {"Export Tree", "ptExports", NewPage<psExportTreePage>},
-        {"Import Tree", "ptImports", NewPage<psImportTreePage>},
-    };
-    return pages;
+    if (info.Kind == psPageKind::Tree)
+        return new psTreePage(parent, info);
+    return new psListPage(parent, info);
 }
+} // namespace
 
 psNotebook::psNotebook(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
                        long style, const wxString& name)
-    : wxNotebook(parent, id, pos, size, style, name), m_package(nullptr), m_deleting(false)
+    : wxNotebook(parent, id, pos, size, style, name)
 {
 }
 
@@ -45,10 +34,10 @@ void psNotebook::BuildPages(pkgSerializer* package)
     m_package = package;
     Show(false);
 
-    const auto& kinds = PageSet();
+    const std::vector<psPageInfo>& infos = psPageSet();
     std::vector<psPackagePage*> pages;
-    for (const PageKind& kind : kinds)
-        pages.push_back(kind.Create(this, kind.Name));
+    for (const psPageInfo& info : infos)
+        pages.push_back(NewPage(this, info));
 
     size_t added = 0;
     try
@@ -60,7 +49,7 @@ void psNotebook::BuildPages(pkgSerializer* package)
             page->AttachPackage(m_package);
             // GTK notebooks only show pages whose widget is visible.
             page->Show(true);
-            AddPage(page, kinds[added].Caption, false, -1);
+            AddPage(page, infos[added].Caption, false, -1);
             // The first page becomes the selection; GTK does not report that
             // change, so the page is told here.
             if (GetSelection() == static_cast<int>(added) && m_selected != page)

@@ -2,26 +2,14 @@
 
 #include <wx/notebook.h>
 
-#include <functional>
-#include <vector>
-
 class pkgSerializer;
 class psPackagePage;
 
-// The package notebook: empty while no package is open, the fixed set of
-// pages while one is.
+// The package notebook: empty while no package is open, the pages of the
+// page set while one is.
 class psNotebook : public wxNotebook
 {
 public:
-    // One entry of the page set: caption, window name and how to create it.
-    struct PageKind
-    {
-        const char* Caption;
-        const char* Name;
-        std::function<psPackagePage*(wxWindow* parent, const wxString& name)> Create;
-    };
-    static const std::vector<PageKind>& PageSet();
-
     psNotebook(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
                const wxString& name);
 
@@ -37,8 +25,8 @@ protected:
     void OnPageChanged(wxBookCtrlEvent& event);
 
 private:
-    pkgSerializer* m_package; // not owned
-    bool m_deleting;
+    pkgSerializer* m_package = nullptr; // not owned
+    bool m_deleting = false;
     psPackagePage* m_selected = nullptr; // the page last told it was selected
 
     wxDECLARE_EVENT_TABLE();

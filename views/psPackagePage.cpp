@@ -1,14 +1,9 @@
-#include "psPackagePage.h"
+#include "views/psPackagePage.h"
 
-psPackagePage::psPackagePage(wxWindow* parent, wxWindowID id, const wxPoint& pos,
-                             const wxSize& size, long style, const wxString& name)
-    : wxPanel(parent, id, pos, size, style, name)
+psPackagePage::psPackagePage(wxWindow* parent, const wxString& name)
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxCLIP_CHILDREN,
+              name)
 {
 }
 
 void psPackagePage::OnPageSelected() {}
-
-psPackagePage* psPackagePage::AttachPackage(pkgSerializer*)
-{
-    return this;
-}

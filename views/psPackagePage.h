@@ -9,9 +9,8 @@ class pkgSerializer;
 class psPackagePage : public wxPanel
 {
 public:
-    psPackagePage(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
-                  long style, const wxString& name);
+    psPackagePage(wxWindow* parent, const wxString& name);
 
     virtual void OnPageSelected();
-    virtual psPackagePage* AttachPackage(pkgSerializer* package);
+    virtual void AttachPackage(pkgSerializer* package) = 0;
 };

@@ -1,4 +1,4 @@
-#include "psTreeBuilders.h"
+#include "views/psTreeBuilders.h"
 
 #include "package/pkgSerializer.h"
 

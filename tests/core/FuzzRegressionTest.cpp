@@ -107,7 +107,7 @@ size_t HeldByPage(const PageCase& c, int32_t count, const TempDir& dir, size_t& 
 
     const size_t before = HeapInUse();
     pkgSerializer package;
-    package.OpenFile(pkgFileChoice::FromPath(path));
+    package.OpenFile(path);
     psListModel model;
     c.Define(model, package);
     const int columns = static_cast<int>(model.GetColumns().size());

@@ -24,7 +24,7 @@ protected:
         WriteFile(m_dir.File("hostile.u"), bytes);
         try
         {
-            package.OpenFile(pkgFileChoice::FromPath(m_dir.File("hostile.u")));
+            package.OpenFile(m_dir.File("hostile.u"));
         }
         catch (const std::exception& e)
         {

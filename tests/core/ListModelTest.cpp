@@ -1,7 +1,7 @@
+#include "base/psStrings.h"
 #include "controls/psListModel.h"
 #include "controls/psMathEx.h"
 #include "controls/psRegExFilter.h"
-#include "controls/psStrings.h"
 #include "package/pkgFlags.h"
 #include "package/pkgSerializer.h"
 #include "support/PackageWriter.h"
@@ -214,7 +214,7 @@ TEST(ColumnSets, NameAndPathColumnsSortStablyAsTheirTexts)
     for (bool outliers : {false, true})
     {
         pkgSerializer package;
-        package.OpenFile(pkgFileChoice::FromPath(WriteSortFixture(dir, outliers)));
+        package.OpenFile(WriteSortFixture(dir, outliers));
         for (int column : {2, 4, 6}) // ObjectName, Package, Class
         {
             psListModel model;

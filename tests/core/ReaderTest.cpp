@@ -1,5 +1,5 @@
+#include "base/psException.h"
 #include "package/pkgSerializer.h"
-#include "package/psException.h"
 #include "support/PackageWriter.h"
 #include "support/TestSupport.h"
 
@@ -28,7 +28,7 @@ protected:
     std::unique_ptr<pkgSerializer> Load(const std::string& path)
     {
         auto package = std::make_unique<pkgSerializer>();
-        package->OpenFile(pkgFileChoice::FromPath(path));
+        package->OpenFile(path);
         return package;
     }
 
@@ -44,7 +44,7 @@ protected:
         pkgSerializer& package = keep ? *keep : local;
         try
         {
-            package.OpenFile(pkgFileChoice::FromPath(path));
+            package.OpenFile(path);
         }
         catch (const std::exception& e)
         {
@@ -507,7 +507,7 @@ TEST(SamplePackages, EveryRealPackageLoads)
     {
         LogCapture log;
         pkgSerializer package;
-        EXPECT_NO_THROW(package.OpenFile(pkgFileChoice::FromPath(file))) << file;
+        EXPECT_NO_THROW(package.OpenFile(file)) << file;
         EXPECT_GT(package.Names.Records.size(), 0u) << file;
         EXPECT_GT(package.Exports.Records.size(), 0u) << file;
         EXPECT_TRUE(log.Texts(wxLOG_Error).empty()) << file;

@@ -1,6 +1,9 @@
-#include "app/psStopwatch.h"
+#include "base/psStopwatch.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 #include <wx/regex.h>
 
@@ -24,12 +27,16 @@ TEST(Stopwatch, ReadsAndStops)
     EXPECT_TRUE(wxRegEx("^[0-9]+\\.[0-9]{2}ms$").Matches(quick.Text()));
 }
 
-TEST(Stopwatch, FrequencyIsReadOnce)
+TEST(Stopwatch, CountsTheTimeThatPassedInMilliseconds)
 {
-    psStopwatch first;
-    const int reads = psStopwatch::FrequencyReads();
-    for (int i = 0; i < 10; ++i)
-        psStopwatch another;
-    EXPECT_EQ(reads, 1);
-    EXPECT_EQ(psStopwatch::FrequencyReads(), 1);
+    // A wrong tick length (nanoseconds taken for microseconds, say) shows
+    // here as a reading a thousand times off.
+    psStopwatch watch;
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    watch.Stop();
+    EXPECT_GE(watch.GetMilliseconds(), 30.0);
+    EXPECT_LT(watch.GetMilliseconds(), 30000.0);
+    double value = 0;
+    ASSERT_TRUE(watch.Text().BeforeLast('m').ToCDouble(&value)) << watch.Text();
+    EXPECT_NEAR(value, watch.GetMilliseconds(), 0.006);
 }

@@ -1,4 +1,4 @@
-#include "controls/psStrings.h"
+#include "base/psStrings.h"
 
 #include <gtest/gtest.h>
 

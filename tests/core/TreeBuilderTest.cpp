@@ -5,6 +5,7 @@
 #include "support/TestSupport.h"
 #include "views/psColumnSets.h"
 #include "views/psTreeBuilders.h"
+#include "views/psTreeWalk.h"
 
 #include <gtest/gtest.h>
 
@@ -20,23 +21,17 @@ std::string Render(const pkgSerializer& package, psTreeNode& root, bool exports)
         DefineExportColumns(model, package);
     else
         DefineImportColumns(model, package);
+    constexpr int Main = psObjectColumns::ObjectName;
     std::string out;
-    std::vector<std::pair<psTreeNode*, int>> pending;
-    psSortChildren(model, root, 2);
-    for (auto child = root.Children.rbegin(); child != root.Children.rend(); ++child)
-        pending.emplace_back(child->get(), 0);
-    while (!pending.empty())
-    {
-        auto [node, depth] = pending.back();
-        pending.pop_back();
-        out += std::string(static_cast<size_t>(depth) * 2, ' ') + psNodeText(model, *node, 2, 2);
-        if (node->Row != -1)
-            out += "#" + std::to_string(node->Row);
-        out += "\n";
-        psSortChildren(model, *node, 2);
-        for (auto child = node->Children.rbegin(); child != node->Children.rend(); ++child)
-            pending.emplace_back(child->get(), depth + 1);
-    }
+    psWalkExpandedTree(model, root, Main,
+                       [&](psTreeNode& node, int depth)
+                       {
+                           out += std::string(static_cast<size_t>(depth) * 2, ' ') +
+                                  psNodeText(model, node, Main, Main);
+                           if (node.Row != -1)
+                               out += "#" + std::to_string(node.Row);
+                           out += "\n";
+                       });
     return out;
 }
 
@@ -48,7 +43,7 @@ protected:
     std::unique_ptr<pkgSerializer> Load(const PackageWriter& writer)
     {
         auto package = std::make_unique<pkgSerializer>();
-        package->OpenFile(pkgFileChoice::FromPath(writer.Write(m_dir.File("tree.u"))));
+        package->OpenFile(writer.Write(m_dir.File("tree.u")));
         return package;
     }
 
@@ -270,11 +265,27 @@ TEST_F(TreeBuilderTest, GroupsOfEqualNamesStayApart)
     EXPECT_EQ(Exports(*package, 6), "Light\n  L2#2\nLight\n  L1#1\n");
 }
 
-TEST_F(TreeBuilderTest, RebuildingGivesTheSameTree)
+TEST_F(TreeBuilderTest, EveryViewStandsAlone)
 {
-    auto package = Load(ScriptsAndData());
+    // Views are built, walked and sorted over and over on one package while
+    // it stays open: none may leave a mark on the package or on the next
+    // view. Each, built after all the others were walked, is the view of a
+    // package just loaded.
+    const PackageWriter writer = ScriptsAndData();
+    auto used = Load(writer);
+    std::vector<std::unique_ptr<psTreeNode>> kept;
+    for (int mode = 6; mode >= 0; --mode)
+    {
+        kept.push_back(BuildExportTree(*used, mode));
+        Render(*used, *kept.back(), true);
+    }
     for (int mode = 0; mode < 7; ++mode)
-        EXPECT_EQ(Exports(*package, mode), Exports(*package, mode)) << mode;
+    {
+        const std::string walked = Exports(*used, mode);
+        auto fresh = std::make_unique<pkgSerializer>();
+        fresh->OpenFile(writer.Write(m_dir.File("fresh.u")));
+        EXPECT_EQ(walked, Exports(*fresh, mode)) << mode;
+    }
 }
 
 TEST_F(TreeBuilderTest, AChainOfAMillionNeverRecurses)

@@ -1,7 +1,7 @@
 // pakscope-dump as a script sees it: the built program run on fixture
 // packages, its standard output, standard error and exit status compared.
 
-#include "app/psProduct.h"
+#include "base/psProduct.h"
 #include "controls/psListModel.h"
 #include "package/pkgFlags.h"
 #include "package/pkgSerializer.h"
@@ -593,7 +593,7 @@ TEST(DumpSamples, EverySampleDumpsEveryPageLineForLine)
     {
         SCOPED_TRACE(path);
         pkgSerializer package;
-        package.OpenFile(pkgFileChoice::FromPath(path));
+        package.OpenFile(path);
 
         const DumpRun header = RunDump({"--header", path});
         EXPECT_EQ(header.Status, 0);

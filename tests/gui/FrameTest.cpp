@@ -2,7 +2,10 @@
 
 #include "app/psLogWindow.h"
 #include "support/PackageWriter.h"
+#include "views/psColumnSets.h"
+#include "views/psListPage.h"
 #include "views/psNotebook.h"
+#include "views/psPageSet.h"
 
 #include <gtest/gtest.h>
 
@@ -14,12 +17,12 @@
 
 namespace
 {
-std::string SmallPackage(const std::string& path)
+std::string SmallPackage(const std::string& path, const std::string& thing = "Thing")
 {
     PackageWriter writer;
     const int32_t core = writer.Import(
         TestImport{writer.Name("Core"), writer.Name("Package"), 0, writer.Name("Core")});
-    writer.Export(TestExport{core, 0, 0, writer.Name("Thing"), 0x4, 4, 100});
+    writer.Export(TestExport{core, 0, 0, writer.Name(thing), 0x4, 4, 100});
     return writer.Write(path);
 }
 
@@ -114,7 +117,15 @@ TEST_F(FrameTest, MenusAndTools)
         EXPECT_EQ(menuItem->GetKind(), wxITEM_NORMAL);
         EXPECT_TRUE(menuItem->GetAccel() == nullptr) << item.Label;
     }
-    EXPECT_EQ(ID_TOGGLE_LOG, 6000);
+    // A command of the filter bars' pop-up menu reaching the frame is not
+    // taken for View > Log: every command has an id of its own.
+    const bool logShown = Shown(m_frame);
+    for (int id : {ID_REGEX_EXTENDED, ID_REGEX_ADVANCED, ID_REGEX_BASIC, ID_REGEX_IGNORE_CASE,
+                   ID_REGEX_NO_BACKREFS})
+    {
+        Command(id);
+        EXPECT_EQ(Shown(m_frame), logShown) << id;
+    }
 
     wxToolBar* tools = m_frame->GetToolBar();
     ASSERT_NE(tools, nullptr);
@@ -200,13 +211,19 @@ TEST_F(FrameTest, OpeningAPackage)
 
 TEST_F(FrameTest, OpeningASecondPackageClosesTheFirstBeforeReading)
 {
-    Open(SmallPackage(m_dir.File("a.u")));
-    pkgSerializer* first = m_frame->GetPackage();
+    Open(SmallPackage(m_dir.File("a.u"), "First"));
     const size_t before = LogLines(m_frame).size();
-    Open(SmallPackage(m_dir.File("b.u")));
-    EXPECT_NE(m_frame->GetPackage(), nullptr);
+    Open(SmallPackage(m_dir.File("b.u"), "Second"));
+    ASSERT_NE(m_frame->GetPackage(), nullptr);
     EXPECT_EQ(m_frame->GetTitle(), "b.u");
-    (void)first;
+    // Every page shows the second package, none a page of the first.
+    psNotebook* notebook = m_frame->GetNotebook();
+    EXPECT_EQ(notebook->GetPageCount(), psPageSet().size());
+    EXPECT_EQ(notebook->GetPackage(), m_frame->GetPackage());
+    auto* exports = dynamic_cast<psListPage*>(notebook->GetPage(2));
+    ASSERT_NE(exports, nullptr);
+    EXPECT_EQ(exports->GetFilterCtrl()->GetList()->GetItemText(0, psExportColumns::ObjectName),
+              "Second");
     const std::vector<std::string> lines = LogLines(m_frame);
     ASSERT_GE(lines.size(), before + 3);
     EXPECT_EQ(WithoutTimeStamp(lines[before]).rfind("Close: ", 0), 0u);

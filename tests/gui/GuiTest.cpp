@@ -71,7 +71,7 @@ int DialogAnswer::Enter(wxDialog* dialog)
     return m_answer(dialog);
 }
 
-bool TestFrame::ChooseFile(pkgFileChoice& choice)
+bool TestFrame::ChooseFile(wxString& choice)
 {
     if (Choices.empty())
         return wxPakscopeFrame::ChooseFile(choice);
@@ -79,7 +79,7 @@ bool TestFrame::ChooseFile(pkgFileChoice& choice)
     Choices.pop_front();
     if (next.empty())
         return false;
-    choice = pkgFileChoice::FromPath(next);
+    choice = wxString::FromUTF8(next);
     return true;
 }
 

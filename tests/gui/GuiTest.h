@@ -60,7 +60,7 @@ public:
     std::deque<std::string> Choices;
 
 protected:
-    bool ChooseFile(pkgFileChoice& choice) override;
+    bool ChooseFile(wxString& path) override;
 };
 
 // A fresh main frame as the program shows it at start, in a working

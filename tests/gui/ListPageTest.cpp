@@ -2,11 +2,13 @@
 
 #include "app/psLogWindow.h"
 
+#include "controls/psCommandIds.h"
 #include "controls/psFilterListCtrl.h"
-#include "controls/psListPage.h"
 #include "controls/psRegExOptions.h"
 #include "support/PackageWriter.h"
+#include "views/psListPage.h"
 #include "views/psNotebook.h"
+#include "views/psPageSet.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +42,7 @@ protected:
         FrameTest::SetUp();
         m_path = Fixture(m_dir.File("Fixture.u"));
         Open(m_path);
-        ASSERT_EQ(m_frame->GetNotebook()->GetPageCount(), psNotebook::PageSet().size());
+        ASSERT_EQ(m_frame->GetNotebook()->GetPageCount(), psPageSet().size());
     }
 
     void TearDown() override
@@ -215,12 +217,11 @@ TEST_F(ListPageTest, FilterBoxesFollowTheirColumns)
 
     // Scrolled to the right, the boxes move with their columns.
     const int before = boxes[5]->GetPosition().x;
-    wxWindow* rows = list->GetRowsWindow();
     for (wxEventType type : {wxEVT_SCROLLWIN_THUMBTRACK, wxEVT_SCROLLWIN_THUMBRELEASE})
     {
         wxScrollWinEvent scroll(type, 20, wxHORIZONTAL);
-        scroll.SetEventObject(rows);
-        rows->GetEventHandler()->ProcessEvent(scroll);
+        scroll.SetEventObject(list);
+        list->GetEventHandler()->ProcessEvent(scroll);
     }
     EXPECT_TRUE(PumpUntil([&] { return boxes[5]->GetPosition().x != before; }));
     EXPECT_LT(boxes[5]->GetPosition().x, before);

@@ -1,8 +1,8 @@
 #include "GuiTest.h"
 
-#include "controls/psTreePage.h"
 #include "support/PackageWriter.h"
 #include "views/psNotebook.h"
+#include "views/psTreePage.h"
 
 #include <gtest/gtest.h>
 

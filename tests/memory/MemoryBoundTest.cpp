@@ -97,7 +97,7 @@ TEST(MemoryBound, OpeningCostsAFixedMultipleOfTheFile)
             const size_t before = AllocationCounter::Current();
             {
                 pkgSerializer package;
-                package.OpenFile(pkgFileChoice::FromPath(path));
+                package.OpenFile(path);
                 PackagePages pages = BuildPages(package);
             }
             const size_t peak = AllocationCounter::Peak() - before;
@@ -121,7 +121,7 @@ TEST(MemoryBound, CountsInTheHeaderReserveNothing)
     const size_t before = AllocationCounter::Current();
     {
         pkgSerializer package;
-        EXPECT_THROW(package.OpenFile(pkgFileChoice::FromPath(path)), std::exception);
+        EXPECT_THROW(package.OpenFile(path), std::exception);
     }
     EXPECT_LE(AllocationCounter::Peak() - before, Constant);
 }

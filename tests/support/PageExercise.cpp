@@ -1,50 +1,47 @@
 #include "PageExercise.h"
 
 #include "package/pkgSerializer.h"
-#include "views/psColumnSets.h"
-#include "views/psTreeBuilders.h"
+#include "views/psPageSet.h"
+#include "views/psTreeWalk.h"
 
 namespace
 {
-constexpr int MainColumn = 2;
-
-size_t Walk(psListModel& model, psTreeNode& root)
+// Every node of a view as the expanded page shows it, every cell of each.
+size_t Walk(psListModel& model, const psPageInfo& page, psTreeNode& root)
 {
     size_t cells = 0;
-    std::vector<psTreeNode*> pending{&root};
     const int columns = static_cast<int>(model.GetColumns().size());
-    while (!pending.empty())
-    {
-        psTreeNode* node = pending.back();
-        pending.pop_back();
-        for (int column = 0; column < columns; ++column, ++cells)
-            psNodeText(model, *node, column, MainColumn);
-        if (node->SortChildren)
-            psSortChildren(model, *node, MainColumn);
-        for (auto& child : node->Children)
-            pending.push_back(child.get());
-    }
+    psWalkExpandedTree(model, root, page.MainColumn,
+                       [&](psTreeNode& node, int)
+                       {
+                           for (int column = 0; column < columns; ++column, ++cells)
+                               psNodeText(model, node, column, page.MainColumn);
+                       });
     return cells;
+}
+
+// The first view of a tree page, its top level sorted as showing it does.
+void FirstView(const pkgSerializer& package, const psPageInfo& page,
+               std::unique_ptr<psListModel>& model, std::unique_ptr<psTreeNode>& root)
+{
+    model = std::make_unique<psListModel>();
+    page.DefineColumns(*model, package);
+    root = page.BuildTree(package, 0);
+    psSortChildren(*model, *root, page.MainColumn);
 }
 } // namespace
 
 PackagePages BuildPages(const pkgSerializer& package)
 {
     PackagePages pages;
-    for (auto define :
-         {DefineTablesColumns, DefineNamesColumns, DefineExportColumns, DefineImportColumns})
+    for (const psPageInfo* page : psPagesOfKind(psPageKind::List))
     {
         pages.Lists.push_back(std::make_unique<psListModel>());
-        define(*pages.Lists.back(), package);
+        page->DefineColumns(*pages.Lists.back(), package);
     }
-    pages.ExportTreeModel = std::make_unique<psListModel>();
-    DefineExportColumns(*pages.ExportTreeModel, package);
-    pages.ExportTree = BuildExportTree(package, 0);
-    psSortChildren(*pages.ExportTreeModel, *pages.ExportTree, MainColumn);
-    pages.ImportTreeModel = std::make_unique<psListModel>();
-    DefineImportColumns(*pages.ImportTreeModel, package);
-    pages.ImportTree = BuildImportTree(package, 0);
-    psSortChildren(*pages.ImportTreeModel, *pages.ImportTree, MainColumn);
+    const std::vector<const psPageInfo*> trees = psPagesOfKind(psPageKind::Tree);
+    FirstView(package, *trees[0], pages.ExportTreeModel, pages.ExportTree);
+    FirstView(package, *trees[1], pages.ImportTreeModel, pages.ImportTree);
     return pages;
 }
 
@@ -61,9 +58,10 @@ size_t ProduceEverything(const pkgSerializer& package)
         for (int column = 0; column < columns; ++column)
             model->SortBy(column, false);
     }
-    for (int mode = 0; mode < static_cast<int>(ExportTreeModes().size()); ++mode)
-        cells += Walk(*pages.ExportTreeModel, *BuildExportTree(package, mode));
-    for (int mode = 0; mode < static_cast<int>(ImportTreeModes().size()); ++mode)
-        cells += Walk(*pages.ImportTreeModel, *BuildImportTree(package, mode));
+    const std::vector<const psPageInfo*> trees = psPagesOfKind(psPageKind::Tree);
+    psListModel* models[] = {pages.ExportTreeModel.get(), pages.ImportTreeModel.get()};
+    for (size_t t = 0; t < trees.size(); ++t)
+        for (int view = 0; view < static_cast<int>(trees[t]->ViewNames().size()); ++view)
+            cells += Walk(*models[t], *trees[t], *trees[t]->BuildTree(package, view));
     return cells;
 }

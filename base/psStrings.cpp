@@ -1,4 +1,4 @@
-#include "psStrings.h"
+#include "base/psStrings.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,10 +1,11 @@
-#include "psListPage.h"
+#include "views/psListPage.h"
+
+#include "views/psPageSet.h"
 
 #include <wx/sizer.h>
 
-psListPage::psListPage(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
-                       long style, const wxString& name)
-    : psPackagePage(parent, id, pos, size, style, name)
+psListPage::psListPage(wxWindow* parent, const psPageInfo& info)
+    : psPackagePage(parent, info.WindowName), m_info(info)
 {
 }
 
@@ -14,7 +15,7 @@ void psListPage::OnPageSelected()
         m_filterCtrl->GetList()->SetFocus();
 }
 
-psPackagePage* psListPage::AttachPackage(pkgSerializer* package)
+void psListPage::AttachPackage(pkgSerializer* package)
 {
     m_package = package;
     m_filterCtrl = new psFilterListCtrl(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
@@ -25,12 +26,9 @@ psPackagePage* psListPage::AttachPackage(pkgSerializer* package)
     SetSizer(sizer);
 
     psFilterList& list = *m_filterCtrl->GetList();
-    DefineColumns(list.GetModel());
+    m_info.DefineColumns(list.GetModel(), *m_package);
     SetupListControl(list, list.GetModel());
-    return this;
 }
-
-void psListPage::DefineColumns(psListModel&) {}
 
 void psListPage::SetupListControl(psFilterList& list, psListModel& model)
 {

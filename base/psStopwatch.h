@@ -17,9 +17,6 @@ public:
     // The elapsed time as every timing line shows it: "%.2fms".
     wxString Text() const;
 
-    // How often the counter frequency was read in this process (it is read once).
-    static int FrequencyReads() { return ms_frequencyReads; }
-
 private:
     static void InitFrequency();
 
@@ -28,5 +25,4 @@ private:
 
     static int64_t ms_frequency;
     static float ms_msPerTick;
-    static int ms_frequencyReads;
 };

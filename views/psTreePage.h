@@ -8,27 +8,22 @@
 #include <wx/arrstr.h>
 #include <wx/combobox.h>
 
-class pkgSerializer;
+struct psPageInfo;
 
 // A notebook page that shows the package as a tree: a drop-down list of
-// views above a tree-with-columns control. Picking a view rebuilds the tree.
+// views above a tree-with-columns control, as its entry of the page set
+// declares them. Picking a view rebuilds the tree.
 class psTreePage : public psPackagePage
 {
 public:
-    psTreePage(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
-               const wxString& name);
+    psTreePage(wxWindow* parent, const psPageInfo& info);
     ~psTreePage() override;
 
     void OnPageSelected() override;
-    psPackagePage* AttachPackage(pkgSerializer* package) override;
-
-    virtual void FillModes();
-    virtual void DefineColumns(psListModel& model);
-    virtual void BuildTree(int mode);
-    virtual void SetupTreeColumns();
+    void AttachPackage(pkgSerializer* package) override;
 
     // Replaces the tree by that of a view.
-    void Rebuild(int mode);
+    void Rebuild(int view);
 
     psTreeList* GetTree() const { return m_tree; }
     wxComboBox* GetModeChoice() const { return m_modeChoice; }
@@ -37,10 +32,10 @@ public:
 protected:
     void OnModeSelected(wxCommandEvent& event);
 
+private:
+    const psPageInfo& m_info;
     pkgSerializer* m_package = nullptr;
     std::unique_ptr<psTreeNode> m_root;
-    wxArrayString m_modes;
-    int m_mainColumn = 0;
     psTreeList* m_tree = nullptr;
     wxComboBox* m_modeChoice = nullptr;
 

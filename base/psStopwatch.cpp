@@ -1,4 +1,4 @@
-#include "psStopwatch.h"
+#include "base/psStopwatch.h"
 
 #include <ctime>
 
@@ -20,7 +20,6 @@ int64_t QueryCounter()
 
 int64_t psStopwatch::ms_frequency = 0;
 float psStopwatch::ms_msPerTick = 0.0f;
-int psStopwatch::ms_frequencyReads = 0;
 
 psStopwatch::psStopwatch()
 {
@@ -33,7 +32,6 @@ psStopwatch::psStopwatch()
 void psStopwatch::InitFrequency()
 {
     ms_frequency = QueryCounterFrequency();
-    ++ms_frequencyReads;
     ms_msPerTick =
         static_cast<float>(1000.0 / static_cast<double>(static_cast<uint64_t>(ms_frequency)));
 }

@@ -1,0 +1,247 @@
+#include "controls/psTreeRows.h"
+
+#include "controls/psTreeHeader.h"
+#include "controls/psTreeList.h"
+
+#include <algorithm>
+
+#include <wx/dcbuffer.h>
+#include <wx/renderer.h>
+#include <wx/settings.h>
+
+psTreeRows::psTreeRows(psTreeList* owner)
+    : wxScrolled<wxWindow>(owner, wxID_ANY, wxDefaultPosition, wxSize(200, 200),
+                           wxHSCROLL | wxVSCROLL | wxWANTS_CHARS | wxFULL_REPAINT_ON_RESIZE,
+                           "rows"),
+      m_owner(owner)
+{
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    Bind(wxEVT_PAINT, &psTreeRows::OnPaint, this);
+    Bind(wxEVT_LEFT_DOWN, &psTreeRows::OnLeftDown, this);
+    Bind(wxEVT_LEFT_DCLICK, &psTreeRows::OnDoubleClick, this);
+    Bind(wxEVT_KEY_DOWN, &psTreeRows::OnKeyDown, this);
+    Bind(wxEVT_SET_FOCUS,
+         [this](wxFocusEvent& event)
+         {
+             Refresh(false);
+             event.Skip();
+         });
+    Bind(wxEVT_KILL_FOCUS,
+         [this](wxFocusEvent& event)
+         {
+             Refresh(false);
+             event.Skip();
+         });
+}
+
+void psTreeRows::ScrollWindow(int dx, int dy, const wxRect* rect)
+{
+    wxScrolled<wxWindow>::ScrollWindow(dx, dy, rect);
+    if (dx != 0)
+        m_owner->m_header->ScrollWindow(dx, 0);
+}
+
+wxPoint psTreeRows::Origin() const
+{
+    int x = 0, y = 0;
+    GetViewStart(&x, &y);
+    int unitX = 0, unitY = 0;
+    GetScrollPixelsPerUnit(&unitX, &unitY);
+    return wxPoint(x * unitX, y * unitY);
+}
+
+int psTreeRows::LineAt(int clientY) const
+{
+    const int y = clientY + Origin().y;
+    if (y < 0)
+        return -1;
+    const int line = y / m_owner->m_lineHeight;
+    return line < static_cast<int>(m_owner->m_lines.size()) ? line : -1;
+}
+
+void psTreeRows::ShowLine(int line)
+{
+    if (line < 0)
+        return;
+    const int height = m_owner->m_lineHeight;
+    const int top = Origin().y / height;
+    const int visible = std::max(GetClientSize().y / height, 1);
+    int x = 0, y = 0;
+    GetViewStart(&x, &y);
+    if (line < top)
+        Scroll(x, line);
+    else if (line >= top + visible)
+        Scroll(x, line - visible + 1);
+}
+
+void psTreeRows::OnPaint(wxPaintEvent&)
+{
+    wxAutoBufferedPaintDC dc(this);
+    const wxSize client = GetClientSize();
+    dc.SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOX)));
+    dc.Clear();
+    dc.SetFont(GetFont());
+
+    const psTreeList& tree = *m_owner;
+    const wxPoint origin = Origin();
+    const int height = tree.m_lineHeight;
+    const size_t first = static_cast<size_t>(origin.y / height);
+    const size_t end =
+        std::min(tree.m_lines.size(), first + static_cast<size_t>(client.y / height + 2));
+    const wxColour text = wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOXTEXT);
+    const wxColour selectedText = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT);
+    wxRendererNative& renderer = wxRendererNative::Get();
+
+    for (size_t i = first; i < end; ++i)
+    {
+        const psTreeList::Line& line = tree.m_lines[i];
+        const int y = static_cast<int>(i) * height - origin.y;
+        const bool selected = static_cast<int>(i) == tree.m_selected;
+        if (selected)
+        {
+            int flags = wxCONTROL_SELECTED;
+            if (HasFocus())
+                flags |= wxCONTROL_FOCUSED;
+            renderer.DrawItemSelectionRect(this, dc, wxRect(0, y, client.x, height), flags);
+        }
+        dc.SetTextForeground(selected ? selectedText : text);
+
+        for (size_t c = 0; c < tree.m_columns.size(); ++c)
+        {
+            const wxHeaderColumnSimple& column = tree.m_columns[c];
+            if (column.IsHidden())
+                continue;
+            const wxRect cell(tree.ColumnX(c) - origin.x, y, column.GetWidth(), height);
+            if (cell.GetRight() < 0 || cell.x > client.x)
+                continue;
+            wxRect textRect = cell.Deflate(3, 0);
+            if (static_cast<int>(c) == tree.m_mainColumn)
+            {
+                if (line.Item->m_hasChildren)
+                {
+                    const wxRect button = tree.GetButtonRect(i);
+                    renderer.DrawTreeItemButton(
+                        this, dc, button, line.Item->m_expanded ? int(wxCONTROL_EXPANDED) : 0);
+                }
+                const int offset = tree.TextOffset(line);
+                textRect.x += offset;
+                textRect.width -= offset;
+            }
+            if (textRect.width <= 0)
+                continue;
+            wxDCClipper clip(dc, textRect);
+            const int alignment = column.GetAlignment() == wxALIGN_RIGHT
+                                      ? wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL
+                                      : wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL;
+            dc.DrawLabel(tree.OnGetItemText(line.Item, static_cast<long>(c)), textRect, alignment);
+        }
+    }
+}
+
+void psTreeRows::OnLeftDown(wxMouseEvent& event)
+{
+    SetFocus();
+    const int line = LineAt(event.GetY());
+    if (line < 0)
+        return;
+    if (m_owner->GetButtonRect(static_cast<size_t>(line)).Contains(event.GetPosition()) &&
+        m_owner->m_lines[static_cast<size_t>(line)].Item->m_hasChildren)
+    {
+        Toggle(line);
+        return;
+    }
+    m_owner->SelectLine(line);
+}
+
+void psTreeRows::OnDoubleClick(wxMouseEvent& event)
+{
+    const int line = LineAt(event.GetY());
+    if (line >= 0)
+        Toggle(line);
+}
+
+void psTreeRows::Toggle(int line)
+{
+    psTreeList& tree = *m_owner;
+    if (tree.m_lines[static_cast<size_t>(line)].Item->m_expanded)
+        tree.CollapseLine(static_cast<size_t>(line));
+    else
+        tree.ExpandLine(static_cast<size_t>(line));
+}
+
+void psTreeRows::OnKeyDown(wxKeyEvent& event)
+{
+    psTreeList& tree = *m_owner;
+    const int count = static_cast<int>(tree.m_lines.size());
+    if (count == 0)
+    {
+        event.Skip();
+        return;
+    }
+    const int page = std::max(GetClientSize().y / tree.m_lineHeight - 1, 1);
+    const int current = tree.m_selected;
+    int next = current;
+    switch (event.GetKeyCode())
+    {
+    case WXK_UP:
+        next = std::max(current - 1, 0);
+        break;
+    case WXK_DOWN:
+        next = std::min(current + 1, count - 1);
+        break;
+    case WXK_PAGEUP:
+        next = std::max(current - page, 0);
+        break;
+    case WXK_PAGEDOWN:
+        next = std::min(current + page, count - 1);
+        break;
+    case WXK_HOME:
+        next = 0;
+        break;
+    case WXK_END:
+        next = count - 1;
+        break;
+    case WXK_RIGHT:
+    case WXK_ADD:
+    case WXK_NUMPAD_ADD:
+        if (current >= 0 && tree.m_lines[static_cast<size_t>(current)].Item->m_hasChildren &&
+            !tree.m_lines[static_cast<size_t>(current)].Item->m_expanded)
+            tree.ExpandLine(static_cast<size_t>(current));
+        else if (current >= 0 && event.GetKeyCode() == WXK_RIGHT && current + 1 < count &&
+                 tree.m_lines[static_cast<size_t>(current) + 1].Depth >
+                     tree.m_lines[static_cast<size_t>(current)].Depth)
+            next = current + 1;
+        break;
+    case WXK_LEFT:
+    case WXK_SUBTRACT:
+    case WXK_NUMPAD_SUBTRACT:
+        if (current >= 0 && tree.m_lines[static_cast<size_t>(current)].Item->m_expanded)
+        {
+            tree.CollapseLine(static_cast<size_t>(current));
+        }
+        else if (current > 0 && event.GetKeyCode() == WXK_LEFT)
+        {
+            // To the parent's line.
+            const int depth = tree.m_lines[static_cast<size_t>(current)].Depth;
+            for (int i = current - 1; i >= 0; --i)
+                if (tree.m_lines[static_cast<size_t>(i)].Depth < depth)
+                {
+                    next = i;
+                    break;
+                }
+        }
+        break;
+    case WXK_RETURN:
+    case WXK_NUMPAD_ENTER:
+        if (current >= 0 && tree.m_lines[static_cast<size_t>(current)].Item->m_hasChildren)
+            Toggle(current);
+        break;
+    default:
+        event.Skip();
+        return;
+    }
+    if (next < 0)
+        next = 0;
+    if (next != current)
+        tree.SelectLine(next);
+}

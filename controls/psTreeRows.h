@@ -1,0 +1,33 @@
+#pragma once
+
+#include <wx/scrolwin.h>
+
+class psTreeList;
+
+// The rows of a tree list: a scrolled window that draws the visible lines of
+// its tree and turns clicks and keys into selection, expansion and collapse.
+class psTreeRows : public wxScrolled<wxWindow>
+{
+public:
+    explicit psTreeRows(psTreeList* owner);
+
+    // Scrolls, and has the header follow horizontal scrolling.
+    void ScrollWindow(int dx, int dy, const wxRect* rect) override;
+
+    // Pixels scrolled from the top left.
+    wxPoint Origin() const;
+    // The line at a height of the client area, or -1 below the last.
+    int LineAt(int clientY) const;
+    // Scrolls as little as shows the line whole.
+    void ShowLine(int line);
+
+private:
+    void OnPaint(wxPaintEvent& event);
+    void OnLeftDown(wxMouseEvent& event);
+    void OnDoubleClick(wxMouseEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
+    // Expands a collapsed line, collapses an expanded one.
+    void Toggle(int line);
+
+    psTreeList* m_owner;
+};

@@ -1,0 +1,245 @@
+#include "dump/psDumpCommandLine.h"
+
+#include "controls/psListModel.h"
+#include "package/pkgSerializer.h"
+#include "views/psPageSet.h"
+
+#include <wx/cmdline.h>
+
+namespace
+{
+struct SyntaxName
+{
+    const char* Name;
+    int Syntax;
+};
+const SyntaxName Syntaxes[] = {{"extended", 0}, {"advanced", 1}, {"basic", 2}};
+
+// The number of columns of a page: its columns declared on a package that
+// holds nothing.
+int ColumnCount(const psPageInfo& page)
+{
+    const pkgSerializer empty;
+    psListModel model;
+    page.DefineColumns(model, empty);
+    return static_cast<int>(model.GetColumns().size());
+}
+
+// A column number of the page: decimal digits only, below the column count.
+bool ReadColumn(const wxString& text, const psPageInfo& page, int& column, wxString& error)
+{
+    const int count = ColumnCount(page);
+    unsigned long value = 0;
+    const bool digits = !text.empty() && text.find_first_not_of("0123456789") == wxString::npos &&
+                        text.length() < 10;
+    if (!digits || !text.ToULong(&value) || value >= static_cast<unsigned long>(count))
+    {
+        error.Printf("No column '%s' on the %s page: its columns are 0 to %d", text, page.Caption,
+                     count - 1);
+        return false;
+    }
+    column = static_cast<int>(value);
+    return true;
+}
+
+} // namespace
+
+const char* psDumpUsage()
+{
+    return "Usage: pakscope-dump [--page tables|names|exports|imports] [--filter COLUMN=TEXT]...\n"
+           "                     [--sort COLUMN]... [--syntax extended|advanced|basic]\n"
+           "                     [--case-sensitive] [--no-backrefs] [--verbose] FILE\n"
+           "       pakscope-dump --tree exports|imports [--mode N] [--verbose] FILE\n"
+           "       pakscope-dump --header [--verbose] FILE\n"
+           "       pakscope-dump --help | --version\n"
+           "\n"
+           "Prints the pages of an Unreal package as text. Without --page it prints the\n"
+           "Tables, Names, Exports and Imports pages, each under a line [Caption] and\n"
+           "followed by an empty line.\n"
+           "\n"
+           "  --page PAGE           only this page, with no caption line\n"
+           "  --filter COLUMN=TEXT  type TEXT into the filter box of column COLUMN (from 0)\n"
+           "                        of the page; all filters apply together, as Return does\n"
+           "  --sort COLUMN         click the header of column COLUMN; repeat it for more\n"
+           "                        clicks, done in order after the filters\n"
+           "  --syntax SYNTAX       regular expressions: extended (default), advanced, basic\n"
+           "  --case-sensitive      regular expressions tell upper from lower case\n"
+           "  --no-backrefs         regular expressions without back references\n"
+           "  --tree TREE           print a view of the Export Tree or Import Tree page with\n"
+           "                        every node expanded: a line per node, indented by two\n"
+           "                        blanks per level, its cells as on the page\n"
+           "  --mode N              the view: its place in the page's drop-down list, from 0\n"
+           "                        (default 0; Export Tree 0 to 6, Import Tree 0 to 1)\n"
+           "  --header              print Version, SubVersion and PackageFlags instead\n"
+           "  --verbose             also print the reader's timing lines on standard error\n"
+           "  -h, --help            print this help and exit\n"
+           "  --version             print the version and exit\n"
+           "\n"
+           "Each page prints a line of column titles, then one line per row as the list\n"
+           "shows it; cells are separated by a TAB, and a backslash, TAB, line feed or\n"
+           "carriage return in a cell prints as \\\\, \\t, \\n or \\r. Output is UTF-8.\n"
+           "Exit status: 0 done, 1 the package did not load, 2 bad arguments.\n";
+}
+
+void psDumpDescribe(wxCmdLineParser& parser)
+{
+    // The texts of the options are in psDumpUsage.
+    parser.SetSwitchChars("-");
+    parser.AddSwitch("h", "help", "", wxCMD_LINE_OPTION_HELP);
+    parser.AddSwitch("", "version");
+    parser.AddSwitch("", "header");
+    parser.AddOption("", "page");
+    parser.AddOption("", "filter");
+    parser.AddOption("", "sort");
+    parser.AddOption("", "syntax");
+    parser.AddOption("", "tree");
+    parser.AddOption("", "mode");
+    parser.AddSwitch("", "case-sensitive");
+    parser.AddSwitch("", "no-backrefs");
+    parser.AddSwitch("", "verbose");
+    parser.AddParam("FILE", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL);
+}
+
+bool psDumpReadArguments(const wxCmdLineParser& parser, psDumpRequest& request, wxString& error)
+{
+    const std::vector<const psPageInfo*> pages = psPagesOfKind(psPageKind::List);
+    std::vector<wxString> filters;
+    std::vector<wxString> sorts;
+    wxString page;
+    wxString syntax;
+    wxString tree;
+    wxString mode;
+    for (const wxCmdLineArg& arg : parser.GetArguments())
+    {
+        if (arg.GetKind() == wxCMD_LINE_PARAM)
+            continue;
+        const wxString name = arg.GetLongName();
+        if (name == "version")
+            request.Version = true;
+        else if (name == "header")
+            request.Header = true;
+        else if (name == "verbose")
+            request.Verbose = true;
+        else if (name == "case-sensitive")
+            request.RegEx.CaseSensitive = true;
+        else if (name == "no-backrefs")
+            request.RegEx.BackReferences = false;
+        else if (name == "page")
+            page = arg.GetStrVal();
+        else if (name == "syntax")
+            syntax = arg.GetStrVal();
+        else if (name == "tree")
+            tree = arg.GetStrVal();
+        else if (name == "mode")
+            mode = arg.GetStrVal();
+        else if (name == "filter")
+            filters.push_back(arg.GetStrVal());
+        else if (name == "sort")
+            sorts.push_back(arg.GetStrVal());
+    }
+    if (parser.GetParamCount() > 0)
+        request.File = parser.GetParam(0);
+    if (request.Version)
+        return true;
+
+    if (!page.empty())
+    {
+        for (const psPageInfo* candidate : pages)
+            if (!request.ListPage && page.CmpNoCase(candidate->Name) == 0)
+                request.ListPage = candidate;
+        if (!request.ListPage)
+        {
+            error.Printf("Unknown page '%s': use tables, names, exports or imports", page);
+            return false;
+        }
+    }
+    if (!syntax.empty())
+    {
+        bool known = false;
+        for (const SyntaxName& entry : Syntaxes)
+        {
+            if (syntax.CmpNoCase(entry.Name) == 0)
+            {
+                request.RegEx.Syntax = entry.Syntax;
+                known = true;
+            }
+        }
+        if (!known)
+        {
+            error.Printf("Unknown syntax '%s': use extended, advanced or basic", syntax);
+            return false;
+        }
+    }
+    if (!tree.empty())
+    {
+        for (const psPageInfo* candidate : psPagesOfKind(psPageKind::Tree))
+            if (!request.TreePage && tree.CmpNoCase(candidate->Name) == 0)
+                request.TreePage = candidate;
+        if (!request.TreePage)
+        {
+            error.Printf("Unknown tree '%s': use exports or imports", tree);
+            return false;
+        }
+        if (request.Header || !page.empty() || !filters.empty() || !sorts.empty())
+        {
+            error = "--tree prints a tree: it takes no --header, --page, --filter or --sort";
+            return false;
+        }
+        const psPageInfo& treePage = *request.TreePage;
+        const int modes = static_cast<int>(treePage.ViewNames().size());
+        unsigned long value = 0;
+        if (!mode.empty())
+        {
+            const bool digits =
+                mode.find_first_not_of("0123456789") == wxString::npos && mode.length() < 10;
+            if (!digits || !mode.ToULong(&value) || value >= static_cast<unsigned long>(modes))
+            {
+                error.Printf("No mode '%s' in the %s: its modes are 0 to %d", mode,
+                             treePage.Caption, modes - 1);
+                return false;
+            }
+        }
+        request.View = static_cast<int>(value);
+    }
+    else if (!mode.empty())
+    {
+        error = "--mode chooses a view of a tree: give it with --tree";
+        return false;
+    }
+    if (request.Header && (request.ListPage || !filters.empty() || !sorts.empty()))
+    {
+        error = "--header prints no page: it takes no --page, --filter or --sort";
+        return false;
+    }
+    if (!request.ListPage && (!filters.empty() || !sorts.empty()))
+    {
+        error = "--filter and --sort work on one page: give it with --page";
+        return false;
+    }
+    for (const wxString& filter : filters)
+    {
+        const size_t equals = filter.find('=');
+        if (equals == wxString::npos)
+        {
+            error.Printf("Filter '%s' is not COLUMN=TEXT", filter);
+            return false;
+        }
+        int column = 0;
+        if (!ReadColumn(filter.substr(0, equals), *request.ListPage, column, error))
+            return false;
+        request.Filters.emplace_back(column, filter.substr(equals + 1));
+    }
+    for (const wxString& sort : sorts)
+    {
+        int column = 0;
+        if (!ReadColumn(sort, *request.ListPage, column, error))
+            return false;
+        request.Sorts.push_back(column);
+    }
+    if (request.File.empty())
+    {
+        error = "Missing FILE";
+        return false;
+    }
+    return true;
+}

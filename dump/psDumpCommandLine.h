@@ -1,0 +1,39 @@
+#pragma once
+
+// pakscope-dump's command line: what it asks for, and the usage text.
+
+#include "controls/psRegExOptions.h"
+
+#include <utility>
+#include <vector>
+
+#include <wx/string.h>
+
+class wxCmdLineParser;
+struct psPageInfo;
+
+// What the command line asks for.
+struct psDumpRequest
+{
+    bool Help = false;
+    bool Version = false;
+    bool Header = false;
+    bool Verbose = false;
+    wxString File;
+    const psPageInfo* ListPage = nullptr;          // one list page; null for all
+    std::vector<std::pair<int, wxString>> Filters; // column and text, in the order given
+    std::vector<int> Sorts;                        // header clicks, in the order given
+    const psPageInfo* TreePage = nullptr;          // a tree page to print; null for none
+    int View = 0;                                  // the view of the tree
+    psRegExOptions RegEx;                          // the options the filters compile with
+};
+
+// The usage text, as --help prints it.
+const char* psDumpUsage();
+
+// Declares the options and the FILE parameter.
+void psDumpDescribe(wxCmdLineParser& parser);
+
+// Reads what a successful Parse found into request and checks it; on a
+// mistake returns false with one line saying what is wrong.
+bool psDumpReadArguments(const wxCmdLineParser& parser, psDumpRequest& request, wxString& error);

@@ -1,0 +1,124 @@
+#include "dump/psDumpText.h"
+
+#include "base/psStrings.h"
+#include "controls/psListModel.h"
+#include "package/pkgFlags.h"
+#include "package/pkgSerializer.h"
+#include "views/psPageSet.h"
+#include "views/psTreeWalk.h"
+
+#include <cstdio>
+
+void psDumpWrite(FILE* stream, const std::string& text)
+{
+    std::fwrite(text.data(), 1, text.size(), stream);
+}
+
+void psDumpWriteLine(FILE* stream, const wxString& text)
+{
+    std::string line = text.utf8_string();
+    if (line.empty() || line.back() != '\n')
+        line += '\n';
+    psDumpWrite(stream, line);
+    std::fflush(stream);
+}
+
+std::string psDumpEscape(const wxString& text)
+{
+    // UTF-8 never uses ASCII bytes inside a multi-byte character, so the
+    // bytes can be escaped one by one.
+    const std::string utf8 = text.utf8_string();
+    std::string out;
+    out.reserve(utf8.size());
+    for (char c : utf8)
+    {
+        switch (c)
+        {
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+void psDumpTree(const pkgSerializer& package, const psPageInfo& page, int view, FILE* out)
+{
+    psListModel model;
+    page.DefineColumns(model, package);
+    const int columns = static_cast<int>(model.GetColumns().size());
+    std::unique_ptr<psTreeNode> root = page.BuildTree(package, view);
+
+    std::string text;
+    psWalkExpandedTree(model, *root, page.MainColumn,
+                       [&](psTreeNode& node, int depth)
+                       {
+                           text.append(static_cast<size_t>(depth) * 2, ' ');
+                           for (int column = 0; column < columns; ++column)
+                           {
+                               if (column > 0)
+                                   text += '\t';
+                               text += psDumpEscape(
+                                   psAnsiToWx(psNodeText(model, node, column, page.MainColumn)));
+                           }
+                           text += '\n';
+                           if (text.size() > 1 << 16)
+                           {
+                               psDumpWrite(out, text);
+                               text.clear();
+                           }
+                       });
+    psDumpWrite(out, text);
+}
+
+void psDumpModel(psListModel& model, std::string& out, FILE* stream)
+{
+    const auto& columns = model.GetColumns();
+    const int count = static_cast<int>(columns.size());
+    for (int column = 0; column < count; ++column)
+    {
+        if (column > 0)
+            out += '\t';
+        out += psDumpEscape(columns[static_cast<size_t>(column)].Title);
+    }
+    out += '\n';
+    const int rows = model.VisibleCount();
+    for (int row = 0; row < rows; ++row)
+    {
+        for (int column = 0; column < count; ++column)
+        {
+            if (column > 0)
+                out += '\t';
+            out += psDumpEscape(psAnsiToWx(model.GetCellText(row, column)));
+        }
+        out += '\n';
+        if (stream && out.size() > 64 * 1024)
+        {
+            psDumpWrite(stream, out);
+            out.clear();
+        }
+    }
+}
+
+void psDumpHeader(const pkgSerializer& package, std::string& out)
+{
+    const pkgHeader& header = package.Header;
+    char flags[16];
+    std::snprintf(flags, sizeof flags, "0x%.8X", header.PackageFlags);
+    std::string names;
+    FlagsToText(FindFlagTable("PackageFlags"), header.PackageFlags, names);
+    out += "Version\t" + std::to_string(header.Version) + '\n';
+    out += "SubVersion\t" + std::to_string(header.SubVersion) + '\n';
+    out += std::string("PackageFlags\t") + flags + '\t' + psDumpEscape(psAnsiToWx(names)) + '\n';
+}

@@ -1,0 +1,104 @@
+#include "package/pkgFileReader.h"
+
+#include "base/psException.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include <wx/filename.h>
+
+namespace
+{
+constexpr size_t BufferSize = 64 * 1024;
+
+std::string AtOffset(const char* what, uint64_t offset)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "%s %llu", what, static_cast<unsigned long long>(offset));
+    return text;
+}
+} // namespace
+
+pkgFileReader::pkgFileReader() = default;
+
+pkgFileReader::~pkgFileReader()
+{
+    if (m_file.IsOpened())
+        m_file.Close();
+}
+
+void pkgFileReader::Open(const wxString& path)
+{
+    // A pipe or a device could keep the open or the reads waiting forever,
+    // and a directory has no bytes to read.
+    if (wxFileName::Exists(path, wxFILE_EXISTS_ANY) && !wxFileName::FileExists(path))
+        throw exFail("Not a regular file");
+    // The file layer logs why it could not open the file.
+    if (!m_file.Open(path, "rb"))
+        throw exFail("Cannot open file");
+    const wxFileOffset length = m_file.Length();
+    m_length = length > 0 ? static_cast<uint64_t>(length) : 0;
+    m_buffer.resize(BufferSize);
+    m_bufferStart = 0;
+    m_bufferPos = 0;
+    m_bufferLength = 0;
+}
+
+void pkgFileReader::Seek(uint64_t position)
+{
+    if (position >= m_bufferStart && position <= m_bufferStart + m_bufferLength)
+    {
+        m_bufferPos = static_cast<size_t>(position - m_bufferStart);
+        return;
+    }
+    if (!m_file.Seek(static_cast<wxFileOffset>(position)))
+        throw exFail(AtOffset("Cannot seek to offset", position));
+    m_bufferStart = position;
+    m_bufferPos = 0;
+    m_bufferLength = 0;
+}
+
+void pkgFileReader::ReadSlow(uint8_t* destination, size_t count)
+{
+    // What the buffer still holds, then the rest from a refill.
+    const size_t head = m_bufferLength - m_bufferPos;
+    if (head > 0)
+        std::memcpy(destination, m_buffer.data() + m_bufferPos, head);
+    destination += head;
+    count -= head;
+
+    m_bufferStart += m_bufferLength;
+    m_bufferPos = 0;
+    m_bufferLength = 0;
+    if (!m_file.IsOpened())
+        throw exEndOfFile();
+    // A read larger than the buffer goes straight to its destination.
+    if (count > m_buffer.size())
+    {
+        const uint64_t at = m_bufferStart;
+        const size_t got = m_file.Read(destination, count);
+        m_bufferStart += got;
+        if (got < count && m_file.Error())
+            throw exFail(AtOffset("Read error at offset", at));
+        if (got < count)
+            throw exEndOfFile();
+        return;
+    }
+    const size_t got = m_file.Read(m_buffer.data(), m_buffer.size());
+    m_bufferLength = got;
+    if (got < m_buffer.size() && m_file.Error())
+        throw exFail(AtOffset("Read error at offset", m_bufferStart));
+    if (got < count)
+    {
+        m_bufferPos = got;
+        throw exEndOfFile();
+    }
+    std::memcpy(destination, m_buffer.data(), count);
+    m_bufferPos = count;
+}
+
+uint64_t pkgFileReader::RecordsThatFit(uint64_t offset, uint32_t recordSize, uint64_t claimed) const
+{
+    const uint64_t fits = m_length > offset ? (m_length - offset) / recordSize : 0;
+    return std::min(claimed, fits);
+}

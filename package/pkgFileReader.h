@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include <wx/ffile.h>
+#include <wx/string.h>
+
+// Buffered reading of a package file: every byte the program takes from a
+// package comes through here. Reads are exact: a read that needs more bytes
+// than the file holds from the current position throws "Unexpected EOF"
+// (exEndOfFile), and the position then stands at the end of what was there.
+class pkgFileReader
+{
+public:
+    pkgFileReader();
+    ~pkgFileReader();
+    pkgFileReader(const pkgFileReader&) = delete;
+    pkgFileReader& operator=(const pkgFileReader&) = delete;
+
+    // Opens a regular file for reading at offset 0. A file that cannot be
+    // opened, or that is a pipe, a device or a directory, throws exFail; the
+    // file layer logs its own reason first.
+    void Open(const wxString& path);
+    bool IsOpen() const { return m_file.IsOpened(); }
+
+    // The file's length in bytes (0 before Open).
+    uint64_t Length() const { return m_length; }
+    uint64_t Tell() const { return m_bufferStart + m_bufferPos; }
+    // Moves to a position; throws exFail when the file layer cannot.
+    void Seek(uint64_t position);
+
+    // Reads exactly count bytes.
+    void Read(void* destination, size_t count)
+    {
+        if (m_bufferLength - m_bufferPos >= count)
+        {
+            std::memcpy(destination, m_buffer.data() + m_bufferPos, count);
+            m_bufferPos += count;
+            return;
+        }
+        ReadSlow(static_cast<uint8_t*>(destination), count);
+    }
+
+    // The next count bytes where they already lie in the buffer, or null
+    // when they do not all lie there; Skip(count) then moves past them.
+    const uint8_t* Peek(size_t count) const
+    {
+        return m_bufferLength - m_bufferPos >= count ? m_buffer.data() + m_bufferPos : nullptr;
+    }
+    void Skip(size_t count) { m_bufferPos += count; }
+
+    // How many records of at least recordSize bytes can lie between offset
+    // and the end of the file, at most claimed: what a table may reserve
+    // before its records are read, so that no file reserves more than its
+    // size justifies.
+    uint64_t RecordsThatFit(uint64_t offset, uint32_t recordSize, uint64_t claimed) const;
+
+private:
+    void ReadSlow(uint8_t* destination, size_t count);
+
+    wxFFile m_file;
+    uint64_t m_length = 0;
+    // m_bufferStart is the file position of the buffer's first byte.
+    std::vector<uint8_t> m_buffer;
+    uint64_t m_bufferStart = 0;
+    size_t m_bufferPos = 0;
+    size_t m_bufferLength = 0;
+};

@@ -1,0 +1,28 @@
+#include "views/psPageSet.h"
+
+#include "views/psColumnSets.h"
+#include "views/psTreeBuilders.h"
+
+const std::vector<psPageInfo>& psPageSet()
+{
+    static const std::vector<psPageInfo> pages = {
+        {"tables", "Tables", "pvTables", psPageKind::List, DefineTablesColumns},
+        {"names", "Names", "pvNames", psPageKind::List, DefineNamesColumns},
+        {"exports", "Exports", "pvExports", psPageKind::List, DefineExportColumns},
+        {"imports", "Imports", "pvImports", psPageKind::List, DefineImportColumns},
+        {"exports", "Export Tree", "ptExports", psPageKind::Tree, DefineExportColumns,
+         ExportTreeModes, BuildExportTree, psExportColumns::ObjectName},
+        {"imports", "Import Tree", "ptImports", psPageKind::Tree, DefineImportColumns,
+         ImportTreeModes, BuildImportTree, psImportColumns::ObjectName},
+    };
+    return pages;
+}
+
+std::vector<const psPageInfo*> psPagesOfKind(psPageKind kind)
+{
+    std::vector<const psPageInfo*> pages;
+    for (const psPageInfo& page : psPageSet())
+        if (page.Kind == kind)
+            pages.push_back(&page);
+    return pages;
+}

@@ -1,0 +1,73 @@
+#include "views/psTreePage.h"
+
+#include "base/psStrings.h"
+#include "views/psPageSet.h"
+
+#include <wx/sizer.h>
+
+wxBEGIN_EVENT_TABLE(psTreePage, psPackagePage)
+    EVT_COMBOBOX(wxID_ANY, psTreePage::OnModeSelected)
+wxEND_EVENT_TABLE()
+
+psTreePage::psTreePage(wxWindow* parent, const psPageInfo& info)
+    : psPackagePage(parent, info.WindowName), m_info(info)
+{
+}
+
+psTreePage::~psTreePage()
+{
+    if (m_tree)
+        m_tree->DeleteRoot();
+    m_root.reset();
+    m_package = nullptr;
+}
+
+void psTreePage::OnPageSelected()
+{
+    if (!m_tree)
+        return;
+    m_tree->SetFocus();
+    m_tree->ExpandRoot();
+}
+
+void psTreePage::AttachPackage(pkgSerializer* package)
+{
+    m_package = package;
+    wxArrayString views;
+    for (const std::string& name : m_info.ViewNames())
+        views.push_back(psAnsiToWx(name));
+    m_modeChoice =
+        new wxComboBox(this, wxID_ANY, views.empty() ? wxString() : views[0], wxDefaultPosition,
+                       wxDefaultSize, views, wxCB_READONLY, wxDefaultValidator, "comboBox");
+    m_tree = new psTreeList(this, wxID_ANY, "psTreeList");
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(m_modeChoice, 0, wxEXPAND, 0);
+    sizer->Add(m_tree, 1, wxEXPAND, 0);
+    sizer->SetSizeHints(this);
+    SetSizer(sizer);
+
+    m_info.DefineColumns(m_tree->GetModel(), *m_package);
+    for (const psListColumn& column : m_tree->GetModel().GetColumns())
+        m_tree->AddColumn(column.Title, column.Width, column.Alignment);
+    m_tree->SetLeafIndent(true);
+    Rebuild(0);
+}
+
+void psTreePage::Rebuild(int view)
+{
+    // In one go, and the control lets go of the old nodes before they are
+    // destroyed, so it never draws an item whose node is gone.
+    m_tree->DeleteRoot();
+    m_root.reset();
+    m_root = m_info.BuildTree(*m_package, view);
+    if (!m_root)
+        return;
+    m_tree->AddRootNode(m_root.get());
+    m_tree->SetMainColumn(m_info.MainColumn);
+    m_tree->ExpandRoot();
+}
+
+void psTreePage::OnModeSelected(wxCommandEvent& event)
+{
+    Rebuild(event.GetSelection());
+}
