@@ -71,17 +71,33 @@ protected:
     PackageWriter ScriptsAndData()
     {
         PackageWriter w;
-        const int32_t core =
-            w.Import(TestImport{w.Name("Core"), w.Name("Package"), 0, w.NameOf("Core")});
-        const int32_t object =
-            w.Import(TestImport{w.NameOf("Core"), w.Name("Class"), core, w.Name("Object")});
-        const int32_t engine =
-            w.Import(TestImport{w.NameOf("Core"), w.NameOf("Package"), 0, w.Name("Engine")});
-        const int32_t texture =
-            w.Import(TestImport{w.NameOf("Core"), w.NameOf("Class"), engine, w.Name("Texture")});
-        auto add = [&](const char* name, int32_t cls, int32_t super, int32_t package,
-                       uint32_t flags) {
-            return w.Export(TestExport{cls, super, package, w.Name(name), flags, 0, 0});
+        const int32_t core = w.Import(TestImport()
+                                          .ClassIn(w.Name("Core"))
+                                          .OfClass(w.Name("Package"))
+                                          .Named(w.NameOf("Core")));
+        const int32_t object = w.Import(TestImport()
+                                            .ClassIn(w.NameOf("Core"))
+                                            .OfClass(w.Name("Class"))
+                                            .In(core)
+                                            .Named(w.Name("Object")));
+        const int32_t engine = w.Import(TestImport()
+                                            .ClassIn(w.NameOf("Core"))
+                                            .OfClass(w.NameOf("Package"))
+                                            .Named(w.Name("Engine")));
+        const int32_t texture = w.Import(TestImport()
+                                             .ClassIn(w.NameOf("Core"))
+                                             .OfClass(w.NameOf("Class"))
+                                             .In(engine)
+                                             .Named(w.Name("Texture")));
+        auto add =
+            [&](const char* name, int32_t cls, int32_t super, int32_t package, uint32_t flags)
+        {
+            return w.Export(TestExport()
+                                .OfClass(cls)
+                                .Extends(super)
+                                .In(package)
+                                .Named(w.Name(name))
+                                .Flags(flags));
         };
         const int32_t a = add("A", 0, object, 0, 4);
         add("B", 0, a, 0, 4);
@@ -188,8 +204,8 @@ TEST_F(TreeBuilderTest, InheritanceTree)
 TEST_F(TreeBuilderTest, EmptyViewsAndUnknownModes)
 {
     PackageWriter scripts;
-    const int32_t object = scripts.Import(TestImport{0, 0, 0, scripts.Name("Object")});
-    scripts.Export(TestExport{0, object, 0, scripts.Name("Only"), 4, 0, 0});
+    const int32_t object = scripts.Import(TestImport().Named(scripts.Name("Object")));
+    scripts.Export(TestExport().Extends(object).Named(scripts.Name("Only")).Flags(4));
     auto package = Load(scripts);
     EXPECT_EQ(Exports(*package, 5), "");
     EXPECT_EQ(Exports(*package, 6), "");
@@ -199,8 +215,8 @@ TEST_F(TreeBuilderTest, EmptyViewsAndUnknownModes)
     EXPECT_EQ(Imports(*package, 2), "");
 
     PackageWriter data;
-    const int32_t cls = data.Import(TestImport{0, 0, 0, data.Name("Sound")});
-    data.Export(TestExport{cls, 0, 0, data.Name("Bang"), 4, 10, 100});
+    const int32_t cls = data.Import(TestImport().Named(data.Name("Sound")));
+    data.Export(TestExport().OfClass(cls).Named(data.Name("Bang")).Flags(4).Serial(10, 100));
     package = Load(data);
     EXPECT_EQ(Exports(*package, 2), "");
     EXPECT_EQ(Exports(*package, 3), "");
@@ -212,15 +228,33 @@ TEST_F(TreeBuilderTest, ImportViews)
 {
     PackageWriter w;
     w.Name("Zero"); // name index 0: a class of that index is left out
-    const int32_t core =
-        w.Import(TestImport{w.Name("Core"), w.Name("Package"), 0, w.NameOf("Core")});
-    w.Import(TestImport{w.NameOf("Core"), w.Name("Class"), core, w.Name("Object")});
-    const int32_t engine =
-        w.Import(TestImport{w.NameOf("Core"), w.NameOf("Package"), 0, w.Name("Engine")});
-    w.Import(TestImport{w.NameOf("Core"), w.NameOf("Class"), engine, w.Name("Actor")});
-    w.Import(TestImport{w.NameOf("Engine"), w.Name("Texture"), engine, w.Name("Rock")});
-    const int32_t odd = w.Import(TestImport{w.NameOf("Core"), 0, 0, w.Name("Odd")});
-    w.Import(TestImport{w.NameOf("Core"), w.NameOf("Class"), odd, w.Name("UnderOdd")});
+    const int32_t core = w.Import(
+        TestImport().ClassIn(w.Name("Core")).OfClass(w.Name("Package")).Named(w.NameOf("Core")));
+    w.Import(TestImport()
+                 .ClassIn(w.NameOf("Core"))
+                 .OfClass(w.Name("Class"))
+                 .In(core)
+                 .Named(w.Name("Object")));
+    const int32_t engine = w.Import(TestImport()
+                                        .ClassIn(w.NameOf("Core"))
+                                        .OfClass(w.NameOf("Package"))
+                                        .Named(w.Name("Engine")));
+    w.Import(TestImport()
+                 .ClassIn(w.NameOf("Core"))
+                 .OfClass(w.NameOf("Class"))
+                 .In(engine)
+                 .Named(w.Name("Actor")));
+    w.Import(TestImport()
+                 .ClassIn(w.NameOf("Engine"))
+                 .OfClass(w.Name("Texture"))
+                 .In(engine)
+                 .Named(w.Name("Rock")));
+    const int32_t odd = w.Import(TestImport().ClassIn(w.NameOf("Core")).Named(w.Name("Odd")));
+    w.Import(TestImport()
+                 .ClassIn(w.NameOf("Core"))
+                 .OfClass(w.NameOf("Class"))
+                 .In(odd)
+                 .Named(w.Name("UnderOdd")));
     auto package = Load(w);
 
     EXPECT_EQ(Imports(*package, 0), "Core#0\n"
@@ -243,12 +277,12 @@ TEST_F(TreeBuilderTest, ImportViews)
 TEST_F(TreeBuilderTest, SiblingsSortIgnoringCaseAndKeepTheirOrderWhenEqual)
 {
     PackageWriter w;
-    w.Export(TestExport{0, 0, 0, w.Name("Gamma"), 4, 0, 0});
-    w.Export(TestExport{0, 0, 0, w.Name("beta"), 4, 0, 0});
-    w.Export(TestExport{0, 0, 0, w.Name("alpha"), 4, 0, 0});
-    w.Export(TestExport{0, 0, 0, w.Name("Beta"), 4, 0, 0});
-    w.Export(TestExport{0, 0, 0, w.NameOf("beta"), 4, 0, 0});
-    w.Export(TestExport{0, 0, 0, w.Name("_under"), 4, 0, 0});
+    w.Export(TestExport().Named(w.Name("Gamma")).Flags(4));
+    w.Export(TestExport().Named(w.Name("beta")).Flags(4));
+    w.Export(TestExport().Named(w.Name("alpha")).Flags(4));
+    w.Export(TestExport().Named(w.Name("Beta")).Flags(4));
+    w.Export(TestExport().Named(w.NameOf("beta")).Flags(4));
+    w.Export(TestExport().Named(w.Name("_under")).Flags(4));
     auto package = Load(w);
     EXPECT_EQ(Exports(*package, 0), "_under#5\nalpha#2\nbeta#1\nBeta#3\nbeta#4\nGamma#0\n");
 }
@@ -257,10 +291,11 @@ TEST_F(TreeBuilderTest, GroupsOfEqualNamesStayApart)
 {
     // An imported and an exported class of the same name: two groups.
     PackageWriter w;
-    const int32_t imported = w.Import(TestImport{0, 0, 0, w.Name("Light")});
-    const int32_t exported = w.Export(TestExport{0, imported, 0, w.NameOf("Light"), 4, 0, 0});
-    w.Export(TestExport{imported, 0, 0, w.Name("L1"), 4, 0, 0});
-    w.Export(TestExport{exported, 0, 0, w.Name("L2"), 4, 0, 0});
+    const int32_t imported = w.Import(TestImport().Named(w.Name("Light")));
+    const int32_t exported =
+        w.Export(TestExport().Extends(imported).Named(w.NameOf("Light")).Flags(4));
+    w.Export(TestExport().OfClass(imported).Named(w.Name("L1")).Flags(4));
+    w.Export(TestExport().OfClass(exported).Named(w.Name("L2")).Flags(4));
     auto package = Load(w);
     EXPECT_EQ(Exports(*package, 6), "Light\n  L2#2\nLight\n  L1#1\n");
 }
@@ -297,7 +332,7 @@ TEST_F(TreeBuilderTest, AChainOfAMillionNeverRecurses)
     constexpr int32_t Count = 1000000;
     w.Exports.reserve(Count);
     for (int32_t i = 0; i < Count; ++i)
-        w.Exports.push_back(TestExport{0, 0, i, name, 4, 0, 0});
+        w.Exports.push_back(TestExport().In(i).Named(name).Flags(4));
     auto package = Load(w);
     for (int mode : {0, 2})
     {
@@ -312,7 +347,7 @@ TEST_F(TreeBuilderTest, AChainOfAMillionNeverRecurses)
     const int32_t link = classes.Name("Class");
     classes.Exports.reserve(Count);
     for (int32_t i = 0; i < Count; ++i)
-        classes.Exports.push_back(TestExport{0, i, 0, link, 4, 0, 0});
+        classes.Exports.push_back(TestExport().Extends(i).Named(link).Flags(4));
     package = Load(classes);
     auto root = BuildExportTree(*package, 4);
     size_t depth = 0;

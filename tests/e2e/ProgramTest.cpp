@@ -30,11 +30,16 @@ const std::string ms = "[0-9]+\\.[0-9]{2}ms";
 std::string SmallPackage(const std::string& path)
 {
     PackageWriter writer;
-    const int32_t core = writer.Import(
-        TestImport{writer.NameOf("Core"), writer.NameOf("Package"), 0, writer.NameOf("Core")});
-    const int32_t object = writer.Import(
-        TestImport{writer.NameOf("Core"), writer.NameOf("Class"), core, writer.NameOf("Object")});
-    writer.Export(TestExport{object, 0, 0, writer.NameOf("Thing"), 0x4, 0, 0});
+    const int32_t core = writer.Import(TestImport()
+                                           .ClassIn(writer.NameOf("Core"))
+                                           .OfClass(writer.NameOf("Package"))
+                                           .Named(writer.NameOf("Core")));
+    const int32_t object = writer.Import(TestImport()
+                                             .ClassIn(writer.NameOf("Core"))
+                                             .OfClass(writer.NameOf("Class"))
+                                             .In(core)
+                                             .Named(writer.NameOf("Object")));
+    writer.Export(TestExport().OfClass(object).Named(writer.NameOf("Thing")).Flags(0x4));
     return writer.Write(path);
 }
 

@@ -22,15 +22,23 @@ std::string Fixture(const std::string& path)
 {
     PackageWriter writer;
     writer.PackageFlags = 0x8001;
-    const int32_t core = writer.Import(
-        TestImport{writer.Name("Core"), writer.Name("Package"), 0, writer.NameOf("Core")});
-    const int32_t object = writer.Import(
-        TestImport{writer.NameOf("Core"), writer.Name("Class"), core, writer.Name("Object")});
-    const int32_t actor =
-        writer.Export(TestExport{0, object, 0, writer.Name("Actor"), 0x4, 20, 300});
-    writer.Export(TestExport{actor, 0, actor, writer.Name("beta"), 0x400, 0, 0});
-    writer.Export(TestExport{actor, 0, 0, writer.Name("Alpha"), 0x80000001, 5,
-                             static_cast<int32_t>(0x90000000u)});
+    const int32_t core = writer.Import(TestImport()
+                                           .ClassIn(writer.Name("Core"))
+                                           .OfClass(writer.Name("Package"))
+                                           .Named(writer.NameOf("Core")));
+    const int32_t object = writer.Import(TestImport()
+                                             .ClassIn(writer.NameOf("Core"))
+                                             .OfClass(writer.Name("Class"))
+                                             .In(core)
+                                             .Named(writer.Name("Object")));
+    const int32_t actor = writer.Export(
+        TestExport().Extends(object).Named(writer.Name("Actor")).Flags(0x4).Serial(20, 300));
+    writer.Export(TestExport().OfClass(actor).In(actor).Named(writer.Name("beta")).Flags(0x400));
+    writer.Export(TestExport()
+                      .OfClass(actor)
+                      .Named(writer.Name("Alpha"))
+                      .Flags(0x80000001)
+                      .Serial(5, static_cast<int32_t>(0x90000000u)));
     return writer.Write(path);
 }
 

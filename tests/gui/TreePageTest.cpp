@@ -15,19 +15,31 @@ namespace
 std::string Fixture(const std::string& path)
 {
     PackageWriter w;
-    const int32_t core =
-        w.Import(TestImport{w.Name("Core"), w.Name("Package"), 0, w.NameOf("Core")});
-    const int32_t object =
-        w.Import(TestImport{w.NameOf("Core"), w.Name("Class"), core, w.Name("Object")});
-    const int32_t engine =
-        w.Import(TestImport{w.NameOf("Core"), w.NameOf("Package"), 0, w.Name("Engine")});
-    const int32_t texture =
-        w.Import(TestImport{w.NameOf("Core"), w.NameOf("Class"), engine, w.Name("Texture")});
-    const int32_t holder = w.Export(TestExport{0, object, 0, w.Name("Holder"), 4, 10, 100});
-    w.Export(TestExport{texture, 0, holder, w.Name("Gamma"), 4, 1, 200});
-    w.Export(TestExport{texture, 0, holder, w.Name("alpha"), 4, 1, 201});
-    w.Export(TestExport{texture, 0, holder, w.Name("Beta"), 4, 1, 202});
-    w.Export(TestExport{texture, 0, 0, w.Name("Stone"), 4, 1, 203});
+    const int32_t core = w.Import(
+        TestImport().ClassIn(w.Name("Core")).OfClass(w.Name("Package")).Named(w.NameOf("Core")));
+    const int32_t object = w.Import(TestImport()
+                                        .ClassIn(w.NameOf("Core"))
+                                        .OfClass(w.Name("Class"))
+                                        .In(core)
+                                        .Named(w.Name("Object")));
+    const int32_t engine = w.Import(TestImport()
+                                        .ClassIn(w.NameOf("Core"))
+                                        .OfClass(w.NameOf("Package"))
+                                        .Named(w.Name("Engine")));
+    const int32_t texture = w.Import(TestImport()
+                                         .ClassIn(w.NameOf("Core"))
+                                         .OfClass(w.NameOf("Class"))
+                                         .In(engine)
+                                         .Named(w.Name("Texture")));
+    const int32_t holder =
+        w.Export(TestExport().Extends(object).Named(w.Name("Holder")).Flags(4).Serial(10, 100));
+    w.Export(
+        TestExport().OfClass(texture).In(holder).Named(w.Name("Gamma")).Flags(4).Serial(1, 200));
+    w.Export(
+        TestExport().OfClass(texture).In(holder).Named(w.Name("alpha")).Flags(4).Serial(1, 201));
+    w.Export(
+        TestExport().OfClass(texture).In(holder).Named(w.Name("Beta")).Flags(4).Serial(1, 202));
+    w.Export(TestExport().OfClass(texture).Named(w.Name("Stone")).Flags(4).Serial(1, 203));
     return w.Write(path);
 }
 
