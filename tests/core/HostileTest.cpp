@@ -4,7 +4,7 @@
 
 #include "package/pkgFlags.h"
 #include "package/pkgSerializer.h"
-#include "support/PackageWriter.h"
+#include "support/PackageBuilder.h"
 #include "support/PageExercise.h"
 #include "support/TestSupport.h"
 
@@ -37,23 +37,11 @@ protected:
     static PackageWriter Small()
     {
         PackageWriter w;
-        const int32_t core = w.Import(TestImport()
-                                          .ClassIn(w.Name("Core"))
-                                          .OfClass(w.Name("Package"))
-                                          .Named(w.NameOf("Core")));
-        const int32_t object = w.Import(TestImport()
-                                            .ClassIn(w.NameOf("Core"))
-                                            .OfClass(w.Name("Class"))
-                                            .In(core)
-                                            .Named(w.Name("Object")));
-        const int32_t actor = w.Export(
-            TestExport().Extends(object).Named(w.Name("Actor")).Flags(4).Serial(300, 5000));
-        w.Export(TestExport().OfClass(actor).In(actor).Named(w.Name("Health")).Flags(4));
-        w.Export(TestExport()
-                     .OfClass(object)
-                     .Named(w.Name("Thing"))
-                     .Flags(0x70004)
-                     .Serial(70000, 12345678));
+        PackageBuilder b(w, PackageBuilder::Plain);
+        const int32_t object = b.ImportClass(b.ImportPackage("Core"), "Object");
+        const int32_t actor = b.Export("Actor").Extends(object).Flags(4).Serial(300, 5000);
+        b.Export("Health").OfClass(actor).In(actor).Flags(4);
+        b.Export("Thing").OfClass(object).Flags(0x70004).Serial(70000, 12345678);
         return w;
     }
 

@@ -5,7 +5,7 @@
 
 #include "Desktop.h"
 
-#include "support/PackageWriter.h"
+#include "support/PackageBuilder.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -30,16 +30,10 @@ const std::string ms = "[0-9]+\\.[0-9]{2}ms";
 std::string SmallPackage(const std::string& path)
 {
     PackageWriter writer;
-    const int32_t core = writer.Import(TestImport()
-                                           .ClassIn(writer.NameOf("Core"))
-                                           .OfClass(writer.NameOf("Package"))
-                                           .Named(writer.NameOf("Core")));
-    const int32_t object = writer.Import(TestImport()
-                                             .ClassIn(writer.NameOf("Core"))
-                                             .OfClass(writer.NameOf("Class"))
-                                             .In(core)
-                                             .Named(writer.NameOf("Object")));
-    writer.Export(TestExport().OfClass(object).Named(writer.NameOf("Thing")).Flags(0x4));
+    PackageBuilder b(writer, PackageBuilder::Plain);
+    const int32_t core = b.ImportPackage("Core");
+    const int32_t object = b.ImportClass(core, "Object");
+    b.Export("Thing").OfClass(object).Flags(0x4);
     return writer.Write(path);
 }
 

@@ -1,6 +1,6 @@
 #include "GuiTest.h"
 
-#include "support/PackageWriter.h"
+#include "support/PackageBuilder.h"
 #include "views/psNotebook.h"
 #include "views/psTreePage.h"
 
@@ -15,31 +15,16 @@ namespace
 std::string Fixture(const std::string& path)
 {
     PackageWriter w;
-    const int32_t core = w.Import(
-        TestImport().ClassIn(w.Name("Core")).OfClass(w.Name("Package")).Named(w.NameOf("Core")));
-    const int32_t object = w.Import(TestImport()
-                                        .ClassIn(w.NameOf("Core"))
-                                        .OfClass(w.Name("Class"))
-                                        .In(core)
-                                        .Named(w.Name("Object")));
-    const int32_t engine = w.Import(TestImport()
-                                        .ClassIn(w.NameOf("Core"))
-                                        .OfClass(w.NameOf("Package"))
-                                        .Named(w.Name("Engine")));
-    const int32_t texture = w.Import(TestImport()
-                                         .ClassIn(w.NameOf("Core"))
-                                         .OfClass(w.NameOf("Class"))
-                                         .In(engine)
-                                         .Named(w.Name("Texture")));
-    const int32_t holder =
-        w.Export(TestExport().Extends(object).Named(w.Name("Holder")).Flags(4).Serial(10, 100));
-    w.Export(
-        TestExport().OfClass(texture).In(holder).Named(w.Name("Gamma")).Flags(4).Serial(1, 200));
-    w.Export(
-        TestExport().OfClass(texture).In(holder).Named(w.Name("alpha")).Flags(4).Serial(1, 201));
-    w.Export(
-        TestExport().OfClass(texture).In(holder).Named(w.Name("Beta")).Flags(4).Serial(1, 202));
-    w.Export(TestExport().OfClass(texture).Named(w.Name("Stone")).Flags(4).Serial(1, 203));
+    PackageBuilder b(w, PackageBuilder::Plain);
+    const int32_t core = b.ImportPackage("Core");
+    const int32_t object = b.ImportClass(core, "Object");
+    const int32_t engine = b.ImportPackage("Engine");
+    const int32_t texture = b.ImportClass(engine, "Texture");
+    const int32_t holder = b.Export("Holder").Extends(object).Flags(4).Serial(10, 100);
+    b.Export("Gamma").OfClass(texture).In(holder).Flags(4).Serial(1, 200);
+    b.Export("alpha").OfClass(texture).In(holder).Flags(4).Serial(1, 201);
+    b.Export("Beta").OfClass(texture).In(holder).Flags(4).Serial(1, 202);
+    b.Export("Stone").OfClass(texture).Flags(4).Serial(1, 203);
     return w.Write(path);
 }
 
