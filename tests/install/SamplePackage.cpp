@@ -53,7 +53,8 @@ int main(int argc, char** argv)
     w.Export("Armor").OfClass(intProperty).In(demoPawn).Flags(Member).Serial(18);
     w.Export("ScriptText").OfClass(textBuffer).In(demoPawn).Flags(Member).Serial(874);
 
-    const int32_t projectile = w.Export("DemoProjectile").Extends(demoActor).Flags(Standalone).Serial(296);
+    const int32_t projectile =
+        w.Export("DemoProjectile").Extends(demoActor).Flags(Standalone).Serial(296);
     w.Export("Damage").OfClass(floatProperty).In(projectile).Flags(Member).Serial(18);
     w.Export("ScriptText").OfClass(textBuffer).In(projectile).Flags(Member).Serial(512);
 

@@ -40,7 +40,8 @@ public:
         NewExport& Extends(int32_t super);
         NewExport& In(int32_t outer);
         NewExport& Flags(uint32_t flags);
-        // Serial data of `size` bytes after the previous export's.
+        // Serial data of `size` bytes after the previous export's (none
+        // when size <= 0), or at offset.
         NewExport& Serial(int32_t size);
         NewExport& Serial(int32_t size, int32_t offset);
         operator int32_t() const { return m_reference; }
