@@ -44,11 +44,13 @@ std::string WidePackage(const std::string& directory, int32_t children)
 {
     const std::string path = directory + "/wide-" + std::to_string(children) + ".u";
     PackageWriter w;
-    const int32_t holder = w.Export(TestExport{0, 0, 0, w.Name("Holder"), 4, 0, 0});
+    const int32_t holder = w.Export(TestExport().Named(w.Name("Holder")).Flags(4));
     w.Exports.reserve(static_cast<size_t>(children) + 1);
     for (int32_t i = 0; i < children; ++i)
-        w.Exports.push_back(TestExport{
-            0, 0, holder, w.Name("Member" + std::to_string(i * 7919 % children)), 4, 0, 0});
+        w.Exports.push_back(TestExport()
+                                .In(holder)
+                                .Named(w.Name("Member" + std::to_string(i * 7919 % children)))
+                                .Flags(4));
     return w.Write(path);
 }
 } // namespace

@@ -63,32 +63,46 @@ GeneratedPackage GeneratePackage(const std::string& directory, uint32_t records)
     std::vector<int32_t> packages, classes, groups;
     const int32_t classWord = 4, packageWord = 3;
     for (int i = 0; i < 10; ++i)
-        packages.push_back(
-            w.Import(TestImport{1, packageWord, 0, i < 2 ? 1 + i : name(anyName(random))}));
-    const int32_t objectClass = w.Import(TestImport{1, classWord, packages[0], 5});
+        packages.push_back(w.Import(TestImport()
+                                        .ClassIn(1)
+                                        .OfClass(packageWord)
+                                        .Named(i < 2 ? 1 + i : name(anyName(random)))));
+    const int32_t objectClass =
+        w.Import(TestImport().ClassIn(1).OfClass(classWord).In(packages[0]).Named(5));
     classes.push_back(objectClass);
-    const int32_t actorClass = w.Import(TestImport{1, classWord, packages[1], 6});
+    const int32_t actorClass =
+        w.Import(TestImport().ClassIn(1).OfClass(classWord).In(packages[1]).Named(6));
     classes.push_back(actorClass);
     for (int32_t word : {7, 8, 9, 10, 11, 12, 13, 14, 15})
-        classes.push_back(w.Import(TestImport{1, classWord, packages[word % 2], word}));
+        classes.push_back(w.Import(
+            TestImport().ClassIn(1).OfClass(classWord).In(packages[word % 2]).Named(word)));
     std::uniform_int_distribution<size_t> anyPackage(0, packages.size() - 1);
     while (w.Imports.size() < records)
     {
         const uint32_t roll = random() % 100;
         if (roll < 10 || groups.empty())
         {
-            classes.push_back(w.Import(
-                TestImport{1, classWord, packages[anyPackage(random)], name(anyName(random))}));
+            classes.push_back(w.Import(TestImport()
+                                           .ClassIn(1)
+                                           .OfClass(classWord)
+                                           .In(packages[anyPackage(random)])
+                                           .Named(name(anyName(random)))));
             if (roll < 3 || groups.empty())
-                groups.push_back(w.Import(TestImport{1, packageWord, packages[anyPackage(random)],
-                                                     name(anyName(random))}));
+                groups.push_back(w.Import(TestImport()
+                                              .ClassIn(1)
+                                              .OfClass(packageWord)
+                                              .In(packages[anyPackage(random)])
+                                              .Named(name(anyName(random)))));
         }
         else
         {
             // An object in a group, of a class of its package.
             const int32_t group = groups[random() % groups.size()];
-            w.Import(TestImport{2, 7 + static_cast<int32_t>(random() % 3), group,
-                                name(anyName(random))});
+            w.Import(TestImport()
+                         .ClassIn(2)
+                         .OfClass(7 + static_cast<int32_t>(random() % 3))
+                         .In(group)
+                         .Named(name(anyName(random))));
         }
     }
 
@@ -107,9 +121,11 @@ GeneratedPackage GeneratePackage(const std::string& directory, uint32_t records)
             const int32_t super = !exportedClasses.empty() && random() % 2
                                       ? exportedClasses[random() % exportedClasses.size()]
                                       : classes[random() % classes.size()];
-            const int32_t cls =
-                w.Export(TestExport{0, super, 0, name(anyName(random)), 0x70004u | 0x4000000u, size,
-                                    static_cast<int32_t>(offset)});
+            const int32_t cls = w.Export(TestExport()
+                                             .Extends(super)
+                                             .Named(name(anyName(random)))
+                                             .Flags(0x70004u | 0x4000000u)
+                                             .Serial(size, static_cast<int32_t>(offset)));
             exportedClasses.push_back(cls);
             holders.emplace_back(cls, 0);
         }
@@ -118,9 +134,12 @@ GeneratedPackage GeneratePackage(const std::string& directory, uint32_t records)
             // A member of a class, or of a member (a function's locals).
             const auto [holder, depth] = holders[random() % holders.size()];
             const int32_t cls = classes[2 + random() % 9]; // a property or function import
-            const int32_t member =
-                w.Export(TestExport{cls, 0, holder, name(anyName(random)), 0x70004u, size,
-                                    static_cast<int32_t>(offset)});
+            const int32_t member = w.Export(TestExport()
+                                                .OfClass(cls)
+                                                .In(holder)
+                                                .Named(name(anyName(random)))
+                                                .Flags(0x70004u)
+                                                .Serial(size, static_cast<int32_t>(offset)));
             if (depth < 3)
                 holders.emplace_back(member, depth + 1);
         }
@@ -133,9 +152,12 @@ GeneratedPackage GeneratePackage(const std::string& directory, uint32_t records)
                                     : classes[random() % classes.size()];
             const bool nested = random() % 3 == 0;
             const auto [holder, depth] = holders[random() % holders.size()];
-            const int32_t object =
-                w.Export(TestExport{cls, 0, nested ? holder : 0, name(anyName(random)), 0x70004u,
-                                    size, static_cast<int32_t>(offset)});
+            const int32_t object = w.Export(TestExport()
+                                                .OfClass(cls)
+                                                .In(nested ? holder : 0)
+                                                .Named(name(anyName(random)))
+                                                .Flags(0x70004u)
+                                                .Serial(size, static_cast<int32_t>(offset)));
             if (!nested || depth < 3)
                 holders.emplace_back(object, nested ? depth + 1 : 0);
         }

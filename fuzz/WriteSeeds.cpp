@@ -39,20 +39,20 @@ PackageWriter Scripts()
     const int32_t actor = b.ImportClass(engine, "Actor");
     const int32_t pawn = b.ImportClass(engine, "Pawn");
 
-    const int32_t weapon = b.Export(0, actor, 0, "Weapon", Standalone, 400);
-    b.Export(intProperty, 0, weapon, "AmmoCount", Member, 18);
-    b.Export(floatProperty, 0, weapon, "FireRate", Member, 18);
-    const int32_t fire = b.Export(function, 0, weapon, "Fire", Member, 80);
-    b.Export(floatProperty, 0, fire, "Value", Member, 18);
-    const int32_t idle = b.Export(state, 0, weapon, "Idle", Member, 60);
-    b.Export(function, 0, idle, "BeginState", Member, 30);
-    b.Export(textBuffer, 0, weapon, "ScriptText", Member, 900);
-    const int32_t rifle = b.Export(0, weapon, 0, "Rifle", Standalone, 300);
-    b.Export(intProperty, 0, rifle, "Zoom", Member, 18);
-    b.Export(0, rifle, 0, "SniperRifle", Standalone, 250);
-    const int32_t bot = b.Export(0, pawn, 0, "Bot", Standalone, 350);
-    b.Export(function, 0, bot, "Think", Member, 120);
-    b.Export(0, actor, 0, "Pickup", Standalone, 200);
+    const int32_t weapon = b.Export("Weapon").Extends(actor).Flags(Standalone).Serial(400);
+    b.Export("AmmoCount").OfClass(intProperty).In(weapon).Flags(Member).Serial(18);
+    b.Export("FireRate").OfClass(floatProperty).In(weapon).Flags(Member).Serial(18);
+    const int32_t fire = b.Export("Fire").OfClass(function).In(weapon).Flags(Member).Serial(80);
+    b.Export("Value").OfClass(floatProperty).In(fire).Flags(Member).Serial(18);
+    const int32_t idle = b.Export("Idle").OfClass(state).In(weapon).Flags(Member).Serial(60);
+    b.Export("BeginState").OfClass(function).In(idle).Flags(Member).Serial(30);
+    b.Export("ScriptText").OfClass(textBuffer).In(weapon).Flags(Member).Serial(900);
+    const int32_t rifle = b.Export("Rifle").Extends(weapon).Flags(Standalone).Serial(300);
+    b.Export("Zoom").OfClass(intProperty).In(rifle).Flags(Member).Serial(18);
+    b.Export("SniperRifle").Extends(rifle).Flags(Standalone).Serial(250);
+    const int32_t bot = b.Export("Bot").Extends(pawn).Flags(Standalone).Serial(350);
+    b.Export("Think").OfClass(function).In(bot).Flags(Member).Serial(120);
+    b.Export("Pickup").Extends(actor).Flags(Standalone).Serial(200);
     return w;
 }
 
@@ -65,17 +65,17 @@ PackageWriter Textures()
     const int32_t texture = b.ImportClass(engine, "Texture");
     const int32_t palette = b.ImportClass(engine, "Palette");
     const int32_t package = b.ImportClass(b.ImportPackage("Core"), "Package");
-    const int32_t walls = b.Export(package, 0, 0, "Walls", 0x00070004, 0);
-    const int32_t metal = b.Export(package, 0, walls, "Metal", 0x00070004, 0);
-    const int32_t rusty = b.Export(package, 0, metal, "Rusty", 0x00070004, 0);
+    const int32_t walls = b.Export("Walls").OfClass(package).Flags(0x00070004);
+    const int32_t metal = b.Export("Metal").OfClass(package).In(walls).Flags(0x00070004);
+    const int32_t rusty = b.Export("Rusty").OfClass(package).In(metal).Flags(0x00070004);
     for (int i = 0; i < 4; ++i)
     {
         const std::string n = std::to_string(i);
-        b.Export(texture, 0, rusty, "Plate" + n, Standalone, 4096 + i);
-        b.Export(palette, 0, rusty, "Pal" + n, Member, 1024);
+        b.Export("Plate" + n).OfClass(texture).In(rusty).Flags(Standalone).Serial(4096 + i);
+        b.Export("Pal" + n).OfClass(palette).In(rusty).Flags(Member).Serial(1024);
     }
-    b.Export(texture, 0, metal, "Grate", Standalone, 16384);
-    b.Export(texture, 0, 0, "Sky", Standalone, 65536);
+    b.Export("Grate").OfClass(texture).In(metal).Flags(Standalone).Serial(16384);
+    b.Export("Sky").OfClass(texture).Flags(Standalone).Serial(65536);
     return w;
 }
 
@@ -124,7 +124,11 @@ PackageWriter Deep()
     for (int i = 0; i < 40; ++i)
     {
         const std::string n = std::to_string(i);
-        outer = b.Export(i % 3 == 0 ? 0 : object, 0, outer, "Level" + n, Member, i);
+        outer = b.Export("Level" + n)
+                    .OfClass(i % 3 == 0 ? 0 : object)
+                    .In(outer)
+                    .Flags(Member)
+                    .Serial(i);
         importOuter = b.ImportPackage("Pkg" + n, importOuter);
     }
     return w;
@@ -139,23 +143,23 @@ PackageWriter Odd()
     PackageBuilder b(w);
     const int32_t actor = b.ImportClass(b.ImportPackage("Engine"), "Actor");
     const int32_t a = static_cast<int32_t>(w.Exports.size()) + 1;
-    b.Export(0, a + 1, 0, "LoopA", Standalone, 10);
-    b.Export(0, a, 0, "LoopB", Standalone, 10);
-    b.Export(0, a + 2, 0, "Self", Standalone, 10);
-    b.Export(0, 9999, 0, "FarSuper", Standalone, 10);
-    b.Export(0, -9999, 0, "FarImport", Standalone, 10);
-    b.Export(0, actor, 0, "Fine", Standalone, 10);
-    w.Export(TestExport{0, 0, 0, 0, 0, 0, 0}); // blank
-    w.Export(TestExport{0, 0, 0, 5000, 0, 0, 0});
-    w.Export(TestExport{12345, -54321, 0, -7, 0xFFFFFFFF, -1, 0});
+    b.Export("LoopA").Extends(a + 1).Flags(Standalone).Serial(10);
+    b.Export("LoopB").Extends(a).Flags(Standalone).Serial(10);
+    b.Export("Self").Extends(a + 2).Flags(Standalone).Serial(10);
+    b.Export("FarSuper").Extends(9999).Flags(Standalone).Serial(10);
+    b.Export("FarImport").Extends(-9999).Flags(Standalone).Serial(10);
+    b.Export("Fine").Extends(actor).Flags(Standalone).Serial(10);
+    w.Export(TestExport()); // blank
+    w.Export(TestExport().Named(5000));
+    w.Export(TestExport().OfClass(12345).Extends(-54321).Named(-7).Flags(0xFFFFFFFF).Serial(-1, 0));
     const int32_t self = static_cast<int32_t>(w.Exports.size()) + 1;
-    w.Export(TestExport{actor, 0, self, b.Name("OwnParent"), 0, 4, 4});
-    w.Export(TestExport{actor, 0, self + 2, b.Name("CycleA"), 0, 4, 4});
-    w.Export(TestExport{actor, 0, self + 1, b.Name("CycleB"), 0, 4, 4});
+    w.Export(TestExport().OfClass(actor).In(self).Named(b.Name("OwnParent")).Serial(4, 4));
+    w.Export(TestExport().OfClass(actor).In(self + 2).Named(b.Name("CycleA")).Serial(4, 4));
+    w.Export(TestExport().OfClass(actor).In(self + 1).Named(b.Name("CycleB")).Serial(4, 4));
     const int32_t importSelf = -static_cast<int32_t>(w.Imports.size()) - 1;
-    w.Import(TestImport{-3, 7777, importSelf, b.Name("OwnImport")});
-    w.Import(TestImport{0, 0, 0, 0});
-    w.Import(TestImport{2147483647, -2147483647, 0, 2147483647});
+    w.Import(TestImport().ClassIn(-3).OfClass(7777).In(importSelf).Named(b.Name("OwnImport")));
+    w.Import(TestImport());
+    w.Import(TestImport().ClassIn(2147483647).OfClass(-2147483647).Named(2147483647));
     return w;
 }
 
@@ -181,8 +185,12 @@ PackageWriter Large()
             count == 0 || next(4) == 0 ? 0 : static_cast<int32_t>(next(count)) + 1;
         const bool isClass = next(5) == 0;
         const int32_t super = isClass && count > 0 ? static_cast<int32_t>(next(count)) + 1 : 0;
-        b.Export(isClass ? 0 : classes[next(30)], super, outer, "Obj" + std::to_string(next(120)),
-                 next(2) ? Standalone : Member, static_cast<int32_t>(next(100000)));
+        // One draw after another, in this order, whichever the compiler.
+        const int32_t cls = isClass ? 0 : classes[next(30)];
+        const std::string name = "Obj" + std::to_string(next(120));
+        const uint32_t flags = next(2) ? Standalone : Member;
+        const auto size = static_cast<int32_t>(next(100000));
+        b.Export(name).OfClass(cls).Extends(super).In(outer).Flags(flags).Serial(size);
     }
     return w;
 }
@@ -207,8 +215,8 @@ PackageWriter WideIndexes()
         b.Name("N" + std::to_string(i));
     const int32_t values[] = {63, 64, 8191, 8192, 1048575, 1048576, 134217728, 2147483647};
     for (int32_t v : values)
-        w.Export(TestExport{-v, v, 0, 69, 0x12345678, v, v});
-    w.Import(TestImport{69, 64, 0, 65});
+        w.Export(TestExport().OfClass(-v).Extends(v).Named(69).Flags(0x12345678).Serial(v, v));
+    w.Import(TestImport().ClassIn(69).OfClass(64).Named(65));
     return w;
 }
 
@@ -244,9 +252,9 @@ const std::vector<Seed>& Seeds()
              PackageWriter w;
              PackageBuilder b(w);
              const int32_t sound = b.ImportClass(b.ImportPackage("Engine"), "Sound");
-             const int32_t group = b.Export(0, 0, 0, "Ambient", 0x4, 0);
+             const int32_t group = b.Export("Ambient").Flags(0x4);
              for (const char* name : {"Wind", "Rain", "Hum"})
-                 b.Export(sound, 0, group, name, Standalone, 2000);
+                 b.Export(name).OfClass(sound).In(group).Flags(Standalone).Serial(2000);
              return w.Bytes();
          }},
         // Broken: each fails at a different check.

@@ -82,7 +82,7 @@ void ExportChain(PackageWriter& writer, int32_t count)
 {
     const std::vector<int32_t> names = LongestNames(writer);
     for (int32_t i = 0; i < count; ++i)
-        writer.Exports.push_back(TestExport{i, i, i, names[Letter(i)], 0, 0, 0});
+        writer.Exports.push_back(TestExport().OfClass(i).Extends(i).In(i).Named(names[Letter(i)]));
 }
 
 // Each import inside the one before it: 7 bytes in the file, a path of
@@ -91,8 +91,11 @@ void ImportChain(PackageWriter& writer, int32_t count)
 {
     const std::vector<int32_t> names = LongestNames(writer);
     for (int32_t i = 0; i < count; ++i)
-        writer.Imports.push_back(TestImport{names[(Letter(i) + 1) % 7], names[(Letter(i) + 2) % 7],
-                                            -i, names[Letter(i)]});
+        writer.Imports.push_back(TestImport()
+                                     .ClassIn(names[(Letter(i) + 1) % 7])
+                                     .OfClass(names[(Letter(i) + 2) % 7])
+                                     .In(-i)
+                                     .Named(names[Letter(i)]));
 }
 
 // Loads a chain of `count` records and makes every cell of its page, the

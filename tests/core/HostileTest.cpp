@@ -4,7 +4,7 @@
 
 #include "package/pkgFlags.h"
 #include "package/pkgSerializer.h"
-#include "support/PackageWriter.h"
+#include "support/PackageBuilder.h"
 #include "support/PageExercise.h"
 #include "support/TestSupport.h"
 
@@ -37,13 +37,11 @@ protected:
     static PackageWriter Small()
     {
         PackageWriter w;
-        const int32_t core =
-            w.Import(TestImport{w.Name("Core"), w.Name("Package"), 0, w.NameOf("Core")});
-        const int32_t object =
-            w.Import(TestImport{w.NameOf("Core"), w.Name("Class"), core, w.Name("Object")});
-        const int32_t actor = w.Export(TestExport{0, object, 0, w.Name("Actor"), 4, 300, 5000});
-        w.Export(TestExport{actor, 0, actor, w.Name("Health"), 4, 0, 0});
-        w.Export(TestExport{object, 0, 0, w.Name("Thing"), 0x70004, 70000, 12345678});
+        PackageBuilder b(w, PackageBuilder::Plain);
+        const int32_t object = b.ImportClass(b.ImportPackage("Core"), "Object");
+        const int32_t actor = b.Export("Actor").Extends(object).Flags(4).Serial(300, 5000);
+        b.Export("Health").OfClass(actor).In(actor).Flags(4);
+        b.Export("Thing").OfClass(object).Flags(0x70004).Serial(70000, 12345678);
         return w;
     }
 
@@ -74,53 +72,57 @@ TEST_F(HostileTest, StrangeButLoadablePackagesShowEverything)
     };
     const Case cases[] = {
         {"an export inside itself",
-         [](PackageWriter& w) {
-             w.Export(TestExport{0, 0, 3, w.Name("Self"), 4, 0, 0});
-         }},
+         [](PackageWriter& w) { w.Export(TestExport().In(3).Named(w.Name("Self")).Flags(4)); }},
         {"two exports inside each other",
          [](PackageWriter& w)
          {
-             w.Export(TestExport{0, 0, 4, w.Name("Ping"), 4, 0, 0});
-             w.Export(TestExport{0, 0, 3, w.Name("Pong"), 4, 0, 0});
+             w.Export(TestExport().In(4).Named(w.Name("Ping")).Flags(4));
+             w.Export(TestExport().In(3).Named(w.Name("Pong")).Flags(4));
          }},
         {"an import inside itself",
-         [](PackageWriter& w) {
-             w.Import(TestImport{0, 0, -3, w.Name("Self")});
-         }},
+         [](PackageWriter& w) { w.Import(TestImport().In(-3).Named(w.Name("Self"))); }},
         {"two imports inside each other",
          [](PackageWriter& w)
          {
-             w.Import(TestImport{0, 0, -4, w.Name("Ping")});
-             w.Import(TestImport{0, 0, -3, w.Name("Pong")});
+             w.Import(TestImport().In(-4).Named(w.Name("Ping")));
+             w.Import(TestImport().In(-3).Named(w.Name("Pong")));
          }},
         {"classes and supers out of range",
          [](PackageWriter& w)
          {
              for (int32_t reference : {1000, -1000, INT_MAX, INT_MIN + 1})
-                 w.Export(TestExport{reference, reference, 0, w.Name("Odd"), 4, 1, 1});
+                 w.Export(TestExport()
+                              .OfClass(reference)
+                              .Extends(reference)
+                              .Named(w.Name("Odd"))
+                              .Flags(4)
+                              .Serial(1, 1));
          }},
         {"names out of range",
          [](PackageWriter& w)
          {
-             w.Export(TestExport{0, 0, 0, 1000000, 4, 0, 0});
-             w.Import(TestImport{-5, INT_MAX, 0, INT_MIN + 1});
+             w.Export(TestExport().Named(1000000).Flags(4));
+             w.Import(TestImport().ClassIn(-5).OfClass(INT_MAX).Named(INT_MIN + 1));
          }},
-        {"a class that is its own super",
-         [](PackageWriter& w) {
-             w.Export(TestExport{0, 3, 0, w.Name("Ouroboros"), 4, 0, 0});
-         }},
+        {"a class that is its own super", [](PackageWriter& w)
+         { w.Export(TestExport().Extends(3).Named(w.Name("Ouroboros")).Flags(4)); }},
         {"classes whose supers loop",
          [](PackageWriter& w)
          {
-             w.Export(TestExport{0, 4, 0, w.Name("Yin"), 4, 0, 0});
-             w.Export(TestExport{0, 3, 0, w.Name("Yang"), 4, 0, 0});
-             w.Export(TestExport{0, 3, 0, w.Name("Child"), 4, 0, 0});
+             w.Export(TestExport().Extends(4).Named(w.Name("Yin")).Flags(4));
+             w.Export(TestExport().Extends(3).Named(w.Name("Yang")).Flags(4));
+             w.Export(TestExport().Extends(3).Named(w.Name("Child")).Flags(4));
          }},
         {"every flag and the longest names",
          [](PackageWriter& w)
          {
              const int32_t name = w.Name(std::string(253, 'N'), 0xFFFFFFFF);
-             w.Export(TestExport{-1, -2, 0, name, 0xFFFFFFFF, INT_MAX, INT_MIN});
+             w.Export(TestExport()
+                          .OfClass(-1)
+                          .Extends(-2)
+                          .Named(name)
+                          .Flags(0xFFFFFFFF)
+                          .Serial(INT_MAX, INT_MIN));
          }},
     };
     for (const Case& c : cases)
@@ -137,7 +139,7 @@ TEST_F(HostileTest, StrangeButLoadablePackagesShowEverything)
 TEST_F(HostileTest, OutOfRangeReferencesReadAsOneText)
 {
     PackageWriter w = Small();
-    w.Export(TestExport{1000, -1000, 0, 1000000, 4, 0, 0});
+    w.Export(TestExport().OfClass(1000).Extends(-1000).Named(1000000).Flags(4));
     pkgSerializer package;
     ASSERT_EQ(Failure(w.Bytes(), package), "");
     PackagePages pages = BuildPages(package);
@@ -155,7 +157,7 @@ TEST_F(HostileTest, AMillionImportsEachInsideTheNext)
     constexpr int32_t Count = 1000000;
     w.Imports.reserve(Count);
     for (int32_t i = 0; i < Count; ++i)
-        w.Imports.push_back(TestImport{name, name, -i, name});
+        w.Imports.push_back(TestImport().ClassIn(name).OfClass(name).In(-i).Named(name));
     pkgSerializer package;
     ASSERT_EQ(Failure(w.Bytes(), package), "");
     PackagePages pages = BuildPages(package);

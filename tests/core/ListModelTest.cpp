@@ -189,20 +189,21 @@ std::string WriteSortFixture(const TempDir& dir, bool outliers)
     const int32_t empty = w.Name("");
     int32_t outer = 0;
     for (const char* name : {"a", "B", "c", "D", "e", "F", "g", "H"})
-        outer = w.Export(TestExport{0, 0, outer, w.Name(name), 4, 0, 0});
-    const int32_t blank = w.Export(TestExport{0, 0, 0, empty, 4, 0, 0});
-    const int32_t inBlank = w.Export(TestExport{0, 0, blank, w.Name("x"), 4, 0, 0});
-    const int32_t upper = w.Export(TestExport{0, 0, 0, w.Name("A"), 4, 0, 0});
-    const int32_t lower = w.Export(TestExport{0, 0, 0, w.Name("b"), 4, 0, 0});
+        outer = w.Export(TestExport().In(outer).Named(w.Name(name)).Flags(4));
+    const int32_t blank = w.Export(TestExport().Named(empty).Flags(4));
+    const int32_t inBlank = w.Export(TestExport().In(blank).Named(w.Name("x")).Flags(4));
+    const int32_t upper = w.Export(TestExport().Named(w.Name("A")).Flags(4));
+    const int32_t lower = w.Export(TestExport().Named(w.Name("b")).Flags(4));
     // Texts that differ only after their first sixteen bytes.
-    const int32_t longB = w.Export(TestExport{0, 0, 0, w.Name("SixteenBytesLong_b"), 4, 0, 0});
-    const int32_t longA = w.Export(TestExport{0, 0, 0, w.Name("sixteenbyteslong_A"), 4, 0, 0});
-    const int32_t core = w.Import(TestImport{0, 0, 0, w.Name("Core")});
-    w.Import(TestImport{0, 0, core, w.Name("object")});
+    const int32_t longB = w.Export(TestExport().Named(w.Name("SixteenBytesLong_b")).Flags(4));
+    const int32_t longA = w.Export(TestExport().Named(w.Name("sixteenbyteslong_A")).Flags(4));
+    const int32_t core = w.Import(TestImport().Named(w.Name("Core")));
+    w.Import(TestImport().In(core).Named(w.Name("object")));
     const int32_t far = outliers ? 9999 : 40;
     for (int32_t reference : {outer, outer - 1, blank, inBlank, upper, lower, longB, longA, 1, 2,
                               -1, -2, far, -far, 0, upper, far + 1, outer})
-        w.Export(TestExport{reference, 0, 0, reference > 0 ? reference % 7 : far, 4, 0, 0});
+        w.Export(
+            TestExport().OfClass(reference).Named(reference > 0 ? reference % 7 : far).Flags(4));
     return w.Write(dir.File(outliers ? "outliers.u" : "paths.u"));
 }
 

@@ -128,7 +128,7 @@ TEST_F(ReaderTest, CompactIndexWriterRoundTrips)
                               64,      8191,      8192,      -8192,      1048575,
                               1048576, 134217727, 134217728, 2147483647, -2147483647};
     for (int32_t v : values)
-        writer.Export(TestExport{v, 0, 0, 0, 0, 0, 0});
+        writer.Export(TestExport().OfClass(v));
     auto package = Load(writer);
     for (size_t i = 0; i < std::size(values); ++i)
         EXPECT_EQ(package->Exports.Records[i].Class.Value, values[i]);
@@ -244,9 +244,10 @@ TEST_F(ReaderTest, TablesInAnyOrderAndTheDirectory)
     const int32_t core = writer.Name("Core");
     const int32_t object = writer.Name("Object");
     const int32_t cls = writer.Name("Class");
-    const int32_t coreRef = writer.Import(TestImport{core, writer.NameOf("Package"), 0, core});
-    writer.Import(TestImport{core, cls, coreRef, object});
-    writer.Export(TestExport{coreRef, 0, 0, object, 0x4, 10, 200});
+    const int32_t coreRef =
+        writer.Import(TestImport().ClassIn(core).OfClass(writer.NameOf("Package")).Named(core));
+    writer.Import(TestImport().ClassIn(core).OfClass(cls).In(coreRef).Named(object));
+    writer.Export(TestExport().OfClass(coreRef).Named(object).Flags(0x4).Serial(10, 200));
     writer.PackageFlags = 1;
     auto package = Load(writer);
 
@@ -282,9 +283,9 @@ TEST_F(ReaderTest, TablesInAnyOrderAndTheDirectory)
 TEST_F(ReaderTest, SerialOffsetOnlyFollowsAPositiveSerialSize)
 {
     PackageWriter writer;
-    writer.Export(TestExport{0, 0, 0, 0, 0, 0, 99});  // not written, reads as 0
-    writer.Export(TestExport{0, 0, 0, 0, 0, -5, 99}); // neither
-    writer.Export(TestExport{0, 0, 0, 0, 0, 1, 99});
+    writer.Export(TestExport().Serial(0, 99));  // not written, reads as 0
+    writer.Export(TestExport().Serial(-5, 99)); // neither
+    writer.Export(TestExport().Serial(1, 99));
     auto package = Load(writer);
     const auto& exports = package->Exports.Records;
     EXPECT_EQ(exports[0].SerialOffset.Value, 0);
@@ -318,10 +319,10 @@ TEST_F(ReaderTest, AFailureStopsTheLoadAndItsTimingLines)
 {
     PackageWriter writer;
     writer.Name("a");
-    writer.Import(TestImport{0, 0, 0, 0});
-    writer.Import(TestImport{0, 0, 0, 0});
-    writer.Import(TestImport{0, 0, 0, 0});
-    writer.Import(TestImport{0, 0, 1, 0});
+    writer.Import(TestImport());
+    writer.Import(TestImport());
+    writer.Import(TestImport());
+    writer.Import(TestImport().In(1));
     LogCapture log;
     EXPECT_EQ(Failure(writer), "ImportItem[3] package is in export tree!");
     std::vector<std::string> expected = {"operator`>>'", "operator`>>'",
@@ -340,12 +341,12 @@ TEST_F(ReaderTest, ExportTreeLinks)
 {
     PackageWriter writer;
     // 1 top; 2 inside 4 (a later export); 3 inside 1; 4 top; 5 inside 4; 6 its own parent.
-    writer.Export(TestExport{0, 0, 0, 0, 0, 0, 0});
-    writer.Export(TestExport{0, 0, 4, 0, 0, 0, 0});
-    writer.Export(TestExport{0, 0, 1, 0, 0, 0, 0});
-    writer.Export(TestExport{0, 0, 0, 0, 0, 0, 0});
-    writer.Export(TestExport{0, 0, 4, 0, 0, 0, 0});
-    writer.Export(TestExport{0, 0, 6, 0, 0, 0, 0});
+    writer.Export(TestExport());
+    writer.Export(TestExport().In(4));
+    writer.Export(TestExport().In(1));
+    writer.Export(TestExport());
+    writer.Export(TestExport().In(4));
+    writer.Export(TestExport().In(6));
     auto package = Load(writer);
     const auto& records = package->Exports.Records;
     const pkgExportItem& root = package->Exports.Root;
@@ -364,9 +365,9 @@ TEST_F(ReaderTest, ExportTreeLinks)
 TEST_F(ReaderTest, ImportTreeLinks)
 {
     PackageWriter writer;
-    writer.Import(TestImport{0, 0, -2, 0}); // inside the later import 1
-    writer.Import(TestImport{0, 0, 0, 0});
-    writer.Import(TestImport{0, 0, -3, 0}); // its own parent
+    writer.Import(TestImport().In(-2)); // inside the later import 1
+    writer.Import(TestImport());
+    writer.Import(TestImport().In(-3)); // its own parent
     auto package = Load(writer);
     const auto& records = package->Imports.Records;
     EXPECT_EQ(records[0].Parent, &records[1]);
@@ -395,9 +396,9 @@ TEST_F(ReaderTest, TreeLinkFailures)
     {
         PackageWriter writer;
         for (int32_t package : c.ExportPackages)
-            writer.Export(TestExport{0, 0, package, 0, 0, 0, 0});
+            writer.Export(TestExport().In(package));
         for (int32_t package : c.ImportPackages)
-            writer.Import(TestImport{0, 0, package, 0});
+            writer.Import(TestImport().In(package));
         EXPECT_EQ(Failure(writer), c.Message);
     }
 }
@@ -405,21 +406,21 @@ TEST_F(ReaderTest, TreeLinkFailures)
 TEST_F(ReaderTest, NamesAndPaths)
 {
     PackageWriter writer;
-    const int32_t engine = writer.Export(TestExport{0, 0, 0, writer.Name("Engine"), 0, 0, 0});
-    const int32_t actor = writer.Export(TestExport{0, 0, engine, writer.Name("Actor"), 0, 0, 0});
-    const int32_t core = writer.Import(TestImport{0, 0, 0, writer.Name("Core")});
-    const int32_t object = writer.Import(TestImport{0, 0, core, writer.Name("Object")});
+    const int32_t engine = writer.Export(TestExport().Named(writer.Name("Engine")));
+    const int32_t actor = writer.Export(TestExport().In(engine).Named(writer.Name("Actor")));
+    const int32_t core = writer.Import(TestImport().Named(writer.Name("Core")));
+    const int32_t object = writer.Import(TestImport().In(core).Named(writer.Name("Object")));
     // A chain of 8: A encloses B ... encloses H.
     int32_t outer = 0;
     std::vector<int32_t> chain;
     for (char c = 'A'; c <= 'H'; ++c)
     {
-        outer = writer.Export(TestExport{0, 0, outer, writer.Name(std::string(1, c)), 0, 0, 0});
+        outer = writer.Export(TestExport().In(outer).Named(writer.Name(std::string(1, c))));
         chain.push_back(outer);
     }
     const int32_t self = static_cast<int32_t>(writer.Exports.size() + 1);
-    writer.Export(TestExport{0, 0, self, writer.Name("X"), 0, 0, 0});
-    const int32_t badName = writer.Export(TestExport{0, 0, engine, 5000, 0, 0, 0});
+    writer.Export(TestExport().In(self).Named(writer.Name("X")));
+    const int32_t badName = writer.Export(TestExport().In(engine).Named(5000));
     auto package = Load(writer);
 
     EXPECT_EQ(package->GetObjectName(0), "INVALID");
@@ -463,8 +464,8 @@ TEST_F(ReaderTest, HugeCountsReserveOnlyWhatTheFileCanHold)
             writer.Order = table == 'N' ? "EIN" : table == 'E' ? "NIE" : "NEI"; // it comes last
             writer.Name("Core");
             writer.Name("Object");
-            writer.Export(TestExport{0, 0, 0, 1, 0, 0, 0});
-            writer.Import(TestImport{0, 0, 0, 0});
+            writer.Export(TestExport().Named(1));
+            writer.Import(TestImport());
             (table == 'N'   ? writer.NameCount
              : table == 'E' ? writer.ExportCount
                             : writer.ImportCount) = count;

@@ -1,7 +1,7 @@
 #include "controls/psListModel.h"
 #include "package/pkgFlags.h"
 #include "package/pkgSerializer.h"
-#include "support/PackageWriter.h"
+#include "support/PackageBuilder.h"
 #include "support/TestSupport.h"
 #include "views/psColumnSets.h"
 #include "views/psTreeBuilders.h"
@@ -71,35 +71,28 @@ protected:
     PackageWriter ScriptsAndData()
     {
         PackageWriter w;
-        const int32_t core =
-            w.Import(TestImport{w.Name("Core"), w.Name("Package"), 0, w.NameOf("Core")});
-        const int32_t object =
-            w.Import(TestImport{w.NameOf("Core"), w.Name("Class"), core, w.Name("Object")});
-        const int32_t engine =
-            w.Import(TestImport{w.NameOf("Core"), w.NameOf("Package"), 0, w.Name("Engine")});
-        const int32_t texture =
-            w.Import(TestImport{w.NameOf("Core"), w.NameOf("Class"), engine, w.Name("Texture")});
-        auto add = [&](const char* name, int32_t cls, int32_t super, int32_t package,
-                       uint32_t flags) {
-            return w.Export(TestExport{cls, super, package, w.Name(name), flags, 0, 0});
-        };
-        const int32_t a = add("A", 0, object, 0, 4);
-        add("B", 0, a, 0, 4);
-        const int32_t c = add("C", 0, object, 0, 4);
-        add("D", 0, texture, 0, 4);
-        add("Blank", 0, 0, 0, 0);
-        const int32_t tex = add("Tex1", texture, 0, 0, 4);
-        add("Inner", 0, 0, tex, 0); // blank, inside a data object
-        const int32_t prop = add("Prop", c, 0, a, 4);
-        add("Deep", c, 0, prop, 4);
-        const int32_t nested = add("Nested", 0, 0, a, 4);
-        add("Hidden", c, 0, nested, 4);
+        PackageBuilder b(w, PackageBuilder::Plain);
+        const int32_t core = b.ImportPackage("Core");
+        const int32_t object = b.ImportClass(core, "Object");
+        const int32_t engine = b.ImportPackage("Engine");
+        const int32_t texture = b.ImportClass(engine, "Texture");
+        const int32_t a = b.Export("A").Extends(object).Flags(4);
+        b.Export("B").Extends(a).Flags(4);
+        const int32_t c = b.Export("C").Extends(object).Flags(4);
+        b.Export("D").Extends(texture).Flags(4);
+        b.Export("Blank");
+        const int32_t tex = b.Export("Tex1").OfClass(texture).Flags(4);
+        b.Export("Inner").In(tex); // blank, inside a data object
+        const int32_t prop = b.Export("Prop").OfClass(c).In(a).Flags(4);
+        b.Export("Deep").OfClass(c).In(prop).Flags(4);
+        const int32_t nested = b.Export("Nested").In(a).Flags(4);
+        b.Export("Hidden").OfClass(c).In(nested).Flags(4);
         const int32_t self = static_cast<int32_t>(w.Exports.size() + 1);
-        add("Self", 0, self, 0, 4);
+        b.Export("Self").Extends(self).Flags(4);
         const int32_t p1 = static_cast<int32_t>(w.Exports.size() + 1);
-        add("P1", 0, p1 + 1, 0, 4);
-        add("P2", 0, p1, 0, 4);
-        add("Max", 0, 0x7FFFFFFF, 0, 4);
+        b.Export("P1").Extends(p1 + 1).Flags(4);
+        b.Export("P2").Extends(p1).Flags(4);
+        b.Export("Max").Extends(0x7FFFFFFF).Flags(4);
         (void)object;
         return w;
     }
@@ -188,8 +181,8 @@ TEST_F(TreeBuilderTest, InheritanceTree)
 TEST_F(TreeBuilderTest, EmptyViewsAndUnknownModes)
 {
     PackageWriter scripts;
-    const int32_t object = scripts.Import(TestImport{0, 0, 0, scripts.Name("Object")});
-    scripts.Export(TestExport{0, object, 0, scripts.Name("Only"), 4, 0, 0});
+    const int32_t object = scripts.Import(TestImport().Named(scripts.Name("Object")));
+    scripts.Export(TestExport().Extends(object).Named(scripts.Name("Only")).Flags(4));
     auto package = Load(scripts);
     EXPECT_EQ(Exports(*package, 5), "");
     EXPECT_EQ(Exports(*package, 6), "");
@@ -199,8 +192,8 @@ TEST_F(TreeBuilderTest, EmptyViewsAndUnknownModes)
     EXPECT_EQ(Imports(*package, 2), "");
 
     PackageWriter data;
-    const int32_t cls = data.Import(TestImport{0, 0, 0, data.Name("Sound")});
-    data.Export(TestExport{cls, 0, 0, data.Name("Bang"), 4, 10, 100});
+    const int32_t cls = data.Import(TestImport().Named(data.Name("Sound")));
+    data.Export(TestExport().OfClass(cls).Named(data.Name("Bang")).Flags(4).Serial(10, 100));
     package = Load(data);
     EXPECT_EQ(Exports(*package, 2), "");
     EXPECT_EQ(Exports(*package, 3), "");
@@ -211,16 +204,15 @@ TEST_F(TreeBuilderTest, EmptyViewsAndUnknownModes)
 TEST_F(TreeBuilderTest, ImportViews)
 {
     PackageWriter w;
+    PackageBuilder b(w, PackageBuilder::Plain);
     w.Name("Zero"); // name index 0: a class of that index is left out
-    const int32_t core =
-        w.Import(TestImport{w.Name("Core"), w.Name("Package"), 0, w.NameOf("Core")});
-    w.Import(TestImport{w.NameOf("Core"), w.Name("Class"), core, w.Name("Object")});
-    const int32_t engine =
-        w.Import(TestImport{w.NameOf("Core"), w.NameOf("Package"), 0, w.Name("Engine")});
-    w.Import(TestImport{w.NameOf("Core"), w.NameOf("Class"), engine, w.Name("Actor")});
-    w.Import(TestImport{w.NameOf("Engine"), w.Name("Texture"), engine, w.Name("Rock")});
-    const int32_t odd = w.Import(TestImport{w.NameOf("Core"), 0, 0, w.Name("Odd")});
-    w.Import(TestImport{w.NameOf("Core"), w.NameOf("Class"), odd, w.Name("UnderOdd")});
+    const int32_t core = b.ImportPackage("Core");
+    b.ImportClass(core, "Object");
+    const int32_t engine = b.ImportPackage("Engine");
+    b.ImportClass(engine, "Actor");
+    b.ImportObject("Engine", "Texture", engine, "Rock");
+    const int32_t odd = w.Import(TestImport().ClassIn(b.Name("Core")).Named(b.Name("Odd")));
+    b.ImportClass(odd, "UnderOdd");
     auto package = Load(w);
 
     EXPECT_EQ(Imports(*package, 0), "Core#0\n"
@@ -243,12 +235,13 @@ TEST_F(TreeBuilderTest, ImportViews)
 TEST_F(TreeBuilderTest, SiblingsSortIgnoringCaseAndKeepTheirOrderWhenEqual)
 {
     PackageWriter w;
-    w.Export(TestExport{0, 0, 0, w.Name("Gamma"), 4, 0, 0});
-    w.Export(TestExport{0, 0, 0, w.Name("beta"), 4, 0, 0});
-    w.Export(TestExport{0, 0, 0, w.Name("alpha"), 4, 0, 0});
-    w.Export(TestExport{0, 0, 0, w.Name("Beta"), 4, 0, 0});
-    w.Export(TestExport{0, 0, 0, w.NameOf("beta"), 4, 0, 0});
-    w.Export(TestExport{0, 0, 0, w.Name("_under"), 4, 0, 0});
+    PackageBuilder b(w, PackageBuilder::Plain);
+    b.Export("Gamma").Flags(4);
+    b.Export("beta").Flags(4);
+    b.Export("alpha").Flags(4);
+    b.Export("Beta").Flags(4);
+    b.Export("beta").Flags(4);
+    b.Export("_under").Flags(4);
     auto package = Load(w);
     EXPECT_EQ(Exports(*package, 0), "_under#5\nalpha#2\nbeta#1\nBeta#3\nbeta#4\nGamma#0\n");
 }
@@ -257,10 +250,11 @@ TEST_F(TreeBuilderTest, GroupsOfEqualNamesStayApart)
 {
     // An imported and an exported class of the same name: two groups.
     PackageWriter w;
-    const int32_t imported = w.Import(TestImport{0, 0, 0, w.Name("Light")});
-    const int32_t exported = w.Export(TestExport{0, imported, 0, w.NameOf("Light"), 4, 0, 0});
-    w.Export(TestExport{imported, 0, 0, w.Name("L1"), 4, 0, 0});
-    w.Export(TestExport{exported, 0, 0, w.Name("L2"), 4, 0, 0});
+    PackageBuilder b(w, PackageBuilder::Plain);
+    const int32_t imported = w.Import(TestImport().Named(b.Name("Light")));
+    const int32_t exported = b.Export("Light").Extends(imported).Flags(4);
+    b.Export("L1").OfClass(imported).Flags(4);
+    b.Export("L2").OfClass(exported).Flags(4);
     auto package = Load(w);
     EXPECT_EQ(Exports(*package, 6), "Light\n  L2#2\nLight\n  L1#1\n");
 }
@@ -297,7 +291,7 @@ TEST_F(TreeBuilderTest, AChainOfAMillionNeverRecurses)
     constexpr int32_t Count = 1000000;
     w.Exports.reserve(Count);
     for (int32_t i = 0; i < Count; ++i)
-        w.Exports.push_back(TestExport{0, 0, i, name, 4, 0, 0});
+        w.Exports.push_back(TestExport().In(i).Named(name).Flags(4));
     auto package = Load(w);
     for (int mode : {0, 2})
     {
@@ -312,7 +306,7 @@ TEST_F(TreeBuilderTest, AChainOfAMillionNeverRecurses)
     const int32_t link = classes.Name("Class");
     classes.Exports.reserve(Count);
     for (int32_t i = 0; i < Count; ++i)
-        classes.Exports.push_back(TestExport{0, i, 0, link, 4, 0, 0});
+        classes.Exports.push_back(TestExport().Extends(i).Named(link).Flags(4));
     package = Load(classes);
     auto root = BuildExportTree(*package, 4);
     size_t depth = 0;

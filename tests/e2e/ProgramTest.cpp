@@ -5,7 +5,7 @@
 
 #include "Desktop.h"
 
-#include "support/PackageWriter.h"
+#include "support/PackageBuilder.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -30,11 +30,10 @@ const std::string ms = "[0-9]+\\.[0-9]{2}ms";
 std::string SmallPackage(const std::string& path)
 {
     PackageWriter writer;
-    const int32_t core = writer.Import(
-        TestImport{writer.NameOf("Core"), writer.NameOf("Package"), 0, writer.NameOf("Core")});
-    const int32_t object = writer.Import(
-        TestImport{writer.NameOf("Core"), writer.NameOf("Class"), core, writer.NameOf("Object")});
-    writer.Export(TestExport{object, 0, 0, writer.NameOf("Thing"), 0x4, 0, 0});
+    PackageBuilder b(writer, PackageBuilder::Plain);
+    const int32_t core = b.ImportPackage("Core");
+    const int32_t object = b.ImportClass(core, "Object");
+    b.Export("Thing").OfClass(object).Flags(0x4);
     return writer.Write(path);
 }
 

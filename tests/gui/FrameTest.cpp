@@ -20,9 +20,11 @@ namespace
 std::string SmallPackage(const std::string& path, const std::string& thing = "Thing")
 {
     PackageWriter writer;
-    const int32_t core = writer.Import(
-        TestImport{writer.Name("Core"), writer.Name("Package"), 0, writer.Name("Core")});
-    writer.Export(TestExport{core, 0, 0, writer.Name(thing), 0x4, 4, 100});
+    const int32_t core = writer.Import(TestImport()
+                                           .ClassIn(writer.Name("Core"))
+                                           .OfClass(writer.Name("Package"))
+                                           .Named(writer.Name("Core")));
+    writer.Export(TestExport().OfClass(core).Named(writer.Name(thing)).Flags(0x4).Serial(4, 100));
     return writer.Write(path);
 }
 

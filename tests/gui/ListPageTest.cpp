@@ -5,7 +5,7 @@
 #include "controls/psCommandIds.h"
 #include "controls/psFilterListCtrl.h"
 #include "controls/psRegExOptions.h"
-#include "support/PackageWriter.h"
+#include "support/PackageBuilder.h"
 #include "views/psListPage.h"
 #include "views/psNotebook.h"
 #include "views/psPageSet.h"
@@ -21,16 +21,13 @@ namespace
 std::string Fixture(const std::string& path)
 {
     PackageWriter writer;
+    PackageBuilder b(writer, PackageBuilder::Plain);
     writer.PackageFlags = 0x8001;
-    const int32_t core = writer.Import(
-        TestImport{writer.Name("Core"), writer.Name("Package"), 0, writer.NameOf("Core")});
-    const int32_t object = writer.Import(
-        TestImport{writer.NameOf("Core"), writer.Name("Class"), core, writer.Name("Object")});
-    const int32_t actor =
-        writer.Export(TestExport{0, object, 0, writer.Name("Actor"), 0x4, 20, 300});
-    writer.Export(TestExport{actor, 0, actor, writer.Name("beta"), 0x400, 0, 0});
-    writer.Export(TestExport{actor, 0, 0, writer.Name("Alpha"), 0x80000001, 5,
-                             static_cast<int32_t>(0x90000000u)});
+    const int32_t core = b.ImportPackage("Core");
+    const int32_t object = b.ImportClass(core, "Object");
+    const int32_t actor = b.Export("Actor").Extends(object).Flags(0x4).Serial(20, 300);
+    b.Export("beta").OfClass(actor).In(actor).Flags(0x400);
+    b.Export("Alpha").OfClass(actor).Flags(0x80000001).Serial(5, static_cast<int32_t>(0x90000000u));
     return writer.Write(path);
 }
 

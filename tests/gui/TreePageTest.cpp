@@ -1,6 +1,6 @@
 #include "GuiTest.h"
 
-#include "support/PackageWriter.h"
+#include "support/PackageBuilder.h"
 #include "views/psNotebook.h"
 #include "views/psTreePage.h"
 
@@ -15,19 +15,16 @@ namespace
 std::string Fixture(const std::string& path)
 {
     PackageWriter w;
-    const int32_t core =
-        w.Import(TestImport{w.Name("Core"), w.Name("Package"), 0, w.NameOf("Core")});
-    const int32_t object =
-        w.Import(TestImport{w.NameOf("Core"), w.Name("Class"), core, w.Name("Object")});
-    const int32_t engine =
-        w.Import(TestImport{w.NameOf("Core"), w.NameOf("Package"), 0, w.Name("Engine")});
-    const int32_t texture =
-        w.Import(TestImport{w.NameOf("Core"), w.NameOf("Class"), engine, w.Name("Texture")});
-    const int32_t holder = w.Export(TestExport{0, object, 0, w.Name("Holder"), 4, 10, 100});
-    w.Export(TestExport{texture, 0, holder, w.Name("Gamma"), 4, 1, 200});
-    w.Export(TestExport{texture, 0, holder, w.Name("alpha"), 4, 1, 201});
-    w.Export(TestExport{texture, 0, holder, w.Name("Beta"), 4, 1, 202});
-    w.Export(TestExport{texture, 0, 0, w.Name("Stone"), 4, 1, 203});
+    PackageBuilder b(w, PackageBuilder::Plain);
+    const int32_t core = b.ImportPackage("Core");
+    const int32_t object = b.ImportClass(core, "Object");
+    const int32_t engine = b.ImportPackage("Engine");
+    const int32_t texture = b.ImportClass(engine, "Texture");
+    const int32_t holder = b.Export("Holder").Extends(object).Flags(4).Serial(10, 100);
+    b.Export("Gamma").OfClass(texture).In(holder).Flags(4).Serial(1, 200);
+    b.Export("alpha").OfClass(texture).In(holder).Flags(4).Serial(1, 201);
+    b.Export("Beta").OfClass(texture).In(holder).Flags(4).Serial(1, 202);
+    b.Export("Stone").OfClass(texture).Flags(4).Serial(1, 203);
     return w.Write(path);
 }
 

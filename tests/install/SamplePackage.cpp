@@ -39,28 +39,29 @@ int main(int argc, char** argv)
     const int32_t texture = w.ImportClass(engine, "Texture");
     const int32_t sound = w.ImportClass(engine, "Sound");
 
-    const int32_t demoActor = w.Export(0, actor, 0, "DemoActor", Standalone, 412);
-    w.Export(intProperty, 0, demoActor, "Health", Member, 18);
-    w.Export(floatProperty, 0, demoActor, "Speed", Member, 18);
-    w.Export(boolProperty, 0, demoActor, "bActive", Member, 20);
-    w.Export(strProperty, 0, demoActor, "DisplayName", Member, 18);
-    w.Export(objectProperty, 0, demoActor, "Skin", Member, 22);
-    const int32_t tick = w.Export(function, 0, demoActor, "Tick", Member, 64);
-    w.Export(floatProperty, 0, tick, "DeltaTime", Member, 18);
-    w.Export(textBuffer, 0, demoActor, "ScriptText", Member, 1290);
+    const int32_t demoActor = w.Export("DemoActor").Extends(actor).Flags(Standalone).Serial(412);
+    w.Export("Health").OfClass(intProperty).In(demoActor).Flags(Member).Serial(18);
+    w.Export("Speed").OfClass(floatProperty).In(demoActor).Flags(Member).Serial(18);
+    w.Export("bActive").OfClass(boolProperty).In(demoActor).Flags(Member).Serial(20);
+    w.Export("DisplayName").OfClass(strProperty).In(demoActor).Flags(Member).Serial(18);
+    w.Export("Skin").OfClass(objectProperty).In(demoActor).Flags(Member).Serial(22);
+    const int32_t tick = w.Export("Tick").OfClass(function).In(demoActor).Flags(Member).Serial(64);
+    w.Export("DeltaTime").OfClass(floatProperty).In(tick).Flags(Member).Serial(18);
+    w.Export("ScriptText").OfClass(textBuffer).In(demoActor).Flags(Member).Serial(1290);
 
-    const int32_t demoPawn = w.Export(0, pawn, 0, "DemoPawn", Standalone, 388);
-    w.Export(intProperty, 0, demoPawn, "Armor", Member, 18);
-    w.Export(textBuffer, 0, demoPawn, "ScriptText", Member, 874);
+    const int32_t demoPawn = w.Export("DemoPawn").Extends(pawn).Flags(Standalone).Serial(388);
+    w.Export("Armor").OfClass(intProperty).In(demoPawn).Flags(Member).Serial(18);
+    w.Export("ScriptText").OfClass(textBuffer).In(demoPawn).Flags(Member).Serial(874);
 
-    const int32_t projectile = w.Export(0, demoActor, 0, "DemoProjectile", Standalone, 296);
-    w.Export(floatProperty, 0, projectile, "Damage", Member, 18);
-    w.Export(textBuffer, 0, projectile, "ScriptText", Member, 512);
+    const int32_t projectile =
+        w.Export("DemoProjectile").Extends(demoActor).Flags(Standalone).Serial(296);
+    w.Export("Damage").OfClass(floatProperty).In(projectile).Flags(Member).Serial(18);
+    w.Export("ScriptText").OfClass(textBuffer).In(projectile).Flags(Member).Serial(512);
 
-    w.Export(texture, 0, 0, "MetalSkin", Standalone, 21934);
-    w.Export(texture, 0, 0, "ConcreteFloor", Standalone, 87502);
-    w.Export(sound, 0, 0, "Beep", Standalone, 4410);
-    w.Export(sound, 0, 0, "Explosion", Standalone, 35280);
+    w.Export("MetalSkin").OfClass(texture).Flags(Standalone).Serial(21934);
+    w.Export("ConcreteFloor").OfClass(texture).Flags(Standalone).Serial(87502);
+    w.Export("Beep").OfClass(sound).Flags(Standalone).Serial(4410);
+    w.Export("Explosion").OfClass(sound).Flags(Standalone).Serial(35280);
 
     try
     {

@@ -45,36 +45,36 @@ const Shape Shapes[] = {
      {
          const int32_t name = w.Name(std::string(253, 'x'));
          for (int32_t i = 0; i < count; ++i)
-             w.Exports.push_back(TestExport{0, 0, 0, name, 1, 0, 0});
+             w.Exports.push_back(TestExport().Named(name).Flags(1));
      }},
     {"a chain of exports",
      [](PackageWriter& w, int32_t count)
      {
          const int32_t name = w.Name("a");
          for (int32_t i = 0; i < count; ++i)
-             w.Exports.push_back(TestExport{0, 0, i, name, 1, 0, 0});
+             w.Exports.push_back(TestExport().In(i).Named(name).Flags(1));
      }},
     {"data objects of one class",
      [](PackageWriter& w, int32_t count)
      {
          const int32_t name = w.Name("a");
-         const int32_t cls = w.Import(TestImport{name, name, 0, name});
+         const int32_t cls = w.Import(TestImport().ClassIn(name).OfClass(name).Named(name));
          for (int32_t i = 0; i < count; ++i)
-             w.Exports.push_back(TestExport{cls, 0, 0, name, 0, 0, 0});
+             w.Exports.push_back(TestExport().OfClass(cls).Named(name));
      }},
     {"top-level imports with the longest name",
      [](PackageWriter& w, int32_t count)
      {
          const int32_t name = w.Name(std::string(253, 'x'));
          for (int32_t i = 0; i < count; ++i)
-             w.Imports.push_back(TestImport{0, 0, 0, name});
+             w.Imports.push_back(TestImport().Named(name));
      }},
     {"a chain of imports",
      [](PackageWriter& w, int32_t count)
      {
          const int32_t name = w.Name("a");
          for (int32_t i = 0; i < count; ++i)
-             w.Imports.push_back(TestImport{0, 0, -i, name});
+             w.Imports.push_back(TestImport().In(-i).Named(name));
      }},
 };
 

@@ -16,6 +16,9 @@ struct TestName
     std::optional<int32_t> Length; // stored length, when it must lie
 };
 
+// A record of the export table, every field as it is written: fixtures set
+// them by name, odd and broken values included, as in
+// TestExport().Named(name).OfClass(cls).In(outer).Flags(0x4).Serial(10, 200).
 struct TestExport
 {
     int32_t Class = 0;
@@ -24,15 +27,33 @@ struct TestExport
     int32_t ObjectName = 0;
     uint32_t ObjectFlags = 0;
     int32_t SerialSize = 0;
-    int32_t SerialOffset = 0;
+    int32_t SerialOffset = 0; // written only when SerialSize > 0
+
+    TestExport& Named(int32_t name) { return ObjectName = name, *this; }
+    TestExport& OfClass(int32_t cls) { return Class = cls, *this; }
+    TestExport& Extends(int32_t super) { return Super = super, *this; }
+    TestExport& In(int32_t outer) { return Package = outer, *this; }
+    TestExport& Flags(uint32_t flags) { return ObjectFlags = flags, *this; }
+    TestExport& Serial(int32_t size, int32_t offset)
+    {
+        SerialSize = size, SerialOffset = offset;
+        return *this;
+    }
 };
 
+// A record of the import table: TestImport().ClassIn(core).OfClass(cls).In(outer).Named(name),
+// the class given by the names of its package and of itself.
 struct TestImport
 {
     int32_t ClassPackage = 0;
     int32_t ClassName = 0;
     int32_t Package = 0;
     int32_t ObjectName = 0;
+
+    TestImport& ClassIn(int32_t package) { return ClassPackage = package, *this; }
+    TestImport& OfClass(int32_t cls) { return ClassName = cls, *this; }
+    TestImport& In(int32_t outer) { return Package = outer, *this; }
+    TestImport& Named(int32_t name) { return ObjectName = name, *this; }
 };
 
 class PackageWriter
