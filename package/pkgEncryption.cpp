@@ -2,8 +2,6 @@
 
 #include "base/psException.h"
 
-#include <cstring>
-
 namespace
 {
 constexpr char Prefix[] = "Lineage2Ver";

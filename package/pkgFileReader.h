@@ -1,11 +1,11 @@
 #pragma once
 
+#include "package/pkgEncryption.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
-
-#include "package/pkgEncryption.h"
 
 #include <wx/ffile.h>
 #include <wx/string.h>
@@ -72,15 +72,16 @@ public:
 
 private:
     void ReadSlow(uint8_t* destination, size_t count);
-    // Reads up to count bytes at the file's position, no further than the
-    // package's end, and decrypts them; returns how many it read.
+    // Reads up to count bytes from the file's position, which is the
+    // package's position at, no further than the package's end, and
+    // decrypts them; returns how many it read.
     size_t ReadFile(uint8_t* destination, size_t count, uint64_t at);
 
     wxFFile m_file;
     pkgEncryption m_encryption;
     uint64_t m_base = 0;   // file offset of the package's first byte
     uint64_t m_length = 0; // of the package
-    // m_bufferStart is the file position of the buffer's first byte.
+    // m_bufferStart is the package position of the buffer's first byte.
     std::vector<uint8_t> m_buffer;
     uint64_t m_bufferStart = 0;
     size_t m_bufferPos = 0;
