@@ -51,7 +51,10 @@ wxPakscopeFrame::wxPakscopeFrame(wxWindow* parent, wxWindowID id, const wxString
     m_menuBar->Append(m_menuHelp, "&Help");
     SetMenuBar(m_menuBar);
 
-    m_statusBar = CreateStatusBar();
+    // The path of the open package, and its version and licensee version.
+    m_statusBar = CreateStatusBar(2);
+    const int widths[] = {-1, m_statusBar->GetTextExtent("Version 65535, licensee 65535").x + 24};
+    m_statusBar->SetStatusWidths(2, widths);
 
     m_toolBar = CreateToolBar(wxTB_VERTICAL | wxTB_FLAT | wxTB_NODIVIDER, wxID_ANY, "toolbar");
     m_toolBar->AddTool(wxID_OPEN, wxEmptyString, psOpenImage(), wxNullBitmap, wxITEM_NORMAL,
@@ -127,14 +130,21 @@ void wxPakscopeFrame::OpenPackage(const wxString& path)
     m_notebook->BuildPages(m_package.get());
     SetTitle(m_package->GetFileName());
     SetStatusText(m_package->GetFullPath(), 0);
+    SetStatusText(wxString::Format("Version %u, licensee %u",
+                                   static_cast<unsigned>(m_package->Header.Version),
+                                   static_cast<unsigned>(m_package->Header.SubVersion)),
+                  1);
     watch.Stop();
     wxLogMessage("Open: %s %s", watch.Text(), path);
+    for (const std::string& line : m_package->DescribeKind())
+        wxLogMessage("%s", line);
 }
 
 void wxPakscopeFrame::ClosePackage()
 {
     psStopwatch watch;
     SetStatusText(wxEmptyString, 0);
+    SetStatusText(wxEmptyString, 1);
     SetTitle(g_productName);
     // Pages hold pointers into the package: they go first.
     m_notebook->DeletePages();

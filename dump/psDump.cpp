@@ -171,6 +171,8 @@ int psDumpRun(int argc, char** argv, FILE* out, FILE* err)
         wxLogError("%s -- %s", request.File, wxString::FromUTF8(e.what()));
         return psDumpFailed;
     }
+    for (const std::string& line : package.DescribeKind())
+        wxLogMessage("%s", line);
 
     try
     {

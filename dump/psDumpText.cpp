@@ -114,10 +114,15 @@ void psDumpModel(psListModel& model, std::string& out, FILE* stream)
 void psDumpHeader(const pkgSerializer& package, std::string& out)
 {
     const pkgHeader& header = package.Header;
+    char signature[16];
+    std::snprintf(signature, sizeof signature, "0x%08X", header.Signature);
     char flags[16];
     std::snprintf(flags, sizeof flags, "0x%.8X", header.PackageFlags);
     std::string names;
     FlagsToText(FindFlagTable("PackageFlags"), header.PackageFlags, names);
+    out += std::string("Signature\t") + signature + '\n';
+    if (package.GetEncryption().IsOn())
+        out += "Encryption\t" + package.GetEncryption().Name + '\n';
     out += "Version\t" + std::to_string(header.Version) + '\n';
     out += "SubVersion\t" + std::to_string(header.SubVersion) + '\n';
     out += std::string("PackageFlags\t") + flags + '\t' + psDumpEscape(psAnsiToWx(names)) + '\n';

@@ -1,7 +1,8 @@
 // Writes the seed packages of the fuzz targets into a directory: small valid
 // packages of every shape the reader and the pages know (names, imports in
 // packages, classes with members, data objects nested in groups, tables in
-// any order, loops and references outside the tables) and a few broken ones.
+// any order, loops and references outside the tables), packages of the
+// first versions, of Killing Floor and of Lineage II, and a few broken ones.
 //
 //   fuzz_write_seeds DIR
 
@@ -257,19 +258,66 @@ const std::vector<Seed>& Seeds()
                  b.Export(name).OfClass(sound).In(group).Flags(Standalone).Serial(2000);
              return w.Bytes();
          }},
+        // Packages of other kinds: the first versions, whose names end at a
+        // zero byte; Killing Floor's signature; Lineage II encryptions (the
+        // key of Ver121 comes from the file's name, which the fuzz targets
+        // choose: this one is right for a name that sums to 0x33, such as "3").
+        {"first-version.utx",
+         []
+         {
+             PackageWriter w = Textures();
+             w.Version = 61;
+             return w.Bytes();
+         }},
+        {"first-version-names.u",
+         []
+         {
+             PackageWriter w = Names();
+             w.Version = 63;
+             return w.Bytes();
+         }},
+        {"killing-floor.ukx",
+         []
+         {
+             PackageWriter w = Scripts();
+             w.Signature = 0x9E2A83C2;
+             w.Version = 128;
+             w.SubVersion = 29;
+             return w.Bytes();
+         }},
+        {"lineage-111.utx", [] { return Lineage2File(Textures().Bytes(), "111", 0xAC); }},
+        {"lineage-121.u", [] { return Lineage2File(Scripts().Bytes(), "121", 0x33); }},
         // Broken: each fails at a different check.
         {"broken-signature.u",
          []
          {
              PackageWriter w = Scripts();
-             w.Signature = 0x9E2A83C2;
+             w.Signature = 0x9E2A83C3;
              return w.Bytes();
          }},
         {"broken-version.u",
          []
          {
              PackageWriter w = Scripts();
-             w.Version = 67;
+             w.Version = 60;
+             return w.Bytes();
+         }},
+        {"broken-unreal3.upk",
+         []
+         {
+             PackageWriter w = Scripts();
+             w.Version = 867;
+             return w.Bytes();
+         }},
+        {"broken-lineage-413.ukx", [] { return Lineage2File(Scripts().Bytes(), "413", 0x5A); }},
+        {"broken-lineage-trailer.utx",
+         [] { return Lineage2File(Textures().Bytes(), "111", 0xAC, 7); }},
+        {"broken-first-version-name.u",
+         []
+         {
+             PackageWriter w = Names();
+             w.Version = 61;
+             w.Names[2].Text += std::string(10, 'y');
              return w.Bytes();
          }},
         {"broken-header.u", [] { return Cut(Scripts().Bytes(), 20); }},

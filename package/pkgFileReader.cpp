@@ -3,6 +3,7 @@
 #include "base/psException.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include <wx/filename.h>
@@ -37,7 +38,27 @@ void pkgFileReader::Open(const wxString& path)
     if (!m_file.Open(path, "rb"))
         throw exFail("Cannot open file");
     const wxFileOffset length = m_file.Length();
-    m_length = length > 0 ? static_cast<uint64_t>(length) : 0;
+    const uint64_t fileLength = length > 0 ? static_cast<uint64_t>(length) : 0;
+
+    uint8_t header[pkgEncryption::HeaderSize];
+    const size_t got = m_file.Read(header, sizeof header);
+    if (got < sizeof header && m_file.Error())
+        throw exFail(AtOffset("Read error at offset", 0));
+    m_encryption = pkgEncryption::Recognize(header, got, wxFileName(path).GetFullName());
+    if (m_encryption.IsOn())
+    {
+        // The trailer: a file too short to hold it holds no package.
+        const uint64_t around = pkgEncryption::HeaderSize + pkgEncryption::TrailerSize;
+        m_base = pkgEncryption::HeaderSize;
+        m_length = fileLength > around ? fileLength - around : 0;
+    }
+    else
+    {
+        m_base = 0;
+        m_length = fileLength;
+    }
+    if (!m_file.Seek(static_cast<wxFileOffset>(m_base)))
+        throw exFail(AtOffset("Cannot seek to offset", 0));
     m_buffer.resize(BufferSize);
     m_bufferStart = 0;
     m_bufferPos = 0;
@@ -51,7 +72,8 @@ void pkgFileReader::Seek(uint64_t position)
         m_bufferPos = static_cast<size_t>(position - m_bufferStart);
         return;
     }
-    if (!m_file.Seek(static_cast<wxFileOffset>(position)))
+    if (position > UINT64_MAX - m_base ||
+        !m_file.Seek(static_cast<wxFileOffset>(m_base + position)))
         throw exFail(AtOffset("Cannot seek to offset", position));
     m_bufferStart = position;
     m_bufferPos = 0;
@@ -75,19 +97,14 @@ void pkgFileReader::ReadSlow(uint8_t* destination, size_t count)
     // A read larger than the buffer goes straight to its destination.
     if (count > m_buffer.size())
     {
-        const uint64_t at = m_bufferStart;
-        const size_t got = m_file.Read(destination, count);
+        const size_t got = ReadFile(destination, count, m_bufferStart);
         m_bufferStart += got;
-        if (got < count && m_file.Error())
-            throw exFail(AtOffset("Read error at offset", at));
         if (got < count)
             throw exEndOfFile();
         return;
     }
-    const size_t got = m_file.Read(m_buffer.data(), m_buffer.size());
+    const size_t got = ReadFile(m_buffer.data(), m_buffer.size(), m_bufferStart);
     m_bufferLength = got;
-    if (got < m_buffer.size() && m_file.Error())
-        throw exFail(AtOffset("Read error at offset", m_bufferStart));
     if (got < count)
     {
         m_bufferPos = got;
@@ -95,6 +112,19 @@ void pkgFileReader::ReadSlow(uint8_t* destination, size_t count)
     }
     std::memcpy(destination, m_buffer.data(), count);
     m_bufferPos = count;
+}
+
+size_t pkgFileReader::ReadFile(uint8_t* destination, size_t count, uint64_t at)
+{
+    const uint64_t left = m_length > at ? m_length - at : 0;
+    const size_t wanted = static_cast<size_t>(std::min<uint64_t>(count, left));
+    const size_t got = wanted > 0 ? m_file.Read(destination, wanted) : 0;
+    if (got < wanted && m_file.Error())
+        throw exFail(AtOffset("Read error at offset", at));
+    if (const uint8_t key = m_encryption.Key)
+        for (size_t i = 0; i < got; ++i)
+            destination[i] ^= key;
+    return got;
 }
 
 uint64_t pkgFileReader::RecordsThatFit(uint64_t offset, uint32_t recordSize, uint64_t claimed) const

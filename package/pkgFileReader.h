@@ -1,5 +1,7 @@
 #pragma once
 
+#include "package/pkgEncryption.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -10,8 +12,13 @@
 
 // Buffered reading of a package file: every byte the program takes from a
 // package comes through here. Reads are exact: a read that needs more bytes
-// than the file holds from the current position throws "Unexpected EOF"
+// than the package holds from the current position throws "Unexpected EOF"
 // (exEndOfFile), and the position then stands at the end of what was there.
+//
+// Positions and the length are the package's own. In an encrypted file
+// (pkgEncryption) the package begins after the file's header and ends
+// before its trailer, and each buffer is decrypted as it is filled: nothing
+// but the buffer holds the file's bytes.
 class pkgFileReader
 {
 public:
@@ -20,13 +27,18 @@ public:
     pkgFileReader(const pkgFileReader&) = delete;
     pkgFileReader& operator=(const pkgFileReader&) = delete;
 
-    // Opens a regular file for reading at offset 0. A file that cannot be
-    // opened, or that is a pipe, a device or a directory, throws exFail; the
-    // file layer logs its own reason first.
+    // Opens a regular file for reading at package offset 0. A file that
+    // cannot be opened, or that is a pipe, a device or a directory, throws
+    // exFail; the file layer logs its own reason first. The file's first
+    // bytes tell how the package is stored (pkgEncryption::Recognize, whose
+    // failures pass through).
     void Open(const wxString& path);
     bool IsOpen() const { return m_file.IsOpened(); }
 
-    // The file's length in bytes (0 before Open).
+    // How the package is stored in the file.
+    const pkgEncryption& Encryption() const { return m_encryption; }
+
+    // The package's length in bytes (0 before Open).
     uint64_t Length() const { return m_length; }
     uint64_t Tell() const { return m_bufferStart + m_bufferPos; }
     // Moves to a position; throws exFail when the file layer cannot.
@@ -60,10 +72,16 @@ public:
 
 private:
     void ReadSlow(uint8_t* destination, size_t count);
+    // Reads up to count bytes from the file's position, which is the
+    // package's position at, no further than the package's end, and
+    // decrypts them; returns how many it read.
+    size_t ReadFile(uint8_t* destination, size_t count, uint64_t at);
 
     wxFFile m_file;
-    uint64_t m_length = 0;
-    // m_bufferStart is the file position of the buffer's first byte.
+    pkgEncryption m_encryption;
+    uint64_t m_base = 0;   // file offset of the package's first byte
+    uint64_t m_length = 0; // of the package
+    // m_bufferStart is the package position of the buffer's first byte.
     std::vector<uint8_t> m_buffer;
     uint64_t m_bufferStart = 0;
     size_t m_bufferPos = 0;

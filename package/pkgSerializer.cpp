@@ -44,11 +44,14 @@ void pkgSerializer::OpenFile(const wxString& path)
     m_reader.Open(FullPath);
 
     *this >> Header.Signature;
-    if (Header.Signature != Signature)
+    if (Header.Signature != Signature && Header.Signature != SignatureKillingFloor)
         throw exFail("Unknown Format");
     *this >> Header.Version;
     if (Header.Version < MinVersion)
         throw exFail("Unsupported Format");
+    if (Header.Version >= UnrealEngine3Version)
+        throw exFail(Format("Unsupported Format: Unreal Engine 3 package, version %u",
+                            static_cast<unsigned>(Header.Version)));
     *this >> Header.SubVersion >> Header.PackageFlags;
 
     *this >> Names.Info.Items >> Names.Info.Offset;
@@ -67,6 +70,18 @@ void pkgSerializer::OpenFile(const wxString& path)
 
     watch.Stop();
     wxLogMessage("%s %s", "pkgSerializer::OpenFile", watch.Text());
+}
+
+std::vector<std::string> pkgSerializer::DescribeKind() const
+{
+    std::vector<std::string> lines;
+    const pkgEncryption& encryption = GetEncryption();
+    if (encryption.IsOn())
+        lines.push_back(Format("Format: %s, key 0x%02X", encryption.Name.c_str(),
+                               static_cast<unsigned>(encryption.Key)));
+    if (Header.Signature != Signature)
+        lines.push_back(Format("Signature: 0x%08X", static_cast<unsigned>(Header.Signature)));
+    return lines;
 }
 
 template <class T> void pkgSerializer::ReadTable(T& table)
@@ -119,6 +134,11 @@ pkgSerializer& pkgSerializer::operator>>(pkgImportTable& table)
 
 pkgSerializer& pkgSerializer::operator>>(pkgNameItem& item)
 {
+    if (Header.Version < LengthPrefixedNames)
+    {
+        ReadTerminatedName(item);
+        return *this >> item.Flags;
+    }
     const size_t count = ReadNameLength();
     if (const uint8_t* at = m_reader.Peek(count))
     {
@@ -150,6 +170,43 @@ pkgSerializer& pkgSerializer::operator>>(pkgExportItem& item)
 pkgSerializer& pkgSerializer::operator>>(pkgImportItem& item)
 {
     return *this >> item.ClassPackage >> item.ClassName >> item.Package >> item.ObjectName;
+}
+
+void pkgSerializer::ReadTerminatedName(pkgNameItem& item)
+{
+    // The longest name is 253 characters and the zero byte, as with a length.
+    constexpr size_t Longest = 254;
+    const uint64_t start = Tell();
+    if (const uint8_t* at = m_reader.Peek(Longest))
+    {
+        // Straight from the reader's buffer into the name table's blocks.
+        if (const void* zero = std::memchr(at, 0, Longest))
+        {
+            const size_t count = static_cast<size_t>(static_cast<const uint8_t*>(zero) - at);
+            item.Name = Names.Texts.Add(reinterpret_cast<const char*>(at), count);
+            m_reader.Skip(count + 1);
+            return;
+        }
+    }
+    else
+    {
+        // Near the end of the buffer or of the file: byte by byte, so that
+        // the end of the file is met where the name runs into it.
+        char bytes[Longest];
+        for (size_t count = 0; count < Longest; ++count)
+        {
+            uint8_t byte;
+            *this >> byte;
+            if (byte == 0)
+            {
+                item.Name = Names.Texts.Add(bytes, count);
+                return;
+            }
+            bytes[count] = static_cast<char>(byte);
+        }
+    }
+    throw exFail(Format("Invalid name length (%d) at offset %d", static_cast<int>(Longest + 1),
+                        static_cast<int32_t>(start)));
 }
 
 // ---------------------------------------------------------------------------

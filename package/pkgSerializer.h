@@ -35,7 +35,14 @@ class pkgSerializer
 {
 public:
     static constexpr uint32_t Signature = 0x9E2A83C1;
-    static constexpr uint16_t MinVersion = 68;
+    // Killing Floor's packages: the same layout under another signature.
+    static constexpr uint32_t SignatureKillingFloor = 0x9E2A83C2;
+    static constexpr uint16_t MinVersion = 61;
+    // Names have a length in front from this version on; before it they end
+    // at a zero byte.
+    static constexpr uint16_t LengthPrefixedNames = 64;
+    // Unreal Engine 3 packages, whose header is another one.
+    static constexpr uint16_t UnrealEngine3Version = 200;
 
     pkgSerializer();
     ~pkgSerializer();
@@ -45,6 +52,14 @@ public:
     // The whole load of the file at path. Every failure is a standard
     // exception; the object is then fit only for destruction.
     void OpenFile(const wxString& path);
+
+    // How the package is stored in its file.
+    const pkgEncryption& GetEncryption() const { return m_reader.Encryption(); }
+    // The lines that tell what kind of file was opened where it is not a
+    // plain package with the usual signature: "Format: Lineage2Ver121, key
+    // 0xE3" for an encrypted one, "Signature: 0x9E2A83C2" for another
+    // signature; none for the usual kind.
+    std::vector<std::string> DescribeKind() const;
 
     const wxString& GetFileName() const { return FileName; }
     const wxString& GetFullPath() const { return FullPath; }
@@ -94,6 +109,8 @@ public:
 private:
     // The length field of a name string, checked: 1 to 254.
     size_t ReadNameLength();
+    // A name of the first versions: its bytes up to a zero byte, 254 at most.
+    void ReadTerminatedName(pkgNameItem& item);
     [[gnu::noinline]] void ReadCompactSlow(pkgCompactIndex& index);
     template <class T> void ReadTable(T& table);
 

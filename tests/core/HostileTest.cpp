@@ -51,16 +51,24 @@ protected:
 
 TEST_F(HostileTest, EveryCutOfAValidPackageFailsAtTheEnd)
 {
-    const std::vector<uint8_t> whole = Small().Bytes();
-    for (size_t size = 0; size < whole.size(); ++size)
+    // Plain, at the first version, and encrypted (where a cut file loses
+    // the end of the package to the trailer).
+    PackageWriter first = Small();
+    first.Version = 61;
+    const std::vector<uint8_t> plain = Small().Bytes();
+    for (const std::vector<uint8_t>& whole :
+         {plain, first.Bytes(), Lineage2File(plain, "111", 0xAC)})
     {
+        for (size_t size = 0; size < whole.size(); ++size)
+        {
+            pkgSerializer package;
+            EXPECT_EQ(Failure({whole.begin(), whole.begin() + static_cast<long>(size)}, package),
+                      "Unexpected EOF")
+                << size << " of " << whole.size();
+        }
         pkgSerializer package;
-        EXPECT_EQ(Failure({whole.begin(), whole.begin() + static_cast<long>(size)}, package),
-                  "Unexpected EOF")
-            << size;
+        EXPECT_EQ(Failure(whole, package), "");
     }
-    pkgSerializer package;
-    EXPECT_EQ(Failure(whole, package), "");
 }
 
 TEST_F(HostileTest, StrangeButLoadablePackagesShowEverything)

@@ -178,6 +178,81 @@ TEST_F(ReaderTest, NameEndsAtFirstZeroByteAndSkipsTheRest)
     EXPECT_EQ(names[2].Index, 2);
 }
 
+TEST_F(ReaderTest, TheFirstVersionsStoreNamesAsTheirVersionSays)
+{
+    // The same package at each version: before 64 its names end at a zero
+    // byte with no length in front, from 64 on they have their length.
+    const struct
+    {
+        uint16_t Version;
+        int32_t Prefix; // bytes in front of a name's characters
+    } cases[] = {{61, 0}, {63, 0}, {64, 1}, {67, 1}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Version);
+        PackageWriter writer;
+        writer.Version = c.Version;
+        const int32_t core = writer.Name("Core", 0x70010);
+        writer.Name("");
+        const int32_t texture = writer.Name(std::string(253, 'T'), 7);
+        const int32_t package = writer.Import(TestImport{core, core, 0, core});
+        writer.Export(TestExport{package, 0, 0, texture, 4, 10, 300});
+        auto loaded = Load(writer);
+        const auto& names = loaded->Names.Records;
+        ASSERT_EQ(names.size(), 3u);
+        EXPECT_EQ(names[0].Name, "Core");
+        EXPECT_EQ(names[0].Flags, 0x70010u);
+        EXPECT_EQ(names[1].Name, "");
+        EXPECT_EQ(names[2].Name, std::string(253, 'T'));
+        EXPECT_EQ(names[2].Flags, 7u);
+        EXPECT_EQ(names[1].Offset, 36 + c.Prefix + 5 + 4);
+        EXPECT_EQ(names[2].Offset, names[1].Offset + c.Prefix + 1 + 4);
+        // The longest name's length takes two bytes.
+        EXPECT_EQ(loaded->Names.Info.Size, 3 * 4u + 5 + 1 + 254 + (c.Prefix ? 1 + 1 + 2 : 0));
+        // The other tables follow, whole.
+        EXPECT_EQ(loaded->GetObjectPath(1), std::string(253, 'T'));
+        EXPECT_EQ(loaded->Exports.Records.at(0).SerialOffset.Value, 300);
+        EXPECT_EQ(loaded->GetObjectPath(-1), "Core");
+    }
+}
+
+TEST_F(ReaderTest, AZeroEndedNameTooLongOrCutByTheEnd)
+{
+    // The bytes of a name table of one name, at offset, in a version 61 file.
+    const auto oldNames = [](uint32_t offset, const std::vector<uint8_t>& stored)
+    {
+        PackageWriter writer;
+        writer.Version = 61;
+        writer.NameCount = 1;
+        writer.NameOffset = offset;
+        std::vector<uint8_t> bytes = writer.Bytes();
+        bytes.resize(offset, 0);
+        bytes.insert(bytes.end(), stored.begin(), stored.end());
+        return bytes;
+    };
+    std::vector<uint8_t> longest(253, 'x');
+    longest.push_back(0);
+    std::vector<uint8_t> tooLong(254, 'x');
+    tooLong.insert(tooLong.end(), {0, 1, 2, 3, 4});
+    // Where the reader's buffer holds the whole name and where it ends
+    // inside it (its buffer is 64 KiB).
+    for (uint32_t offset : {36u, 65536u - 100})
+    {
+        SCOPED_TRACE(offset);
+        std::vector<uint8_t> fits = longest;
+        PackageWriter::Put32(fits, 5);
+        auto package = Load(Save(oldNames(offset, fits)));
+        EXPECT_EQ(package->Names.Records.at(0).Name, std::string(253, 'x'));
+        EXPECT_EQ(package->Names.Records[0].Flags, 5u);
+
+        EXPECT_EQ(Failure(Save(oldNames(offset, tooLong))),
+                  "Invalid name length (255) at offset " + std::to_string(offset));
+        // A name that runs to the end of the file, and one whose flags do.
+        EXPECT_EQ(Failure(Save(oldNames(offset, {'a', 'b', 'c'}))), "Unexpected EOF");
+        EXPECT_EQ(Failure(Save(oldNames(offset, {'a', 0, 1, 2}))), "Unexpected EOF");
+    }
+}
+
 TEST_F(ReaderTest, HeaderChecks)
 {
     PackageWriter valid;
@@ -194,14 +269,38 @@ TEST_F(ReaderTest, HeaderChecks)
     foreign.Signature = 0x12345678;
     EXPECT_EQ(Failure(foreign), "Unknown Format");
 
+    // Killing Floor's signature reads as the usual one; its neighbours do not.
+    const std::pair<uint32_t, const char*> signatures[] = {
+        {0x9E2A83C2, ""}, {0x9E2A83C0, "Unknown Format"}, {0x9E2A83C3, "Unknown Format"}};
+    for (const auto& [signature, message] : signatures)
+    {
+        PackageWriter writer;
+        writer.Signature = signature;
+        EXPECT_EQ(Failure(writer), message) << signature;
+    }
+
     const std::pair<uint16_t, const char*> versions[] = {
-        {0, "Unsupported Format"}, {67, "Unsupported Format"}, {68, ""}, {65535, ""}};
+        {0, "Unsupported Format"},
+        {60, "Unsupported Format"},
+        {61, ""},
+        {68, ""},
+        {199, ""},
+        {200, "Unsupported Format: Unreal Engine 3 package, version 200"},
+        {867, "Unsupported Format: Unreal Engine 3 package, version 867"},
+        {65535, "Unsupported Format: Unreal Engine 3 package, version 65535"}};
     for (const auto& [version, message] : versions)
     {
         PackageWriter writer;
         writer.Version = version;
         EXPECT_EQ(Failure(writer), message) << version;
     }
+    // An Unreal Engine 3 package is refused before anything after its
+    // version is read.
+    PackageWriter udk;
+    udk.Version = 867;
+    const std::vector<uint8_t> udkBytes = udk.Bytes();
+    EXPECT_EQ(Failure(Save({udkBytes.begin(), udkBytes.begin() + 6})),
+              "Unsupported Format: Unreal Engine 3 package, version 867");
 
     PackageWriter fields;
     fields.Version = 127;
@@ -496,6 +595,40 @@ TEST_F(ReaderTest, FilesThatCannotBeRead)
         ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
         EXPECT_EQ(Failure(fifo), "Not a regular file");
         EXPECT_EQ(Failure("/dev/zero"), "Not a regular file");
+    }
+}
+
+TEST(SamplePackages, PackagesOfOtherKindsReadWhole)
+{
+    const std::string dir = SamplesDir();
+    if (dir.empty())
+        GTEST_SKIP() << "sample packages not found at ../shared/samples";
+    const struct
+    {
+        const char* File;
+        uint32_t Signature;
+        uint16_t Version, Licensee;
+        size_t Names, Exports, Imports;
+    } cases[] = {
+        {"ut99-Liquids.utx", 0x9E2A83C1, 61, 0, 73, 12, 28},
+        {"kf-ChatIcons.utx", 0x9E2A83C2, 128, 29, 60, 38, 5},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.File);
+        LogCapture log;
+        pkgSerializer package;
+        ASSERT_NO_THROW(package.OpenFile(dir + "/variants/" + c.File));
+        EXPECT_EQ(package.Header.Signature, c.Signature);
+        EXPECT_EQ(package.Header.Version, c.Version);
+        EXPECT_EQ(package.Header.SubVersion, c.Licensee);
+        EXPECT_EQ(package.Names.Records.size(), c.Names);
+        EXPECT_EQ(package.Exports.Records.size(), c.Exports);
+        EXPECT_EQ(package.Imports.Records.size(), c.Imports);
+        // Every name is a word, nothing read out of step.
+        wxRegEx word("^[A-Za-z0-9_]+$");
+        for (const pkgNameItem& name : package.Names.Records)
+            EXPECT_TRUE(word.Matches(wxString(std::string(name.Name)))) << name.Name;
     }
 }
 

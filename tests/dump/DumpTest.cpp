@@ -375,27 +375,81 @@ TEST_F(DumpTest, HeaderPrintsVersionsAndPackageFlagsWithTheirNames)
 {
     const struct
     {
+        uint32_t Signature;
         uint16_t Version;
         uint32_t Flags;
+        const char* Encryption; // the Lineage II version the file is encrypted with, if any
         const char* Text;
     } cases[] = {
-        {69, 0x8001, "Version\t69\nSubVersion\t3\nPackageFlags\t0x00008001\tAllowDownload, Need\n"},
-        {128, 0, "Version\t128\nSubVersion\t3\nPackageFlags\t0x00000000\t\n"},
-        {68, 0x80000104,
-         "Version\t68\nSubVersion\t3\nPackageFlags\t0x80000104\tServerSideOnly, #9, #32\n"},
+        {0x9E2A83C1, 69, 0x8001, nullptr,
+         "Signature\t0x9E2A83C1\nVersion\t69\nSubVersion\t3\n"
+         "PackageFlags\t0x00008001\tAllowDownload, Need\n"},
+        {0x9E2A83C2, 128, 0, nullptr,
+         "Signature\t0x9E2A83C2\nVersion\t128\nSubVersion\t3\nPackageFlags\t0x00000000\t\n"},
+        {0x9E2A83C1, 68, 0x80000104, nullptr,
+         "Signature\t0x9E2A83C1\nVersion\t68\nSubVersion\t3\n"
+         "PackageFlags\t0x80000104\tServerSideOnly, #9, #32\n"},
+        {0x9E2A83C1, 61, 0x1, "121",
+         "Signature\t0x9E2A83C1\nEncryption\tLineage2Ver121\nVersion\t61\nSubVersion\t3\n"
+         "PackageFlags\t0x00000001\tAllowDownload\n"},
+        {0x9E2A83C2, 128, 0, "111",
+         "Signature\t0x9E2A83C2\nEncryption\tLineage2Ver111\nVersion\t128\nSubVersion\t3\n"
+         "PackageFlags\t0x00000000\t\n"},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.Text);
         PackageWriter writer;
+        writer.Signature = c.Signature;
         writer.Version = c.Version;
         writer.SubVersion = 3;
         writer.PackageFlags = c.Flags;
-        const DumpRun run = RunDump({"--header", writer.Write(m_dir.File("header.u"))});
+        const std::string path = m_dir.File("header.u");
+        // Ver111's key is 0xAC; Ver121's, for "header.u", 0x30C modulo 256.
+        if (c.Encryption)
+            WriteFile(path, Lineage2File(writer.Bytes(), c.Encryption,
+                                         std::string(c.Encryption) == "111" ? 0xAC : 0x0C));
+        else
+            writer.Write(path);
+        const DumpRun run = RunDump({"--header", path});
         EXPECT_EQ(run.Status, 0);
         EXPECT_EQ(run.Out, c.Text);
         EXPECT_EQ(run.Err, "");
     }
+}
+
+// Every page and tree of an encrypted copy of the fixture prints as the
+// fixture's; --verbose tells the kind of file after the timing lines.
+TEST_F(DumpTest, AnEncryptedPackagePrintsAsThePlainOne)
+{
+    // "engine.u" in lower case sums to 0x319: its key is 0x19.
+    const std::string encrypted = m_dir.File("ENGINE.U");
+    const std::string package = ReadWholeFile(m_package);
+    WriteFile(encrypted, Lineage2File({package.begin(), package.end()}, "121", 0x19));
+    const std::vector<std::vector<std::string>> requests = {
+        {}, {"--tree", "exports", "--mode", "4"}, {"--tree", "imports"}};
+    for (std::vector<std::string> args : requests)
+    {
+        const DumpRun plain = Dump(args);
+        args.push_back(encrypted);
+        const DumpRun run = RunDump(args);
+        EXPECT_EQ(run.Status, 0);
+        EXPECT_EQ(run.Err, "");
+        EXPECT_EQ(run.Out, plain.Out);
+        EXPECT_FALSE(run.Out.empty());
+    }
+
+    const std::vector<std::string> lines = Lines(RunDump({"--verbose", "--header", encrypted}).Err);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2].rfind("pkgSerializer::OpenFile ", 0), 0u);
+    EXPECT_EQ(lines.back(), "Format: Lineage2Ver121, key 0x19");
+
+    // A Killing Floor package: the signature is told.
+    PackageWriter killingFloor;
+    killingFloor.Signature = 0x9E2A83C2;
+    const DumpRun kf = RunDump({"--verbose", killingFloor.Write(m_dir.File("kf.u"))});
+    EXPECT_EQ(kf.Status, 0);
+    EXPECT_EQ(Lines(kf.Err).back(), "Signature: 0x9E2A83C2");
 }
 
 TEST_F(DumpTest, APackageThatDoesNotLoadGivesTheWindowsErrorLineAndStatus1)
@@ -403,12 +457,16 @@ TEST_F(DumpTest, APackageThatDoesNotLoadGivesTheWindowsErrorLineAndStatus1)
     PackageWriter wrongSignature;
     wrongSignature.Signature = 0x12345678;
     PackageWriter oldVersion;
-    oldVersion.Version = 61;
+    oldVersion.Version = 60;
+    PackageWriter unreal3;
+    unreal3.Version = 867;
     std::vector<uint8_t> truncated = PackageWriter().Bytes();
     truncated.resize(20);
     WriteFile(m_dir.File("truncated.u"), truncated);
     wrongSignature.Write(m_dir.File("signature.u"));
     oldVersion.Write(m_dir.File("version.u"));
+    unreal3.Write(m_dir.File("udk.upk"));
+    WriteFile(m_dir.File("rsa.utx"), Lineage2File(PackageWriter().Bytes(), "413", 0));
 
     const struct
     {
@@ -418,6 +476,9 @@ TEST_F(DumpTest, APackageThatDoesNotLoadGivesTheWindowsErrorLineAndStatus1)
         {{"signature.u"}, "signature.u -- Unknown Format\n"},
         {{"--page", "names", "version.u"}, "version.u -- Unsupported Format\n"},
         {{"--header", "truncated.u"}, "truncated.u -- Unexpected EOF\n"},
+        {{"udk.upk"}, "udk.upk -- Unsupported Format: Unreal Engine 3 package, version 867\n"},
+        {{"--verbose", "--header", "rsa.utx"},
+         "rsa.utx -- Lineage2Ver413: encrypted with RSA, not supported\n"},
         {{m_dir.File("signature.u")}, m_dir.File("signature.u") + " -- Unknown Format\n"},
     };
     for (const auto& c : cases)
@@ -574,6 +635,8 @@ TEST_F(DumpTest, TimingLinesShowOnlyWhenVerbose)
     EXPECT_EQ(verbose.Status, 0);
     EXPECT_EQ(verbose.Out, quiet.Out);
     const std::vector<std::string> lines = Lines(verbose.Err);
+    // A plain package with the usual signature: the timing lines alone.
+    EXPECT_EQ(lines.back().rfind("pkgSerializer::OpenFile ", 0), 0u) << verbose.Err;
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
                             [](const std::string& line)
                             { return line.rfind("pkgSerializer::OpenFile ", 0) == 0; }))
@@ -597,7 +660,10 @@ TEST(DumpSamples, EverySampleDumpsEveryPageLineForLine)
 
         const DumpRun header = RunDump({"--header", path});
         EXPECT_EQ(header.Status, 0);
-        EXPECT_EQ(FirstLine(header.Out), "Version\t" + std::to_string(package.Header.Version));
+        char signature[32];
+        std::snprintf(signature, sizeof signature, "Signature\t0x%08X", package.Header.Signature);
+        EXPECT_EQ(Lines(header.Out).at(0), signature);
+        EXPECT_EQ(Lines(header.Out).at(1), "Version\t" + std::to_string(package.Header.Version));
 
         const DumpRun run = RunDump({path});
         ASSERT_EQ(run.Status, 0) << run.Err;

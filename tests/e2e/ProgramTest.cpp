@@ -300,6 +300,31 @@ INSTANTIATE_TEST_SUITE_P(Ways, OpenAndLeave, ::testing::Values(Leave::FileExit, 
                          [](const ::testing::TestParamInfo<Leave>& info)
                          { return info.param == Leave::FileExit ? "FileExit" : "CloseBox"; });
 
+TEST_F(Pakscope, AnEncryptedPackageTellsItsKindAfterTheOpenLine)
+{
+    // Lineage II's Ver121: XORed with the sum of the lower-cased name's
+    // characters, 0x2BC for "small.u".
+    const std::string plain = ReadWholeFile(SmallPackage(m_dir.File("plain.u")));
+    const std::string package = m_dir.File("SMALL.U");
+    WriteFile(package, Lineage2File({plain.begin(), plain.end()}, "121", 0xBC));
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(OpenThroughDialog(package));
+    EXPECT_TRUE(WaitUntil([&] { return WindowName(m_main) == "SMALL.U"; }))
+        << "title: " << WindowName(m_main);
+    ASSERT_TRUE(Exit());
+
+    std::vector<std::string> expected = StartLines();
+    for (const char* label :
+         {"operator`>>'", "operator`>>'", "pkgExportTable::InitTable", "operator`>>'",
+          "pkgImportTable::InitTable", "pkgSerializer::OpenFile"})
+        expected.push_back(Quote(label) + " " + ms);
+    expected.push_back("Open: " + ms + " " + Quote(package));
+    expected.push_back("Format: Lineage2Ver121, key 0xBC");
+    expected.push_back("Close: " + ms);
+    expected.push_back("");
+    EXPECT_TRUE(LinesMatch(LogFile(), expected));
+}
+
 TEST_F(Pakscope, FileThatIsNoPackageGivesOneErrorLine)
 {
     // The extension of a package, the bytes of a text.

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/regex.h>
@@ -57,8 +59,10 @@ TEST_F(FrameTest, StartUpState)
 {
     EXPECT_EQ(m_frame->GetTitle(), "Pakscope");
     EXPECT_EQ(m_frame->GetName(), "wxPakscopeFrame");
-    EXPECT_EQ(m_frame->GetStatusBar()->GetFieldsCount(), 1);
+    // The path, and the version and licensee version of the open package.
+    EXPECT_EQ(m_frame->GetStatusBar()->GetFieldsCount(), 2);
     EXPECT_EQ(m_frame->GetStatusBar()->GetStatusText(0), "");
+    EXPECT_EQ(m_frame->GetStatusBar()->GetStatusText(1), "");
     EXPECT_EQ(m_frame->GetStatusBar()->GetName(), "status_line");
     EXPECT_EQ(m_frame->GetPackage(), nullptr);
     EXPECT_EQ(m_frame->GetNotebook()->GetPageCount(), 0u);
@@ -195,7 +199,9 @@ TEST_F(FrameTest, OpeningAPackage)
     ASSERT_NE(m_frame->GetPackage(), nullptr);
     EXPECT_EQ(m_frame->GetTitle(), "Engine.u");
     EXPECT_EQ(m_frame->GetStatusBar()->GetStatusText(0), path);
+    EXPECT_EQ(m_frame->GetStatusBar()->GetStatusText(1), "Version 69, licensee 0");
 
+    // A plain package with the usual signature: no line on its kind.
     std::vector<std::string> lines = LogLines(m_frame);
     lines.erase(lines.begin(), lines.begin() + static_cast<long>(before));
     ASSERT_EQ(lines.size(), 7u);
@@ -209,6 +215,97 @@ TEST_F(FrameTest, OpeningAPackage)
         EXPECT_EQ(WithoutTimeStamp(lines[i]).rfind(labels[i], 0), 0u) << lines[i];
     EXPECT_TRUE(wxRegEx("^Open: [0-9]+\\.[0-9]{2}ms (.*)$").Matches(WithoutTimeStamp(lines[6])));
     EXPECT_EQ(WithoutTimeStamp(lines[6]).substr(WithoutTimeStamp(lines[6]).find("ms ") + 3), path);
+}
+
+TEST_F(FrameTest, PackagesOfOtherKindsTellTheirKindAfterTheOpen)
+{
+    const struct
+    {
+        const char* File;
+        uint32_t Signature;
+        uint16_t Version, Licensee;
+        const char* Encryption; // the Lineage II version, if any
+        uint8_t Key;
+        std::vector<std::string> Kind;
+        const char* Status;
+    } cases[] = {
+        {"ChatIcons.utx",
+         0x9E2A83C2,
+         128,
+         29,
+         nullptr,
+         0,
+         {"Signature: 0x9E2A83C2"},
+         "Version 128, licensee 29"},
+        {"Liquids.utx", 0x9E2A83C1, 61, 0, nullptr, 0, {}, "Version 61, licensee 0"},
+        // "engine.u" sums to 0x319.
+        {"ENGINE.U",
+         0x9E2A83C1,
+         123,
+         0,
+         "121",
+         0x19,
+         {"Format: Lineage2Ver121, key 0x19"},
+         "Version 123, licensee 0"},
+        {"Engine.u",
+         0x9E2A83C2,
+         128,
+         29,
+         "111",
+         0xAC,
+         {"Format: Lineage2Ver111, key 0xAC", "Signature: 0x9E2A83C2"},
+         "Version 128, licensee 29"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.File);
+        PackageWriter writer;
+        writer.Signature = c.Signature;
+        writer.Version = c.Version;
+        writer.SubVersion = c.Licensee;
+        const int32_t core = writer.Import(
+            TestImport{writer.Name("Core"), writer.Name("Package"), 0, writer.Name("Core")});
+        writer.Export(TestExport{core, 0, 0, writer.Name("Water"), 0x4, 4, 100});
+        const std::string path = m_dir.File(c.File);
+        if (c.Encryption)
+            WriteFile(path, Lineage2File(writer.Bytes(), c.Encryption, c.Key));
+        else
+            writer.Write(path);
+        const size_t before = LogLines(m_frame).size();
+        Open(path);
+        ASSERT_NE(m_frame->GetPackage(), nullptr);
+        EXPECT_EQ(m_frame->GetTitle(), c.File);
+        EXPECT_EQ(m_frame->GetStatusBar()->GetStatusText(0), path);
+        EXPECT_EQ(m_frame->GetStatusBar()->GetStatusText(1), c.Status);
+        auto* exports = dynamic_cast<psListPage*>(m_frame->GetNotebook()->GetPage(2));
+        ASSERT_NE(exports, nullptr);
+        EXPECT_EQ(exports->GetFilterCtrl()->GetList()->GetItemText(0, psExportColumns::ObjectName),
+                  "Water");
+
+        // The lines after the "Open:" line, up to the end of the log.
+        std::vector<std::string> texts;
+        const std::vector<std::string> lines = LogLines(m_frame);
+        for (size_t i = before; i < lines.size(); ++i)
+            texts.push_back(WithoutTimeStamp(lines[i]));
+        const auto open =
+            std::find_if(texts.begin(), texts.end(),
+                         [](const std::string& text) { return text.rfind("Open: ", 0) == 0; });
+        ASSERT_NE(open, texts.end());
+        EXPECT_EQ(std::vector<std::string>(open + 1, texts.end()), c.Kind);
+    }
+
+    // A Lineage II file of another encryption fails as any file that does
+    // not load.
+    const std::string rsa = m_dir.File("Monsters.ukx");
+    WriteFile(rsa, Lineage2File(PackageWriter().Bytes(), "413", 0));
+    const size_t before = LogLines(m_frame).size();
+    Open(rsa);
+    EXPECT_EQ(m_frame->GetPackage(), nullptr);
+    EXPECT_EQ(m_frame->GetStatusBar()->GetStatusText(1), "");
+    const std::vector<std::string> lines = LogLines(m_frame);
+    ASSERT_EQ(lines.size(), before + 5);
+    EXPECT_EQ(WithoutTimeStamp(lines[before + 2]),
+              "Error: " + rsa + " -- Lineage2Ver413: encrypted with RSA, not supported");
 }
 
 TEST_F(FrameTest, OpeningASecondPackageClosesTheFirstBeforeReading)
@@ -258,6 +355,7 @@ TEST_F(FrameTest, AFailedOpenIsOneErrorLineAndLeavesNoPackage)
     EXPECT_EQ(m_frame->GetPackage(), nullptr);
     EXPECT_EQ(m_frame->GetTitle(), "Pakscope");
     EXPECT_EQ(m_frame->GetStatusBar()->GetStatusText(0), "");
+    EXPECT_EQ(m_frame->GetStatusBar()->GetStatusText(1), "");
     EXPECT_EQ(m_frame->GetNotebook()->GetPageCount(), 0u);
     const std::vector<std::string> lines = LogLines(m_frame);
     ASSERT_EQ(lines.size(), before + 5);

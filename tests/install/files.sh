@@ -71,4 +71,4 @@ dump=$top/bin/pakscope-dump
     fail "pakscope-dump --version prints '$("$dump" --version)', not version $version"
 "$sample_package" "$scratch/DemoGame.u"
 header=$("$dump" --header "$scratch/DemoGame.u") || fail "pakscope-dump cannot read the sample package"
-[[ $header == Version$'\t'69$'\n'* ]] || fail "pakscope-dump --header printed: $header"
+[[ $header == Signature$'\t'0x9E2A83C1$'\n'Version$'\t'69$'\n'* ]] || fail "pakscope-dump --header printed: $header"

@@ -109,6 +109,32 @@ TEST(MemoryBound, OpeningCostsAFixedMultipleOfTheFile)
     }
 }
 
+TEST(MemoryBound, AnEncryptedPackageIsDecryptedWithoutACopy)
+{
+    // Small tables, then 48 MiB of serial data: opening it must cost what
+    // the tables cost, not the size of the file.
+    TempDir dir;
+    LogCapture quiet;
+    PackageWriter writer;
+    const int32_t name = writer.Name("Big");
+    writer.Export(TestExport{0, 0, 0, name, 4, 48 << 20, 0x100});
+    std::vector<uint8_t> bytes = writer.Bytes();
+    bytes.resize(bytes.size() + (48u << 20), 0x55);
+    const std::string path = dir.File("big.utx");
+    WriteFile(path, Lineage2File(bytes, "111", 0xAC));
+    bytes = {};
+
+    AllocationCounter::ResetPeak();
+    const size_t before = AllocationCounter::Current();
+    {
+        pkgSerializer package;
+        package.OpenFile(path);
+        EXPECT_TRUE(package.GetEncryption().IsOn());
+        PackagePages pages = BuildPages(package);
+    }
+    EXPECT_LE(AllocationCounter::Peak() - before, Constant);
+}
+
 TEST(MemoryBound, CountsInTheHeaderReserveNothing)
 {
     // A header claims four billion records of each kind in a 36-byte file.

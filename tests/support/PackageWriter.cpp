@@ -73,7 +73,8 @@ std::vector<uint8_t> PackageWriter::Bytes() const
     for (const TestName& name : Names)
     {
         const auto stored = static_cast<int32_t>(name.Text.size() + (name.Terminated ? 1 : 0));
-        PutCompact(names, name.Length.value_or(stored));
+        if (Version >= 64)
+            PutCompact(names, name.Length.value_or(stored));
         names.insert(names.end(), name.Text.begin(), name.Text.end());
         if (name.Terminated)
             names.push_back(0);
@@ -150,4 +151,17 @@ void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes)
         throw std::runtime_error("cannot write " + path);
     file.write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<uint8_t> Lineage2File(const std::vector<uint8_t>& package, const std::string& version,
+                                  uint8_t key, size_t trailerSize)
+{
+    std::vector<uint8_t> file;
+    for (char c : "Lineage2Ver" + version)
+        PackageWriter::Put16(file, static_cast<uint8_t>(c));
+    for (uint8_t byte : package)
+        file.push_back(byte ^ key);
+    for (size_t i = 0; i < trailerSize; ++i)
+        file.push_back(static_cast<uint8_t>(0xA0 + i));
+    return file;
 }

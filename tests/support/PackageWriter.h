@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+// A name record. From version 64 on it is stored with its length in front;
+// before, as its bytes and the zero byte alone.
 struct TestName
 {
     std::string Text; // bytes of the name
@@ -94,3 +96,9 @@ public:
 };
 
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
+
+// A package stored as Lineage II stores it: the 28-byte UTF-16LE header
+// "Lineage2Ver" and the three characters of version, every package byte
+// XORed with key, then a trailer of trailerSize bytes.
+std::vector<uint8_t> Lineage2File(const std::vector<uint8_t>& package, const std::string& version,
+                                  uint8_t key, size_t trailerSize = 20);

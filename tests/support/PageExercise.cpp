@@ -4,18 +4,28 @@
 #include "views/psPageSet.h"
 #include "views/psTreeWalk.h"
 
+#include <functional>
+#include <string>
+
 namespace
 {
+using CellSink = std::function<void(const std::string&)>;
+
 // Every node of a view as the expanded page shows it, every cell of each.
-size_t Walk(psListModel& model, const psPageInfo& page, psTreeNode& root)
+size_t Walk(psListModel& model, const psPageInfo& page, psTreeNode& root, const CellSink& sink)
 {
     size_t cells = 0;
     const int columns = static_cast<int>(model.GetColumns().size());
     psWalkExpandedTree(model, root, page.MainColumn,
-                       [&](psTreeNode& node, int)
+                       [&](psTreeNode& node, int depth)
                        {
                            for (int column = 0; column < columns; ++column, ++cells)
-                               psNodeText(model, node, column, page.MainColumn);
+                           {
+                               const std::string text =
+                                   psNodeText(model, node, column, page.MainColumn);
+                               if (sink)
+                                   sink(std::to_string(depth) + ' ' + text);
+                           }
                        });
     return cells;
 }
@@ -45,7 +55,9 @@ PackagePages BuildPages(const pkgSerializer& package)
     return pages;
 }
 
-size_t ProduceEverything(const pkgSerializer& package)
+namespace
+{
+size_t Produce(const pkgSerializer& package, const CellSink& sink)
 {
     size_t cells = 0;
     PackagePages pages = BuildPages(package);
@@ -54,7 +66,11 @@ size_t ProduceEverything(const pkgSerializer& package)
         const int columns = static_cast<int>(model->GetColumns().size());
         for (int row = 0; row < model->VisibleCount(); ++row)
             for (int column = 0; column < columns; ++column, ++cells)
-                model->GetCellText(row, column);
+            {
+                const std::string text = model->GetCellText(row, column);
+                if (sink)
+                    sink(text);
+            }
         for (int column = 0; column < columns; ++column)
             model->SortBy(column, false);
     }
@@ -62,6 +78,19 @@ size_t ProduceEverything(const pkgSerializer& package)
     psListModel* models[] = {pages.ExportTreeModel.get(), pages.ImportTreeModel.get()};
     for (size_t t = 0; t < trees.size(); ++t)
         for (int view = 0; view < static_cast<int>(trees[t]->ViewNames().size()); ++view)
-            cells += Walk(*models[t], *trees[t], *trees[t]->BuildTree(package, view));
+            cells += Walk(*models[t], *trees[t], *trees[t]->BuildTree(package, view), sink);
     return cells;
+}
+} // namespace
+
+size_t ProduceEverything(const pkgSerializer& package)
+{
+    return Produce(package, nullptr);
+}
+
+std::vector<std::string> EveryCellText(const pkgSerializer& package)
+{
+    std::vector<std::string> texts;
+    Produce(package, [&](const std::string& text) { texts.push_back(text); });
+    return texts;
 }

@@ -7,6 +7,7 @@
 #include "controls/psTreeNode.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class pkgSerializer;
@@ -28,3 +29,8 @@ PackagePages BuildPages(const pkgSerializer& package);
 // walking each tree whole and sorting every level; returns the number of
 // cells produced.
 size_t ProduceEverything(const pkgSerializer& package);
+
+// The texts of the cells ProduceEverything asks for, in its order (a tree
+// cell after its node's depth and a blank): two packages that show the same
+// have the same texts.
+std::vector<std::string> EveryCellText(const pkgSerializer& package);

@@ -73,11 +73,15 @@ std::vector<std::string> SampleFiles()
     const std::string dir = SamplesDir();
     if (dir.empty())
         return files;
-    for (const auto& entry : fs::directory_iterator(dir))
+    for (const fs::path& folder : {fs::path(dir), fs::path(dir) / "variants"})
     {
-        const std::string ext = entry.path().extension().string();
-        if (entry.is_regular_file() && ext != ".md")
-            files.push_back(entry.path().string());
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(folder, error))
+        {
+            const std::string ext = entry.path().extension().string();
+            if (entry.is_regular_file() && ext != ".md")
+                files.push_back(entry.path().string());
+        }
     }
     std::sort(files.begin(), files.end());
     return files;

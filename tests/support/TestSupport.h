@@ -52,7 +52,8 @@ private:
 };
 
 // The sample packages beside the project (../shared/samples from the project
-// root), or an empty text where they are absent.
+// root, and its variants/ folder of packages of other kinds), or an empty
+// text where they are absent.
 std::string SamplesDir();
 std::vector<std::string> SampleFiles();
 

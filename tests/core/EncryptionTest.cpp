@@ -1,0 +1,195 @@
+// Lineage II files: the package behind the 28-byte header, XORed with its
+// key, before a 20-byte trailer, read as the plain package would be.
+
+#include "package/pkgFlags.h"
+#include "package/pkgSerializer.h"
+#include "support/PackageBuilder.h"
+#include "support/PageExercise.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class EncryptionTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { BuildFlagTables(); }
+
+    // A package of classes, members, groups and imports.
+    static PackageWriter Scripts(uint32_t signature = 0x9E2A83C1)
+    {
+        PackageWriter w;
+        w.Signature = signature;
+        w.Version = 127;
+        w.SubVersion = 29;
+        w.PackageFlags = 0x1;
+        PackageBuilder b(w);
+        const int32_t core = b.ImportPackage("Core");
+        const int32_t engine = b.ImportPackage("Engine");
+        const int32_t intProperty = b.ImportClass(core, "IntProperty");
+        const int32_t function = b.ImportClass(core, "Function");
+        const int32_t actor = b.ImportClass(engine, "Actor");
+        const int32_t texture = b.ImportClass(engine, "Texture");
+        const int32_t weapon = b.Export(0, actor, 0, "Weapon", PackageBuilder::Standalone, 400);
+        b.Export(intProperty, 0, weapon, "AmmoCount", PackageBuilder::Member, 18);
+        b.Export(function, 0, weapon, "Fire", PackageBuilder::Member, 80);
+        b.Export(0, weapon, 0, "Rifle", PackageBuilder::Standalone, 300);
+        const int32_t group = b.Export(0, 0, 0, "Skins", PackageBuilder::Member, 0);
+        b.Export(texture, 0, group, "Camo", PackageBuilder::Standalone, 70000);
+        return w;
+    }
+
+    std::string Save(const std::vector<uint8_t>& bytes, const std::string& name)
+    {
+        const std::string path = m_dir.File(name);
+        WriteFile(path, bytes);
+        return path;
+    }
+
+    // The what() text of the failure of loading the bytes; empty when they load.
+    std::string Failure(const std::vector<uint8_t>& bytes, const std::string& name = "l2.utx")
+    {
+        pkgSerializer package;
+        try
+        {
+            package.OpenFile(Save(bytes, name));
+        }
+        catch (const std::exception& e)
+        {
+            return e.what();
+        }
+        return "";
+    }
+
+    LogCapture m_quiet; // the reader's timing lines
+    TempDir m_dir;
+};
+
+TEST_F(EncryptionTest, EncryptedPackagesShowWhatThePlainOneShows)
+{
+    const struct
+    {
+        const char* Version;
+        const char* File;
+        uint8_t Key;
+        uint32_t Signature;
+    } cases[] = {
+        {"111", "Weapons.u", 0xAC, 0x9E2A83C1},
+        {"111", "WEAPONS.U", 0xAC, 0x9E2A83C1},
+        // The sum of the characters of the name in lower case, modulo 256.
+        {"121", "engine.u", 0x19, 0x9E2A83C1},
+        {"121", "ENGINE.U", 0x19, 0x9E2A83C1},
+        {"121", "Engine.u", 0x19, 0x9E2A83C1},
+        {"121", "KeyAAF.utx", 0x00, 0x9E2A83C1},
+        {"121", "engine.u", 0x19, 0x9E2A83C2},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.Version) + " " + c.File);
+        const std::vector<uint8_t> bytes = Scripts(c.Signature).Bytes();
+        pkgSerializer plain;
+        plain.OpenFile(Save(bytes, "plain.u"));
+        pkgSerializer encrypted;
+        ASSERT_NO_THROW(encrypted.OpenFile(Save(Lineage2File(bytes, c.Version, c.Key), c.File)));
+
+        EXPECT_EQ(encrypted.GetEncryption().Name, std::string("Lineage2Ver") + c.Version);
+        EXPECT_EQ(encrypted.GetEncryption().Key, c.Key);
+        EXPECT_FALSE(plain.GetEncryption().IsOn());
+        char format[64];
+        std::snprintf(format, sizeof format, "Format: Lineage2Ver%s, key 0x%02X", c.Version, c.Key);
+        std::vector<std::string> kind = {format};
+        if (c.Signature != 0x9E2A83C1)
+            kind.push_back("Signature: 0x9E2A83C2");
+        EXPECT_EQ(encrypted.DescribeKind(), kind);
+
+        EXPECT_EQ(encrypted.Header.Signature, c.Signature);
+        EXPECT_EQ(encrypted.Header.Version, 127);
+        EXPECT_EQ(encrypted.Header.SubVersion, 29);
+        // Offsets count from the package's first byte, as in the plain file.
+        for (size_t i = 0; i < plain.Names.Records.size(); ++i)
+            EXPECT_EQ(encrypted.Names.Records.at(i).Offset, plain.Names.Records[i].Offset);
+        for (size_t i = 0; i < 3; ++i)
+        {
+            EXPECT_EQ(encrypted.Tables.at(i).Offset, plain.Tables[i].Offset);
+            EXPECT_EQ(encrypted.Tables[i].Size, plain.Tables[i].Size);
+        }
+        const std::vector<std::string> cells = EveryCellText(plain);
+        EXPECT_GT(cells.size(), 300u);
+        EXPECT_EQ(EveryCellText(encrypted), cells);
+    }
+}
+
+TEST_F(EncryptionTest, APlainPackageTellsNothingOfItsKind)
+{
+    pkgSerializer plain;
+    plain.OpenFile(Save(Scripts().Bytes(), "plain.u"));
+    EXPECT_TRUE(plain.DescribeKind().empty());
+    pkgSerializer killingFloor;
+    killingFloor.OpenFile(Save(Scripts(0x9E2A83C2).Bytes(), "kf.u"));
+    EXPECT_EQ(killingFloor.DescribeKind(), std::vector<std::string>{"Signature: 0x9E2A83C2"});
+}
+
+TEST_F(EncryptionTest, EncryptionsThatAreNotReadAreNamed)
+{
+    const std::vector<uint8_t> bytes = Scripts().Bytes();
+    const std::pair<const char*, const char*> cases[] = {
+        {"413", "Lineage2Ver413: encrypted with RSA, not supported"},
+        {"411", "Lineage2Ver411: encrypted with RSA, not supported"},
+        {"414", "Lineage2Ver414: encrypted with RSA, not supported"},
+        {"212", "Lineage2Ver212: unknown encryption, not supported"},
+        {"120", "Lineage2Ver120: unknown encryption, not supported"},
+        {"1\t1", "Lineage2Ver1?1: unknown encryption, not supported"},
+    };
+    for (const auto& [version, message] : cases)
+        EXPECT_EQ(Failure(Lineage2File(bytes, version, 0xAC)), message) << version;
+}
+
+TEST_F(EncryptionTest, AHeaderOrATrailerCutShort)
+{
+    const std::vector<uint8_t> package = Scripts().Bytes();
+    const std::vector<uint8_t> file = Lineage2File(package, "111", 0xAC);
+    ASSERT_EQ(Failure(file), "");
+    // Cut inside the 28 bytes of the header.
+    for (size_t size = 1; size < 28; ++size)
+        EXPECT_EQ(Failure({file.begin(), file.begin() + static_cast<long>(size)}), "Unexpected EOF")
+            << size;
+    // The last 20 bytes are the trailer whatever they are: a trailer cut
+    // short takes bytes of the package with it.
+    for (size_t trailer = 0; trailer < 20; ++trailer)
+        EXPECT_EQ(Failure(Lineage2File(package, "111", 0xAC, trailer)), "Unexpected EOF")
+            << trailer;
+    // A header and a trailer, and no package between them.
+    EXPECT_EQ(Failure(Lineage2File({}, "121", 0)), "Unexpected EOF");
+    // A file that begins like the header and then leaves it is no Lineage
+    // II file.
+    EXPECT_EQ(Failure({'L', 0, 'i', 0, 'n', 0, 'E', 0, 1, 2, 3, 4}), "Unknown Format");
+}
+
+TEST_F(EncryptionTest, TheTrailerIsNotPackageData)
+{
+    // The import table comes last and its count claims two imports more:
+    // the 20 bytes after it hold two, as the plain file shows.
+    PackageWriter w = Scripts();
+    w.ImportCount = static_cast<uint32_t>(w.Imports.size() + 2);
+    const std::vector<uint8_t> package = w.Bytes();
+    std::vector<uint8_t> extra;
+    for (int i = 0; i < 2; ++i)
+    {
+        PackageWriter::PutCompact(extra, 0);
+        PackageWriter::PutCompact(extra, 0);
+        PackageWriter::Put32(extra, 0);
+        PackageWriter::PutCompact(extra, 0);
+    }
+    extra.resize(20, 0);
+
+    std::vector<uint8_t> plain = package;
+    plain.insert(plain.end(), extra.begin(), extra.end());
+    EXPECT_EQ(Failure(plain, "plain.u"), "");
+
+    std::vector<uint8_t> encrypted = Lineage2File(package, "111", 0xAC, 0);
+    for (uint8_t byte : extra)
+        encrypted.push_back(byte ^ 0xAC);
+    EXPECT_EQ(Failure(encrypted), "Unexpected EOF");
+}
+} // namespace
