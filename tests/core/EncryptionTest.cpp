@@ -31,12 +31,17 @@ protected:
         const int32_t function = b.ImportClass(core, "Function");
         const int32_t actor = b.ImportClass(engine, "Actor");
         const int32_t texture = b.ImportClass(engine, "Texture");
-        const int32_t weapon = b.Export(0, actor, 0, "Weapon", PackageBuilder::Standalone, 400);
-        b.Export(intProperty, 0, weapon, "AmmoCount", PackageBuilder::Member, 18);
-        b.Export(function, 0, weapon, "Fire", PackageBuilder::Member, 80);
-        b.Export(0, weapon, 0, "Rifle", PackageBuilder::Standalone, 300);
-        const int32_t group = b.Export(0, 0, 0, "Skins", PackageBuilder::Member, 0);
-        b.Export(texture, 0, group, "Camo", PackageBuilder::Standalone, 70000);
+        const int32_t weapon =
+            b.Export("Weapon").Extends(actor).Flags(PackageBuilder::Standalone).Serial(400);
+        b.Export("AmmoCount")
+            .OfClass(intProperty)
+            .In(weapon)
+            .Flags(PackageBuilder::Member)
+            .Serial(18);
+        b.Export("Fire").OfClass(function).In(weapon).Flags(PackageBuilder::Member).Serial(80);
+        b.Export("Rifle").Extends(weapon).Flags(PackageBuilder::Standalone).Serial(300);
+        const int32_t group = b.Export("Skins").Flags(PackageBuilder::Member);
+        b.Export("Camo").OfClass(texture).In(group).Flags(PackageBuilder::Standalone).Serial(70000);
         return w;
     }
 
