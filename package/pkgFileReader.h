@@ -25,6 +25,9 @@ public:
     // file layer logs its own reason first.
     void Open(const wxString& path);
     bool IsOpen() const { return m_file.IsOpened(); }
+    // Closes the file and gives back the buffer; reads then fail as at the
+    // end of the file.
+    void Close();
 
     // The file's length in bytes (0 before Open).
     uint64_t Length() const { return m_length; }
