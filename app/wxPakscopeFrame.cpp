@@ -50,6 +50,7 @@ wxPakscopeFrame::wxPakscopeFrame(wxWindow* parent, wxWindowID id, const wxString
     m_menuBar->Append(m_menuView, "&View");
     m_menuBar->Append(m_menuHelp, "&Help");
     SetMenuBar(m_menuBar);
+    AddSetCommands();
 
     m_statusBar = CreateStatusBar();
 
