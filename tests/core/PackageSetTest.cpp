@@ -233,6 +233,34 @@ TEST_F(PackageSetTest, OnlyGameFoldersBringTheirSiblings)
     EXPECT_EQ(resolver.FindPackageFiles("LOOSE").size(), 1u);
 }
 
+TEST(ResolverHostileTest, LoopsAndDeepNestingEndTheWalks)
+{
+    // Imports 0 and 1 enclose each other; exports 0 and 1 too; import 2
+    // lies 100 levels deep.
+    PackageWriter writer;
+    const int32_t a = writer.Name("A");
+    const int32_t b = writer.Name("B");
+    writer.Import({0, 0, -2, a});
+    writer.Import({0, 0, -1, b});
+    writer.Export({0, 0, 2, a, 0, 0, 0});
+    writer.Export({0, 0, 1, b, 0, 0, 0});
+    int32_t outer = 0;
+    for (int i = 0; i < 100; ++i)
+        outer = writer.Import({0, 0, outer, a});
+    TempDir dir;
+    std::string error;
+    const auto package = pkgPackageSet::LoadTables(writer.Write(dir.File("Loop.u")), error);
+    ASSERT_NE(package, nullptr) << error;
+    EXPECT_TRUE(pkgResolver::ImportPath(*package, 0).empty());
+    EXPECT_TRUE(pkgResolver::ImportPath(*package, 101).empty());
+    EXPECT_EQ(pkgResolver::FindExportByPath(*package, {"A", "B", "A", "B"}), -1);
+    pkgResolver resolver(nullptr);
+    const pkgDefinition looped = resolver.FindDefinition(*package, 0);
+    EXPECT_FALSE(looped.Found);
+    EXPECT_EQ(looped.Message, "The import has no path that could be followed");
+    EXPECT_EQ(resolver.Dependencies(*package).size(), 1u); // the outermost A of the deep chain
+}
+
 TEST_F(PackageSetTest, FindMatchesNamesAndClassesAsTheExportsPageFilters)
 {
     pkgPackageSet set;
