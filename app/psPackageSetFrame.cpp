@@ -1,12 +1,14 @@
 #include "app/psPackageSetFrame.h"
 
 #include "app/wxPakscopeFrame.h"
+#include "base/psStopwatch.h"
 #include "controls/psFilterListCtrl.h"
 #include "controls/psRegExOptions.h"
 #include "package/pkgPackageSet.h"
 #include "views/psSetColumns.h"
 
 #include <wx/button.h>
+#include <wx/log.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
@@ -116,6 +118,7 @@ bool psPackageSetFrame::RunFind()
 {
     if (!m_set)
         return false;
+    psStopwatch watch;
     std::vector<psFindHit> hits;
     wxString error;
     if (!psFindInSet(*m_set, m_findBox->GetValue(), m_classBox->GetValue(), GetRegExFlags(), hits,
@@ -130,6 +133,9 @@ bool psPackageSetFrame::RunFind()
     m_results->GetList()->Bind(wxEVT_LIST_ITEM_ACTIVATED, &psPackageSetFrame::OnResultActivated,
                                this);
     SetStatusText(wxString::Format("%zu found", m_hits.size()));
+    watch.Stop();
+    wxLogMessage("Find in Packages: %s %zu found for '%s'", watch.Text(), m_hits.size(),
+                 m_findBox->GetValue());
     return true;
 }
 

@@ -23,7 +23,7 @@
 
 namespace
 {
-const char* const Folders[] = {"System", "Textures", "Sounds", "StaticMeshes",
+const char* const Folders[] = {"System",     "Textures", "Sounds", "StaticMeshes",
                                "Animations", "Maps",     "Music"};
 
 // Resident memory of the process now, in MiB (VmRSS).
@@ -91,39 +91,49 @@ int main(int argc, char** argv)
 
     // One file after another, each read whole (header and tables) and let go.
     uint64_t tableBytes = 0;
-    const double sequential = Median(arguments.Runs, [&] {
-        return Timed([&] {
-            std::vector<wxString> files;
-            std::string error;
-            pkgPackageSet::ListPackageFiles(root, true, files, error);
-            tableBytes = 0;
-            for (const wxString& file : files)
-            {
-                pkgSerializer package;
-                package.OpenFile(pkgPackageSet::Join(root, file));
-                for (const pkgTableInfo& table : package.Tables)
-                    tableBytes += table.Size;
-            }
-        });
-    });
+    const double sequential =
+        Median(arguments.Runs,
+               [&]
+               {
+                   return Timed(
+                       [&]
+                       {
+                           std::vector<wxString> files;
+                           std::string error;
+                           pkgPackageSet::ListPackageFiles(root, true, files, error);
+                           tableBytes = 0;
+                           for (const wxString& file : files)
+                           {
+                               pkgSerializer package;
+                               package.OpenFile(pkgPackageSet::Join(root, file));
+                               for (const pkgTableInfo& table : package.Tables)
+                                   tableBytes += table.Size;
+                           }
+                       });
+               });
 
     // The same set on one thread: what keeping every package costs, apart
     // from the threads.
-    const double oneThread = Median(arguments.Runs, [&] {
-        pkgPackageSet set;
-        return Timed([&] { set.Load({root}, nullptr, 1); });
-    });
+    const double oneThread = Median(arguments.Runs,
+                                    [&]
+                                    {
+                                        pkgPackageSet set;
+                                        return Timed([&] { set.Load({root}, nullptr, 1); });
+                                    });
 
     double setMiB = 0;
-    const double parallel = Median(arguments.Runs, [&] {
-        const double before = ResidentMiB();
-        pkgPackageSet set;
-        const double ms = Timed([&] { set.Load({root}); });
-        setMiB = ResidentMiB() - before;
-        if (set.GetEntries().size() != static_cast<size_t>(packages))
-            std::fprintf(stderr, "only %zu packages loaded\n", set.GetEntries().size());
-        return ms;
-    });
+    const double parallel =
+        Median(arguments.Runs,
+               [&]
+               {
+                   const double before = ResidentMiB();
+                   pkgPackageSet set;
+                   const double ms = Timed([&] { set.Load({root}); });
+                   setMiB = ResidentMiB() - before;
+                   if (set.GetEntries().size() != static_cast<size_t>(packages))
+                       std::fprintf(stderr, "only %zu packages loaded\n", set.GetEntries().size());
+                   return ms;
+               });
 
     const double floor = sequential / cores;
     std::printf("| %d packages, %.1f MiB of files, %.1f MiB of tables, %u cores |\n", packages,

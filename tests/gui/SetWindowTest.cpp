@@ -113,6 +113,11 @@ TEST_F(SetWindowTest, OpenFolderListsThePackagesAndFindOpensAnExport)
     EXPECT_EQ(results->GetItemText(0, psFindColumns::Path), "Actor.Default");
     EXPECT_EQ(results->GetItemText(0, psFindColumns::Class), "Actor");
     EXPECT_EQ(results->GetItemText(0, psFindColumns::Export), "2");
+    const std::vector<std::string> log = LogLines(m_frame);
+    ASSERT_FALSE(log.empty());
+    EXPECT_TRUE(wxString::FromUTF8(WithoutTimeStamp(log.back()))
+                    .Matches("Find in Packages: *ms 1 found for '^default$'"))
+        << log.back();
 
     DoubleClick(results, 0);
     ASSERT_TRUE(Opened("Engine.u"));
