@@ -1,5 +1,7 @@
 #include "package/pkgPackageSet.h"
 
+#include "base/psStopwatch.h"
+
 #include <algorithm>
 #include <exception>
 #include <filesystem>
@@ -215,6 +217,9 @@ bool pkgPackageSet::Load(const std::vector<wxString>& folders, pkgSetProgress* p
     // thread then.
     if (wxThread::GetMainId() == 0)
         threads = 1;
+    // The reader's stopwatches learn the clock's rate on first use: let that
+    // happen here, before the workers share it.
+    const psStopwatch firstUse;
     if (threads <= 1)
     {
         work();
