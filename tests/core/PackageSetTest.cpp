@@ -233,6 +233,31 @@ TEST_F(PackageSetTest, OnlyGameFoldersBringTheirSiblings)
     EXPECT_EQ(resolver.FindPackageFiles("LOOSE").size(), 1u);
 }
 
+TEST(PackageSetSamples, TheSamplesFolderOpensAsASet)
+{
+    const std::string samples = SamplesDir();
+    if (samples.empty())
+        GTEST_SKIP() << "no sample packages in ../shared/samples beside the project";
+    pkgPackageSet set;
+    set.Load({samples});
+    size_t loaded = 0;
+    for (const pkgSetEntry& entry : set.GetEntries())
+    {
+        SCOPED_TRACE(entry.Path.utf8_string());
+        // The variants are kinds the reader does not take yet.
+        if (entry.RelativePath.StartsWith("variants/"))
+            continue;
+        ASSERT_NE(entry.Package, nullptr) << entry.Error;
+        LogCapture quiet;
+        pkgSerializer alone;
+        alone.OpenFile(entry.Path);
+        EXPECT_EQ(entry.Package->Exports.Records.size(), alone.Exports.Records.size());
+        EXPECT_EQ(entry.Package->Header.Version, alone.Header.Version);
+        ++loaded;
+    }
+    EXPECT_EQ(loaded, SampleFiles().size());
+}
+
 TEST(ResolverHostileTest, LoopsAndDeepNestingEndTheWalks)
 {
     // Imports 0 and 1 enclose each other; exports 0 and 1 too; import 2
