@@ -19,6 +19,7 @@
 #include <thread>
 
 #include <wx/dirdlg.h>
+#include <wx/filefn.h>
 #include <wx/progdlg.h>
 #include <wx/utils.h>
 
@@ -61,8 +62,8 @@ void wxPakscopeFrame::AddSetCommands()
 
 bool wxPakscopeFrame::ChooseFolder(wxString& path)
 {
-    wxDirDialog dialog(this, "Open Folder", wxEmptyString,
-                       wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
+    // It starts where the file dialog does: in the working directory.
+    wxDirDialog dialog(this, "Open Folder", wxGetCwd(), wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
     if (dialog.ShowModal() != wxID_OK)
         return false;
     path = dialog.GetPath();
