@@ -128,8 +128,8 @@ bool wxPakscopeFrame::OpenFolder(const wxString& folder)
     if (!m_setFrame)
         m_setFrame = new psPackageSetFrame(this);
     // The window lets go of the old set before it goes.
+    m_setFrame->ShowSet(set.get());
     m_set = std::move(set);
-    m_setFrame->ShowSet(m_set.get());
     m_setFrame->SetTitle("Packages - " + folder);
     m_setFrame->Show(true);
     m_setFrame->Raise();
