@@ -1,6 +1,7 @@
 #include "app/wxPakscopeFrame.h"
 
 #include "app/psLogWindow.h"
+#include "app/psPackageSetFrame.h"
 #include "base/psProduct.h"
 #include "base/psStopwatch.h"
 #include "controls/psFilterListCtrl.h"
@@ -50,6 +51,7 @@ wxPakscopeFrame::wxPakscopeFrame(wxWindow* parent, wxWindowID id, const wxString
     m_menuBar->Append(m_menuView, "&View");
     m_menuBar->Append(m_menuHelp, "&Help");
     SetMenuBar(m_menuBar);
+    AddSetCommands();
 
     // The path of the open package, and its version and licensee version.
     m_statusBar = CreateStatusBar(2);
@@ -190,6 +192,10 @@ void wxPakscopeFrame::OnClose(wxCloseEvent& event)
         m_log->Show(false);
     if (m_package)
         ClosePackage();
+    // The Packages window shows the set, which goes with us.
+    if (m_setFrame)
+        m_setFrame->Destroy();
+    m_setFrame = nullptr;
     // Detach the log target and delete it; its frame, a child of ours, goes
     // with us and writes the log file as it does.
     delete wxLog::SetActiveTarget(nullptr);

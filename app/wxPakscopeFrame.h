@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/psCommandIds.h"
+#include "package/pkgPackageSet.h"
 #include "package/pkgSerializer.h"
 
 #include <memory>
@@ -12,6 +13,9 @@
 
 class psLogWindow;
 class psNotebook;
+class psPackageSetFrame;
+class wxListEvent;
+class wxTreeEvent;
 
 // The main frame: menus, vertical tool bar, status bar, the package notebook
 // as its client area and the log window below it. It owns the open package
@@ -27,7 +31,18 @@ public:
     void OpenPackage(const wxString& path);
     void ClosePackage();
 
+    // Package sets (wxPakscopeFrameSet.cpp): open a folder as the set,
+    // showing the Packages window; open a package with an export (or -1
+    // for none) selected in the Exports page, false with the error logged;
+    // open the definition of an import of the open package, false with the
+    // reason in the status bar and the log.
+    bool OpenFolder(const wxString& folder);
+    bool OpenPackageAt(const wxString& path, int32_t exportIndex);
+    bool GoToDefinition(int32_t import);
+
     pkgSerializer* GetPackage() const { return m_package.get(); }
+    pkgPackageSet* GetPackageSet() const { return m_set.get(); }
+    psPackageSetFrame* GetSetFrame() const { return m_setFrame; }
     psNotebook* GetNotebook() const { return m_notebook; }
     psLogWindow* GetLog() const { return m_log; }
 
@@ -40,6 +55,8 @@ public:
 protected:
     // Asks the user for a package's path; false when the dialog was cancelled.
     virtual bool ChooseFile(wxString& path);
+    // Asks the user for a folder; false when the dialog was cancelled.
+    virtual bool ChooseFolder(wxString& path);
 
     void OnOpen(wxCommandEvent& event);
     void OnExit(wxCommandEvent& event);
@@ -49,6 +66,15 @@ protected:
     void OnClose(wxCloseEvent& event);
 
 private:
+    // The menu items and handlers of package sets.
+    void AddSetCommands();
+    void OnOpenFolder(wxCommandEvent& event);
+    void OnFindInSet(wxCommandEvent& event);
+    void OnDependencies(wxCommandEvent& event);
+    void OnListActivated(wxListEvent& event);
+    void OnTreeActivated(wxTreeEvent& event);
+    void SelectExport(int32_t exportIndex);
+
     wxMenuBar* m_menuBar;
     wxMenu* m_menuFile;
     wxMenu* m_menuView;
@@ -58,6 +84,8 @@ private:
     psNotebook* m_notebook;
     psLogWindow* m_log;                       // deleted by OnClose
     std::unique_ptr<pkgSerializer> m_package; // null while no package is open
+    std::unique_ptr<pkgPackageSet> m_set;     // null while no folder is open
+    psPackageSetFrame* m_setFrame = nullptr;  // made on first use; a child of ours
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -16,4 +16,10 @@ enum psCommandId
     ID_REGEX_BASIC,
     ID_REGEX_IGNORE_CASE,
     ID_REGEX_NO_BACKREFS,
+
+    // Package sets: File > Open Folder..., View > Find in Packages and
+    // View > Dependencies.
+    ID_OPEN_FOLDER,
+    ID_FIND_IN_SET,
+    ID_DEPENDENCIES,
 };

@@ -8,6 +8,7 @@
 #include <wx/dcbuffer.h>
 #include <wx/renderer.h>
 #include <wx/settings.h>
+#include <wx/treebase.h>
 
 psTreeRows::psTreeRows(psTreeList* owner)
     : wxScrolled<wxWindow>(owner, wxID_ANY, wxDefaultPosition, wxSize(200, 200),
@@ -156,8 +157,17 @@ void psTreeRows::OnLeftDown(wxMouseEvent& event)
 void psTreeRows::OnDoubleClick(wxMouseEvent& event)
 {
     const int line = LineAt(event.GetY());
-    if (line >= 0)
+    if (line >= 0 && !Activate(line))
         Toggle(line);
+}
+
+bool psTreeRows::Activate(int line)
+{
+    psTreeList& tree = *m_owner;
+    wxTreeEvent activated(wxEVT_TREE_ITEM_ACTIVATED, tree.GetId());
+    activated.SetEventObject(&tree);
+    activated.SetItem(tree.GetVisibleItem(static_cast<size_t>(line)));
+    return tree.ProcessWindowEvent(activated);
 }
 
 void psTreeRows::Toggle(int line)
@@ -233,7 +243,8 @@ void psTreeRows::OnKeyDown(wxKeyEvent& event)
         break;
     case WXK_RETURN:
     case WXK_NUMPAD_ENTER:
-        if (current >= 0 && tree.m_lines[static_cast<size_t>(current)].Item->m_hasChildren)
+        if (current >= 0 && !Activate(current) &&
+            tree.m_lines[static_cast<size_t>(current)].Item->m_hasChildren)
             Toggle(current);
         break;
     default:

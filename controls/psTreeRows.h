@@ -28,6 +28,10 @@ private:
     void OnKeyDown(wxKeyEvent& event);
     // Expands a collapsed line, collapses an expanded one.
     void Toggle(int line);
+    // Sends the tree's item-activated event for a line (double-click or
+    // Enter); whether a handler took it, in which case the line is not
+    // toggled.
+    bool Activate(int line);
 
     psTreeList* m_owner;
 };

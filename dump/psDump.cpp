@@ -2,6 +2,7 @@
 
 #include "base/psProduct.h"
 #include "controls/psListModel.h"
+#include "dump/psDumpSet.h"
 #include "package/pkgFlags.h"
 #include "package/pkgSerializer.h"
 #include "views/psPageSet.h"
@@ -160,6 +161,16 @@ int psDumpRun(int argc, char** argv, FILE* out, FILE* err)
         return psDumpOk;
     }
     log.SetVerbose(request.Verbose);
+    if (request.Find || request.Deps)
+    {
+        const int status = request.Find ? psDumpFind(request, out) : psDumpDeps(request, out);
+        if (std::fflush(out) != 0 || std::ferror(out))
+        {
+            wxLogError("Cannot write the output");
+            return psDumpFailed;
+        }
+        return status;
+    }
 
     pkgSerializer package;
     try

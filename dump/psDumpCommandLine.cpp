@@ -51,6 +51,9 @@ const char* psDumpUsage()
            "                     [--case-sensitive] [--no-backrefs] [--verbose] FILE\n"
            "       pakscope-dump --tree exports|imports [--mode N] [--verbose] FILE\n"
            "       pakscope-dump --header [--verbose] FILE\n"
+           "       pakscope-dump --find REGEX [--class REGEX] [--syntax SYNTAX]\n"
+           "                     [--case-sensitive] [--no-backrefs] DIR...\n"
+           "       pakscope-dump --deps [--search DIR]... FILE\n"
            "       pakscope-dump --help | --version\n"
            "\n"
            "Prints the pages of an Unreal package as text. Without --page it prints the\n"
@@ -73,6 +76,18 @@ const char* psDumpUsage()
            "  --header              print the header instead: Signature, Encryption (for\n"
            "                        an encrypted Lineage II file), Version, SubVersion and\n"
            "                        PackageFlags\n"
+           "  --find REGEX          search the packages of the folders (with their\n"
+           "                        subfolders) for exports whose ObjectName matches REGEX:\n"
+           "                        prints File, Export, Path and Class, the files in the\n"
+           "                        byte order of their paths, the exports in table order\n"
+           "  --class REGEX         with --find: only exports whose class name matches\n"
+           "  --deps                print each package FILE imports from (Package) and the\n"
+           "                        file that provides it (File), or 'missing'; searched\n"
+           "                        are the --search folders with their subfolders, then\n"
+           "                        FILE's folder, and the game's folders beside a folder\n"
+           "                        named System, Textures, Sounds, StaticMeshes,\n"
+           "                        Animations, Maps or Music\n"
+           "  --search DIR          with --deps: a folder to search first; repeat it for more\n"
            "  --verbose             also print the reader's timing lines on standard error,\n"
            "                        and a line on the kind of file where it is not a plain\n"
            "                        package with the usual signature\n"
@@ -82,7 +97,9 @@ const char* psDumpUsage()
            "Each page prints a line of column titles, then one line per row as the list\n"
            "shows it; cells are separated by a TAB, and a backslash, TAB, line feed or\n"
            "carriage return in a cell prints as \\\\, \\t, \\n or \\r. Output is UTF-8.\n"
-           "Exit status: 0 done, 1 the package did not load, 2 bad arguments.\n";
+           "Exit status: 0 done, 1 the package did not load (with --find: a file or folder\n"
+           "could not be read; the others are still searched), 2 bad arguments. A missing\n"
+           "package does not fail --deps: the table says so.\n";
 }
 
 void psDumpDescribe(wxCmdLineParser& parser)
@@ -101,7 +118,12 @@ void psDumpDescribe(wxCmdLineParser& parser)
     parser.AddSwitch("", "case-sensitive");
     parser.AddSwitch("", "no-backrefs");
     parser.AddSwitch("", "verbose");
-    parser.AddParam("FILE", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL);
+    parser.AddOption("", "find");
+    parser.AddOption("", "class");
+    parser.AddSwitch("", "deps");
+    parser.AddOption("", "search");
+    parser.AddParam("FILE", wxCMD_LINE_VAL_STRING,
+                    wxCMD_LINE_PARAM_OPTIONAL | wxCMD_LINE_PARAM_MULTIPLE);
 }
 
 bool psDumpReadArguments(const wxCmdLineParser& parser, psDumpRequest& request, wxString& error)
@@ -113,6 +135,7 @@ bool psDumpReadArguments(const wxCmdLineParser& parser, psDumpRequest& request, 
     wxString syntax;
     wxString tree;
     wxString mode;
+    bool hasClass = false;
     for (const wxCmdLineArg& arg : parser.GetArguments())
     {
         if (arg.GetKind() == wxCMD_LINE_PARAM)
@@ -140,9 +163,26 @@ bool psDumpReadArguments(const wxCmdLineParser& parser, psDumpRequest& request, 
             filters.push_back(arg.GetStrVal());
         else if (name == "sort")
             sorts.push_back(arg.GetStrVal());
+        else if (name == "find")
+        {
+            request.Find = true;
+            request.FindPattern = arg.GetStrVal();
+        }
+        else if (name == "class")
+        {
+            hasClass = true;
+            request.ClassPattern = arg.GetStrVal();
+        }
+        else if (name == "deps")
+            request.Deps = true;
+        else if (name == "search")
+            request.SearchFolders.push_back(arg.GetStrVal());
     }
-    if (parser.GetParamCount() > 0)
-        request.File = parser.GetParam(0);
+    std::vector<wxString> params;
+    for (size_t i = 0; i < parser.GetParamCount(); ++i)
+        params.push_back(parser.GetParam(i));
+    if (!params.empty())
+        request.File = params.front();
     if (request.Version)
         return true;
 
@@ -173,6 +213,55 @@ bool psDumpReadArguments(const wxCmdLineParser& parser, psDumpRequest& request, 
             error.Printf("Unknown syntax '%s': use extended, advanced or basic", syntax);
             return false;
         }
+    }
+    const bool pageOptions = request.Header || !page.empty() || !tree.empty() || !mode.empty() ||
+                             !filters.empty() || !sorts.empty();
+    if (hasClass && !request.Find)
+    {
+        error = "--class narrows --find: give it with --find";
+        return false;
+    }
+    if (!request.SearchFolders.empty() && !request.Deps)
+    {
+        error = "--search tells --deps where to look: give it with --deps";
+        return false;
+    }
+    if (request.Find)
+    {
+        if (pageOptions || request.Deps)
+        {
+            error = "--find searches folders: it takes no --header, --page, --tree, --mode, "
+                    "--filter, --sort or --deps";
+            return false;
+        }
+        if (params.empty())
+        {
+            error = "Missing DIR";
+            return false;
+        }
+        request.Folders = params;
+        request.File.clear();
+        return true;
+    }
+    if (params.size() > 1)
+    {
+        error.Printf("Unexpected parameter '%s'", params[1]);
+        return false;
+    }
+    if (request.Deps)
+    {
+        if (pageOptions)
+        {
+            error = "--deps lists what a package needs: it takes no --header, --page, --tree, "
+                    "--mode, --filter or --sort";
+            return false;
+        }
+        if (request.File.empty())
+        {
+            error = "Missing FILE";
+            return false;
+        }
+        return true;
     }
     if (!tree.empty())
     {

@@ -26,6 +26,15 @@ struct psDumpRequest
     const psPageInfo* TreePage = nullptr;          // a tree page to print; null for none
     int View = 0;                                  // the view of the tree
     psRegExOptions RegEx;                          // the options the filters compile with
+
+    // --find: the exports of the packages of folders whose names match.
+    bool Find = false;
+    wxString FindPattern;
+    wxString ClassPattern;         // --class, for --find
+    std::vector<wxString> Folders; // the folders of --find
+    // --deps: the packages File imports from, and the files that provide them.
+    bool Deps = false;
+    std::vector<wxString> SearchFolders; // --search, for --deps
 };
 
 // The usage text, as --help prints it.

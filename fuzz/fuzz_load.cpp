@@ -4,6 +4,9 @@
 
 #include "FuzzPackage.h"
 
+#include "package/pkgResolver.h"
+
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -37,5 +40,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CheckTable(package->Imports);
     FuzzCheck(package->Names.Records.size() == package->Names.Info.Items,
               "the name table lost records");
+
+    // What a package set does with the tables: the packages imported from,
+    // and each import's path looked up among the exports (of this package,
+    // standing in for the defining one), however the records nest or loop.
+    const pkgResolver resolver(nullptr);
+    resolver.Dependencies(*package);
+    const size_t imports = std::min<size_t>(package->Imports.Records.size(), 256);
+    for (size_t i = 0; i < imports; ++i)
+    {
+        const std::vector<std::string> path =
+            pkgResolver::ImportPath(*package, static_cast<int32_t>(i));
+        if (path.size() > 1)
+            pkgResolver::FindExportByPath(*package,
+                                          std::vector<std::string>(path.begin() + 1, path.end()));
+    }
     return 0;
 }

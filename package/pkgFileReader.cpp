@@ -65,6 +65,17 @@ void pkgFileReader::Open(const wxString& path)
     m_bufferLength = 0;
 }
 
+void pkgFileReader::Close()
+{
+    if (m_file.IsOpened())
+        m_file.Close();
+    std::vector<uint8_t>().swap(m_buffer);
+    m_length = 0;
+    m_bufferStart = 0;
+    m_bufferPos = 0;
+    m_bufferLength = 0;
+}
+
 void pkgFileReader::Seek(uint64_t position)
 {
     if (position >= m_bufferStart && position <= m_bufferStart + m_bufferLength)

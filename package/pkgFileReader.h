@@ -34,6 +34,9 @@ public:
     // failures pass through).
     void Open(const wxString& path);
     bool IsOpen() const { return m_file.IsOpened(); }
+    // Closes the file and gives back the buffer; reads then fail as at the
+    // end of the file.
+    void Close();
 
     // How the package is stored in the file.
     const pkgEncryption& Encryption() const { return m_encryption; }

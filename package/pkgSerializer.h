@@ -52,6 +52,10 @@ public:
     // The whole load of the file at path. Every failure is a standard
     // exception; the object is then fit only for destruction.
     void OpenFile(const wxString& path);
+    // Closes the file after OpenFile, keeping the header and the tables: for
+    // packages kept by the hundred, which must not hold a file and a buffer
+    // each.
+    void CloseFile() { m_reader.Close(); }
 
     // How the package is stored in its file.
     const pkgEncryption& GetEncryption() const { return m_reader.Encryption(); }

@@ -5,6 +5,7 @@
 #include "controls/psListModel.h"
 #include "package/pkgFlags.h"
 #include "package/pkgSerializer.h"
+#include "support/GameFolders.h"
 #include "support/PackageWriter.h"
 #include "support/TestSupport.h"
 #include "views/psColumnSets.h"
@@ -20,6 +21,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -183,11 +185,14 @@ protected:
         const int32_t tab = writer.Name(TabName, 0x400);
         const int32_t line = writer.Name(LineName);
         const int32_t cafe = writer.Name(CafeName);
-        const int32_t engineImport = writer.Import({core, package, 0, engine});
-        const int32_t actorImport = writer.Import({core, classWord, engineImport, actor});
-        const int32_t first = writer.Export({0, actorImport, 0, tab, 0x4, 100, 0x200});
-        writer.Export({actorImport, 0, first, cafe, 0x70004, 0, 0});
-        writer.Export({0, first, 0, line, 0, 8, 0x300});
+        const int32_t engineImport =
+            writer.Import(TestImport().ClassIn(core).OfClass(package).Named(engine));
+        const int32_t actorImport = writer.Import(
+            TestImport().ClassIn(core).OfClass(classWord).In(engineImport).Named(actor));
+        const int32_t first = writer.Export(
+            TestExport().Extends(actorImport).Named(tab).Flags(0x4).Serial(100, 0x200));
+        writer.Export(TestExport().OfClass(actorImport).In(first).Named(cafe).Flags(0x70004));
+        writer.Export(TestExport().Extends(first).Named(line).Serial(8, 0x300));
         m_package = writer.Write(m_dir.File("fixture.u"));
     }
 
@@ -552,7 +557,8 @@ TEST_F(DumpTest, ALargePageIsWrittenAsItIsMade)
     for (char c = 'A'; c < 'A' + 7; ++c)
         names.push_back(writer.Name(std::string(253, c)));
     for (int32_t i = 0; i < 15000; ++i)
-        writer.Export({i, i, i, names[static_cast<size_t>(i % 7)], 0, 0, 0});
+        writer.Export(
+            TestExport().OfClass(i).Extends(i).In(i).Named(names[static_cast<size_t>(i % 7)]));
     const DumpRun run = RunDump({"--page", "exports", writer.Write(m_dir.File("chain.u"))});
     ASSERT_EQ(run.Status, 0);
     ASSERT_GT(run.Out.size(), 80u * 1000 * 1000);
@@ -711,4 +717,159 @@ TEST(DumpSamples, EverySampleDumpsEveryPageLineForLine)
         EXPECT_EQ(RunDump({"--tree", "imports", "--mode", "1", path}).Status, 0);
     }
 }
+// --find and --deps on a small game installation in the test's folder, run
+// from there so that the paths print as given.
+class DumpSetTest : public ::testing::Test
+{
+protected:
+    TempDir m_dir;
+
+    void SetUp() override
+    {
+        const std::string root = m_dir.File("Game");
+        mkdir(root.c_str(), 0700);
+        WriteGameFolders(root);
+    }
+
+    DumpRun Run(const std::vector<std::string>& args, const std::string& below = "")
+    {
+        return RunDump(args, below.empty() ? m_dir.Path() : m_dir.File(below));
+    }
+};
+
+TEST_F(DumpSetTest, FindListsMatchingExportsOfEveryFolderInByteOrder)
+{
+    const struct
+    {
+        std::vector<std::string> Args;
+        std::string Out;
+        std::string Err;
+    } cases[] = {
+        {{"--find", "^(Actor|Deep|PlayerStart|ZedThing|OtherThing)$", "Game/System", "Game/Maps"},
+         "File\tExport\tPath\tClass\n"
+         "Game/Maps/DM-Test.ut2\t1\tPlayerStart\tEngine.Actor\n"
+         "Game/Maps/Sub/Deep.unr\t0\tDeep\tEngine.Actor\n"
+         "Game/System/Engine.u\t0\tActor\tCore.Class\n"
+         "Game/System/Zed.u\t0\tZedThing\tCore.Class\n"
+         "Game/System/zed.u\t0\tOtherThing\tCore.Class\n",
+         "Game/Maps/Broken.ut2 -- Unknown Format\n"},
+        {{"--find", "[ae]", "--class", "^Engine\\.(Texture|Sound)$", "Game/Textures/",
+          "Game/Sounds"},
+         "File\tExport\tPath\tClass\n"
+         "Game/Sounds/Boom.UAX\t0\tBang\tEngine.Sound\n"
+         "Game/Textures/Skins.utx\t0\tRed\tEngine.Texture\n"
+         "Game/Textures/Skins.utx\t1\tBlue\tEngine.Texture\n",
+         ""},
+        {{"--find", "DEFAULT|^red", "Game/System", "Game/Textures"},
+         "File\tExport\tPath\tClass\n"
+         "Game/System/Engine.u\t2\tActor.Default\tActor\n"
+         "Game/Textures/Skins.utx\t0\tRed\tEngine.Texture\n",
+         ""},
+        {{"--find", "^red", "--case-sensitive", "Game/Textures"},
+         "File\tExport\tPath\tClass\n",
+         ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Args[1]);
+        const DumpRun run = Run(c.Args);
+        EXPECT_EQ(run.Out, c.Out);
+        EXPECT_EQ(run.Err, c.Err);
+        EXPECT_EQ(run.Status, c.Err.empty() ? 0 : 1);
+    }
+}
+
+TEST_F(DumpSetTest, FindGoesOnPastAFolderItCannotRead)
+{
+    const DumpRun run = Run({"--find", "Bang", "Game/Nowhere", "Game/Sounds"});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Out, "File\tExport\tPath\tClass\nGame/Sounds/Boom.UAX\t0\tBang\tEngine.Sound\n");
+    EXPECT_EQ(run.Err.rfind("Game/Nowhere -- ", 0), 0u) << run.Err;
+
+    const DumpRun bad = Run({"--find", "(", "Game"});
+    EXPECT_EQ(bad.Status, 2);
+    EXPECT_EQ(bad.Out, "");
+    EXPECT_EQ(bad.Err, "Invalid regular expression '('\n");
+}
+
+TEST_F(DumpSetTest, DepsNamesTheProvidingFileOfEachPackageOrMissing)
+{
+    const std::string map = "Package\tFile\n"
+                            "Engine\t%S/Engine.u\n"
+                            "Skins\t%T/Skins.utx\n"
+                            "Missing\tmissing\n"
+                            "Core\t%S/Core.u\n"
+                            "ZED\t%S/Zed.u\n";
+    const auto paths = [&](std::string text, const std::string& system, const std::string& textures)
+    {
+        for (size_t at; (at = text.find("%S")) != std::string::npos;)
+            text.replace(at, 2, system);
+        for (size_t at; (at = text.find("%T")) != std::string::npos;)
+            text.replace(at, 2, textures);
+        return text;
+    };
+    const struct
+    {
+        std::vector<std::string> Args;
+        std::string Below; // the folder it runs in
+        std::string Out;
+    } cases[] = {
+        {{"--deps", "Game/Maps/DM-Test.ut2"}, "", paths(map, "Game/System", "Game/Textures")},
+        {{"--deps", "DM-Test.ut2"}, "Game/Maps", paths(map, "../System", "../Textures")},
+        {{"--deps", "../Maps/DM-Test.ut2"}, "Game/Sounds", paths(map, "../System", "../Textures")},
+        // A folder no game searches brings no sibling along; --search does.
+        {{"--deps", "Game/Other/Loose.u"}, "", "Package\tFile\nEngine\tmissing\n"},
+        {{"--deps", "--search", "Game", "Game/Other/Loose.u"},
+         "",
+         "Package\tFile\nEngine\tGame/System/Engine.u\n"},
+        {{"--deps", "--search", "Game/Nowhere", "--search", "Game/Textures", "Game/Other/Loose.u"},
+         "",
+         "Package\tFile\nEngine\tGame/System/Engine.u\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Args.back());
+        const DumpRun run = Run(c.Args, c.Below);
+        EXPECT_EQ(run.Status, 0);
+        EXPECT_EQ(run.Err, "");
+        EXPECT_EQ(run.Out, c.Out);
+    }
+    const DumpRun broken = Run({"--deps", "Game/Maps/Broken.ut2"});
+    EXPECT_EQ(broken.Status, 1);
+    EXPECT_EQ(broken.Err, "Game/Maps/Broken.ut2 -- Unknown Format\n");
+}
+
+TEST_F(DumpSetTest, MisusedSetOptionsGiveTheirReasonAndStatus2)
+{
+    const std::string usage = Run({"--help"}).Out;
+    const struct
+    {
+        std::vector<std::string> Args;
+        std::string Reason;
+    } cases[] = {
+        {{"--find", "x"}, "Missing DIR"},
+        {{"--deps"}, "Missing FILE"},
+        {{"--deps", "a.u", "b.u"}, "Unexpected parameter 'b.u'"},
+        {{"--class", "x", "a.u"}, "--class narrows --find: give it with --find"},
+        {{"--search", "Game", "a.u"}, "--search tells --deps where to look: give it with --deps"},
+        {{"--find", "x", "--page", "names", "Game"},
+         "--find searches folders: it takes no --header, --page, --tree, --mode, --filter, "
+         "--sort or --deps"},
+        {{"--find", "x", "--deps", "Game"},
+         "--find searches folders: it takes no --header, --page, --tree, --mode, --filter, "
+         "--sort or --deps"},
+        {{"--deps", "--header", "a.u"},
+         "--deps lists what a package needs: it takes no --header, --page, --tree, --mode, "
+         "--filter or --sort"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Reason);
+        const DumpRun run = Run(c.Args);
+        EXPECT_EQ(run.Status, 2);
+        EXPECT_EQ(run.Out, "");
+        EXPECT_EQ(run.Err, c.Reason + "\n" + usage);
+    }
+}
+
 } // namespace

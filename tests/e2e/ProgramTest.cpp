@@ -5,7 +5,9 @@
 
 #include "Desktop.h"
 
+#include "support/GameFolders.h"
 #include "support/PackageBuilder.h"
+#include "support/PackageWriter.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +19,7 @@
 #include <memory>
 #include <regex>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 namespace
@@ -376,5 +379,40 @@ TEST_F(Pakscope, ViewLogHidesAndShowsTheLogWindow)
     EXPECT_TRUE(WaitUntil([&] { return !LogShown(); })) << "the close box left it up";
     ASSERT_TRUE(Exit());
     EXPECT_TRUE(LinesMatch(LogFile(), StartLines()));
+}
+TEST_F(Pakscope, OpenFolderAndFindInPackages)
+{
+    // The game is the only folder where the program starts, and so where the
+    // folder dialog starts, the first (and selected) folder of its list.
+    const std::string game = m_dir.File("Game");
+    mkdir(game.c_str(), 0700);
+    WriteGameFolders(game);
+    ASSERT_TRUE(Start());
+
+    ASSERT_TRUE(Choose("f", "f"));
+    std::string dialog;
+    ASSERT_TRUE(WaitUntil([&] { return !(dialog = m_run->VisibleWindow("Open Folder")).empty(); }))
+        << "no \"Open Folder\" dialog; windows up: " << Windows();
+    // Into the dialog, out of its location field, and its "_Open" button.
+    ASSERT_TRUE(Focus(dialog) && Keys({"ctrl+l"}) && Keys({"Escape"}) && Keys({"alt+o"}));
+    std::string packages;
+    ASSERT_TRUE(
+        WaitUntil([&] { return !(packages = m_run->VisibleWindow("Packages - " + game)).empty(); }))
+        << "no Packages window; windows up: " << Windows();
+
+    // Ctrl+Shift+F in the main window: the Find page, its box focused.
+    ASSERT_TRUE(Focus(m_main));
+    ASSERT_TRUE(Keys({"ctrl+shift+f"}));
+    ASSERT_TRUE(Focus(packages));
+    ASSERT_TRUE(Type("^default$") && Keys({"Return"}));
+    ASSERT_TRUE(Settle());
+
+    ASSERT_TRUE(ClickCloseBox(packages));
+    ASSERT_TRUE(WaitUntil([&] { return !Contains(m_run->VisibleWindows(), packages); }));
+    ASSERT_TRUE(Exit());
+    std::vector<std::string> expected = StartLines();
+    expected.push_back("Open Folder: " + ms + " 10 packages, 1 not loaded, " + Quote(game));
+    expected.push_back("Find in Packages: " + ms + " 1 found for '\\^default\\$'");
+    EXPECT_TRUE(LinesMatch(LogFile(), expected));
 }
 } // namespace

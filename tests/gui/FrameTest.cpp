@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
@@ -105,23 +106,36 @@ TEST_F(FrameTest, MenusAndTools)
         int Id;
         const char* Label;
         const char* Help;
+        bool Accelerator = false;
     };
     const Item items[] = {
         {0, 0, wxID_OPEN, "&Open", "Open file"},
-        {0, 2, wxID_EXIT, "E&xit", "Exit"},
+        {0, 1, ID_OPEN_FOLDER, "Open &Folder...",
+         "Open every package of a folder and its subfolders"},
+        {0, 3, wxID_EXIT, "E&xit", "Exit"},
         {1, 0, ID_TOGGLE_LOG, "&Log", "Toggle Log Window"},
+        {1, 2, ID_FIND_IN_SET, "&Find in Packages...",
+         "Search the object names of every package of the open folder", true},
+        {1, 3, ID_DEPENDENCIES, "&Dependencies", "The packages the open package imports from"},
         {2, 0, wxID_ABOUT, "&About", "About"},
     };
-    EXPECT_EQ(bar->GetMenu(0)->GetMenuItemCount(), 3u);
-    EXPECT_TRUE(bar->GetMenu(0)->FindItemByPosition(1)->IsSeparator());
+    EXPECT_EQ(bar->GetMenu(0)->GetMenuItemCount(), 4u);
+    EXPECT_TRUE(bar->GetMenu(0)->FindItemByPosition(2)->IsSeparator());
+    EXPECT_EQ(bar->GetMenu(1)->GetMenuItemCount(), 4u);
+    EXPECT_TRUE(bar->GetMenu(1)->FindItemByPosition(1)->IsSeparator());
     for (const Item& item : items)
     {
         wxMenuItem* menuItem = bar->GetMenu(item.Menu)->FindItemByPosition(item.Position);
         EXPECT_EQ(menuItem->GetId(), item.Id);
-        EXPECT_EQ(menuItem->GetItemLabel(), item.Label);
+        EXPECT_EQ(menuItem->GetItemLabel().BeforeFirst('\t'), item.Label);
         EXPECT_EQ(menuItem->GetHelp(), item.Help);
         EXPECT_EQ(menuItem->GetKind(), wxITEM_NORMAL);
-        EXPECT_TRUE(menuItem->GetAccel() == nullptr) << item.Label;
+        const std::unique_ptr<wxAcceleratorEntry> accel(menuItem->GetAccel());
+        EXPECT_EQ(accel != nullptr, item.Accelerator) << item.Label;
+        if (accel)
+        {
+            EXPECT_EQ(accel->ToString(), "Ctrl+Shift+F");
+        }
     }
     // A command of the filter bars' pop-up menu reaching the frame is not
     // taken for View > Log: every command has an id of its own.
@@ -263,9 +277,12 @@ TEST_F(FrameTest, PackagesOfOtherKindsTellTheirKindAfterTheOpen)
         writer.Signature = c.Signature;
         writer.Version = c.Version;
         writer.SubVersion = c.Licensee;
-        const int32_t core = writer.Import(
-            TestImport{writer.Name("Core"), writer.Name("Package"), 0, writer.Name("Core")});
-        writer.Export(TestExport{core, 0, 0, writer.Name("Water"), 0x4, 4, 100});
+        const int32_t core = writer.Import(TestImport()
+                                               .ClassIn(writer.Name("Core"))
+                                               .OfClass(writer.Name("Package"))
+                                               .Named(writer.Name("Core")));
+        writer.Export(
+            TestExport().OfClass(core).Named(writer.Name("Water")).Flags(0x4).Serial(4, 100));
         const std::string path = m_dir.File(c.File);
         if (c.Encryption)
             WriteFile(path, Lineage2File(writer.Bytes(), c.Encryption, c.Key));

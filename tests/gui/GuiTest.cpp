@@ -83,6 +83,18 @@ bool TestFrame::ChooseFile(wxString& choice)
     return true;
 }
 
+bool TestFrame::ChooseFolder(wxString& choice)
+{
+    if (FolderChoices.empty())
+        return wxPakscopeFrame::ChooseFolder(choice);
+    const std::string next = FolderChoices.front();
+    FolderChoices.pop_front();
+    if (next.empty())
+        return false;
+    choice = wxString::FromUTF8(next);
+    return true;
+}
+
 void FrameTest::SetUp()
 {
     char cwd[4096];

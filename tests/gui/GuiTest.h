@@ -58,9 +58,11 @@ public:
     using wxPakscopeFrame::wxPakscopeFrame;
 
     std::deque<std::string> Choices;
+    std::deque<std::string> FolderChoices; // the same for File > Open Folder...
 
 protected:
     bool ChooseFile(wxString& path) override;
+    bool ChooseFolder(wxString& path) override;
 };
 
 // A fresh main frame as the program shows it at start, in a working

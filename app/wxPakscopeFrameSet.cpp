@@ -1,0 +1,259 @@
+// The main frame's commands on many packages: File > Open Folder..., View >
+// Find in Packages, View > Dependencies, and Go to Definition on the imports.
+
+#include "app/wxPakscopeFrame.h"
+
+#include "app/psDependenciesDialog.h"
+#include "app/psLogWindow.h"
+#include "app/psPackageSetFrame.h"
+#include "base/psStopwatch.h"
+#include "controls/psFilterListCtrl.h"
+#include "package/pkgResolver.h"
+#include "views/psListPage.h"
+#include "views/psNotebook.h"
+#include "views/psPageSet.h"
+#include "views/psTreePage.h"
+
+#include <atomic>
+#include <exception>
+#include <thread>
+
+#include <wx/dirdlg.h>
+#include <wx/filefn.h>
+#include <wx/progdlg.h>
+#include <wx/utils.h>
+
+namespace
+{
+const psPageInfo* PageOf(const char* name, psPageKind kind)
+{
+    for (const psPageInfo* page : psPagesOfKind(kind))
+        if (wxString(page->Name) == name)
+            return page;
+    return nullptr;
+}
+
+// The nearest window of type T at or above a window.
+template <class T> T* Enclosing(wxObject* object)
+{
+    for (auto* window = dynamic_cast<wxWindow*>(object); window; window = window->GetParent())
+        if (auto* found = dynamic_cast<T*>(window))
+            return found;
+    return nullptr;
+}
+} // namespace
+
+void wxPakscopeFrame::AddSetCommands()
+{
+    m_menuFile->Insert(1, ID_OPEN_FOLDER, "Open &Folder...",
+                       "Open every package of a folder and its subfolders");
+    m_menuView->AppendSeparator();
+    m_menuView->Append(ID_FIND_IN_SET, "&Find in Packages...\tCtrl+Shift+F",
+                       "Search the object names of every package of the open folder");
+    m_menuView->Append(ID_DEPENDENCIES, "&Dependencies",
+                       "The packages the open package imports from");
+    Bind(wxEVT_MENU, &wxPakscopeFrame::OnOpenFolder, this, ID_OPEN_FOLDER);
+    Bind(wxEVT_MENU, &wxPakscopeFrame::OnFindInSet, this, ID_FIND_IN_SET);
+    Bind(wxEVT_MENU, &wxPakscopeFrame::OnDependencies, this, ID_DEPENDENCIES);
+    // Double-click or Enter on an import: Go to Definition.
+    Bind(wxEVT_LIST_ITEM_ACTIVATED, &wxPakscopeFrame::OnListActivated, this);
+    Bind(wxEVT_TREE_ITEM_ACTIVATED, &wxPakscopeFrame::OnTreeActivated, this);
+}
+
+bool wxPakscopeFrame::ChooseFolder(wxString& path)
+{
+    // It starts where the file dialog does: in the working directory.
+    wxDirDialog dialog(this, "Open Folder", wxGetCwd(), wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    path = dialog.GetPath();
+    return true;
+}
+
+void wxPakscopeFrame::OnOpenFolder(wxCommandEvent&)
+{
+    wxString folder;
+    if (ChooseFolder(folder))
+        OpenFolder(folder);
+}
+
+bool wxPakscopeFrame::OpenFolder(const wxString& folder)
+{
+    psStopwatch watch;
+    auto set = std::make_unique<pkgPackageSet>();
+    pkgSetProgress progress;
+    std::atomic<bool> finished{false};
+    // The set loads on threads of its own while this one keeps the progress
+    // dialog answering.
+    std::thread loader(
+        [&]
+        {
+            set->Load({folder}, &progress);
+            finished = true;
+        });
+    {
+        wxProgressDialog dialog("Open Folder", "Reading " + folder, 1000, this,
+                                wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_AUTO_HIDE |
+                                    wxPD_ELAPSED_TIME);
+        while (!finished)
+        {
+            const size_t found = progress.Found;
+            const size_t done = progress.Done;
+            const int value = found ? static_cast<int>(done * 999 / found) : 0;
+            if (!dialog.Update(value, wxString::Format("Reading %zu of %zu packages", done, found)))
+                progress.Cancel = true;
+            wxMilliSleep(20);
+        }
+    }
+    loader.join();
+    watch.Stop();
+    if (progress.Cancel)
+    {
+        wxLogMessage("Open Folder: cancelled %s", folder);
+        return false;
+    }
+    if (!set->GetFolderErrors().empty())
+    {
+        const pkgSetFolderError& failed = set->GetFolderErrors().front();
+        wxLogError("%s -- %s", failed.Folder, wxString::FromUTF8(failed.Error));
+        m_log->Show(true);
+        return false;
+    }
+    size_t notLoaded = 0;
+    for (const pkgSetEntry& entry : set->GetEntries())
+        notLoaded += entry.Package ? 0 : 1;
+    wxLogMessage("Open Folder: %s %zu packages, %zu not loaded, %s", watch.Text(),
+                 set->GetEntries().size(), notLoaded, folder);
+
+    if (!m_setFrame)
+        m_setFrame = new psPackageSetFrame(this);
+    // The window lets go of the old set before it goes.
+    m_setFrame->ShowSet(set.get());
+    m_set = std::move(set);
+    m_setFrame->SetTitle("Packages - " + folder);
+    m_setFrame->Show(true);
+    m_setFrame->Raise();
+    return true;
+}
+
+void wxPakscopeFrame::OnFindInSet(wxCommandEvent&)
+{
+    if (!m_set)
+    {
+        SetStatusText("Find in Packages: open a folder first (File > Open Folder...)", 0);
+        return;
+    }
+    m_setFrame->ShowFind();
+}
+
+bool wxPakscopeFrame::OpenPackageAt(const wxString& path, int32_t exportIndex)
+{
+    try
+    {
+        OpenPackage(path);
+    }
+    catch (const std::exception& e)
+    {
+        wxLogError("%s -- %s", path, wxString::FromUTF8(e.what()));
+        m_log->Show(true);
+        ClosePackage();
+        return false;
+    }
+    if (exportIndex >= 0)
+        SelectExport(exportIndex);
+    Raise();
+    return true;
+}
+
+void wxPakscopeFrame::SelectExport(int32_t exportIndex)
+{
+    const psPageInfo* exports = PageOf("exports", psPageKind::List);
+    for (size_t i = 0; exports && i < m_notebook->GetPageCount(); ++i)
+    {
+        auto* page = dynamic_cast<psListPage*>(m_notebook->GetPackagePage(i));
+        if (!page || page->GetName() != exports->WindowName || !page->GetFilterCtrl())
+            continue;
+        m_notebook->SetSelection(i);
+        psFilterList& list = *page->GetFilterCtrl()->GetList();
+        const std::vector<int>& rows = list.GetModel().GetVisibleRows();
+        for (size_t item = 0; item < rows.size(); ++item)
+        {
+            if (rows[item] != exportIndex)
+                continue;
+            list.Select(static_cast<long>(item));
+            list.Focus(static_cast<long>(item));
+            list.SetFocus();
+            break;
+        }
+        return;
+    }
+}
+
+bool wxPakscopeFrame::GoToDefinition(int32_t import)
+{
+    if (!m_package)
+        return false;
+    pkgResolver resolver(m_set.get());
+    resolver.AddFolder(m_package->Directory, false);
+    const pkgDefinition definition = resolver.FindDefinition(*m_package, import);
+    if (!definition.Found)
+    {
+        const wxString message = "Go to Definition: " + wxString::FromUTF8(definition.Message);
+        SetStatusText(message, 0);
+        wxLogMessage("%s", message);
+        return false;
+    }
+    wxLogMessage("Go to Definition: %s in %s", m_package->GetObjectPath(-import - 1),
+                 definition.File);
+    return OpenPackageAt(definition.File, definition.Export);
+}
+
+void wxPakscopeFrame::OnListActivated(wxListEvent& event)
+{
+    event.Skip();
+    auto* page = Enclosing<psListPage>(event.GetEventObject());
+    const psPageInfo* imports = PageOf("imports", psPageKind::List);
+    if (!m_package || !page || !imports || page->GetName() != imports->WindowName ||
+        !page->GetFilterCtrl())
+        return;
+    const std::vector<int>& rows = page->GetFilterCtrl()->GetList()->GetModel().GetVisibleRows();
+    const long item = event.GetIndex();
+    if (item < 0 || item >= static_cast<long>(rows.size()))
+        return;
+    const int32_t import = rows[static_cast<size_t>(item)];
+    // Opening replaces the page that sent the event: once it is over.
+    CallAfter([this, import] { GoToDefinition(import); });
+}
+
+void wxPakscopeFrame::OnTreeActivated(wxTreeEvent& event)
+{
+    auto* page = Enclosing<psTreePage>(event.GetEventObject());
+    const psPageInfo* imports = PageOf("imports", psPageKind::Tree);
+    if (!m_package || !page || !imports || page->GetName() != imports->WindowName ||
+        !event.GetItem().IsOk())
+    {
+        event.Skip();
+        return;
+    }
+    const psTreeNode* node = page->GetTree()->NodeFromItem(event.GetItem());
+    if (node->Row < 0)
+    {
+        event.Skip(); // a caption: the tree opens or closes it
+        return;
+    }
+    const int32_t import = node->Row;
+    CallAfter([this, import] { GoToDefinition(import); });
+}
+
+void wxPakscopeFrame::OnDependencies(wxCommandEvent&)
+{
+    if (!m_package)
+    {
+        SetStatusText("Dependencies: no package is open", 0);
+        return;
+    }
+    pkgResolver resolver(m_set.get());
+    resolver.AddFolder(m_package->Directory, false);
+    psDependenciesDialog dialog(this, m_package->GetFileName(), resolver.Dependencies(*m_package));
+    dialog.ShowModal();
+}

@@ -1,0 +1,52 @@
+#include "views/psPackageFind.h"
+
+#include "controls/psListModel.h"
+#include "controls/psRegExFilter.h"
+#include "package/pkgPackageSet.h"
+#include "views/psColumnSets.h"
+
+#include <wx/log.h>
+
+bool psCheckFindPattern(const wxString& pattern, int regexFlags, wxString& error)
+{
+    wxLogNull quiet; // the caller says what is wrong
+    psRegExFilter check;
+    if (pattern.empty() || check.Compile(pattern, regexFlags))
+        return true;
+    error.Printf("Invalid regular expression '%s'", pattern);
+    return false;
+}
+
+bool psFindInSet(const pkgPackageSet& set, const wxString& namePattern,
+                 const wxString& classPattern, int regexFlags, std::vector<psFindHit>& hits,
+                 wxString& error)
+{
+    if (!psCheckFindPattern(namePattern, regexFlags, error) ||
+        !psCheckFindPattern(classPattern, regexFlags, error))
+        return false;
+    using C = psExportColumns;
+    const std::vector<pkgSetEntry>& entries = set.GetEntries();
+    for (size_t e = 0; e < entries.size(); ++e)
+    {
+        const pkgSerializer* package = entries[e].Package.get();
+        if (!package || package->Exports.Records.empty())
+            continue;
+        psListModel model;
+        DefineExportColumns(model, *package);
+        std::vector<wxString> texts(model.GetColumns().size());
+        texts[C::ObjectName] = namePattern;
+        texts[C::Class] = classPattern;
+        model.ApplyFilters(texts, regexFlags);
+        // Sorted by the first column, the export number: table order.
+        for (int row : model.GetVisibleRows())
+        {
+            psFindHit hit;
+            hit.Entry = e;
+            hit.Export = row;
+            hit.Path = package->GetObjectPath(row + 1);
+            hit.Class = model.RowText(row, C::Class);
+            hits.push_back(std::move(hit));
+        }
+    }
+    return true;
+}
