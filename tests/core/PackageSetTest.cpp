@@ -244,9 +244,6 @@ TEST(PackageSetSamples, TheSamplesFolderOpensAsASet)
     for (const pkgSetEntry& entry : set.GetEntries())
     {
         SCOPED_TRACE(entry.Path.utf8_string());
-        // The variants are kinds the reader does not take yet.
-        if (entry.RelativePath.StartsWith("variants/"))
-            continue;
         ASSERT_NE(entry.Package, nullptr) << entry.Error;
         LogCapture quiet;
         pkgSerializer alone;
