@@ -84,13 +84,25 @@ void psFilterListCtrl::LayoutFilterBar()
             last.width = client.x - last.x;
     }
 
+    // Every repaint of the list asks for a layout (GTK's overlay scroll bars
+    // repaint it many times a second while they fade): only a change of a
+    // column's place or width, of the scroll position or of the panel's size
+    // moves anything, since moving the boxes repaints them again.
+    const int bar = m_filterBoxes.empty() ? 0 : m_filterBoxes.front()->GetBestSize().y;
+    if (m_filterRects == m_placedRects && client == m_placedClient && bar == m_placedBar &&
+        m_filterBoxes.size() == m_placedBoxes)
+        return;
+    m_placedRects = m_filterRects;
+    m_placedClient = client;
+    m_placedBar = bar;
+    m_placedBoxes = m_filterBoxes.size();
+
     for (size_t i = 0; i < m_filterBoxes.size() && i < m_filterRects.size(); ++i)
     {
         wxTextCtrl* box = m_filterBoxes[i];
         box->SetSize(m_filterRects[i].x, 0, m_filterRects[i].width, box->GetSize().y);
     }
 
-    const int bar = m_filterBoxes.empty() ? 0 : m_filterBoxes.front()->GetBestSize().y;
     m_list->SetSize(0, bar, client.x, std::max(client.y - bar, 0));
     m_filterPanel->SetSize(0, 0, client.x, bar);
 

@@ -387,6 +387,36 @@ TEST_F(ListPageTest, ARealClickOnAHeaderSorts)
                                { return wxString(a).CmpNoCase(b) < 0; }));
 }
 
+TEST_F(ListPageTest, APointerMovingOverTheListLeavesItAlone)
+{
+    // Nothing in the list follows the pointer: moving it over the rows must
+    // not have them painted again and again (as GTK's fading overlay scroll
+    // bars have them, a frame at a time).
+    psFilterListCtrl* control = Show(2);
+    wxWindow* rows = control->GetList()->GetRowsWindow();
+    ASSERT_NE(rows, nullptr);
+    m_frame->Raise();
+    wxUIActionSimulator mouse;
+    const wxRect area = rows->GetScreenRect();
+    mouse.MouseMove(area.GetPosition() + wxPoint(area.width / 4, area.height / 4));
+    Pump(1500); // whatever the first move started is over
+    int paints = 0;
+    rows->Bind(wxEVT_PAINT,
+               [&](wxPaintEvent& event)
+               {
+                   ++paints;
+                   event.Skip();
+               });
+    for (int i = 0; i < 8; ++i)
+    {
+        mouse.MouseMove(area.GetPosition() + wxPoint(area.width / 4 + i * area.width / 20,
+                                                     area.height / 3 + i % 2 * 20));
+        Pump(100);
+    }
+    Pump(1500);
+    EXPECT_LE(paints, 2);
+}
+
 TEST_F(ListPageTest, TheRegExpOptionsMenu)
 {
     // The items after the title (which GTK shows as an item of its own).
