@@ -1,6 +1,5 @@
 #include "controls/psTreeRows.h"
 
-#include "controls/psClassicScrollBars.h"
 #include "controls/psTreeHeader.h"
 #include "controls/psTreeList.h"
 
@@ -17,7 +16,6 @@ psTreeRows::psTreeRows(psTreeList* owner)
       m_owner(owner)
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
-    psUseClassicScrollBars(this);
     Bind(wxEVT_PAINT, &psTreeRows::OnPaint, this);
     Bind(wxEVT_LEFT_DOWN, &psTreeRows::OnLeftDown, this);
     Bind(wxEVT_LEFT_DCLICK, &psTreeRows::OnDoubleClick, this);

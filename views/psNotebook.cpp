@@ -67,7 +67,10 @@ void psNotebook::BuildPages(pkgSerializer* package)
         throw;
     }
 
-    Show(true);
+    // Shown once the handler that opened the package is over: GTK sizes the
+    // new tabs before it next draws the window, and a window drawn before
+    // (a status text, say, shows at once) would draw them unsized.
+    CallAfter([this] { Show(true); });
 }
 
 void psNotebook::DeletePages()
