@@ -94,8 +94,17 @@ void psNotebook::OnPageChanged(wxBookCtrlEvent& event)
 {
     if (!m_deleting && event.GetSelection() != wxNOT_FOUND)
     {
-        m_selected = GetPackagePage(static_cast<size_t>(event.GetSelection()));
-        m_selected->OnPageSelected();
+        psPackagePage* page = GetPackagePage(static_cast<size_t>(event.GetSelection()));
+        m_selected = page;
+        // Told once GTK is done with the change: a click on a tab ends with
+        // GTK giving the focus to the first control of the page (a tree
+        // page's view drop-down), which the page then takes back.
+        CallAfter(
+            [this, page]
+            {
+                if (m_selected == page)
+                    page->OnPageSelected();
+            });
     }
     event.Skip();
 }

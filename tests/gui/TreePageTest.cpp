@@ -224,6 +224,44 @@ TEST_F(TreePageTest, SelectingThePageFocusesTheTree)
     EXPECT_EQ(page->GetTree()->GetVisibleCount(), 2u); // Core and Engine
 }
 
+TEST_F(TreePageTest, ClickingTheTabGivesTheKeyboardToTheTree)
+{
+    // A click on the tab, as a person selects the page: the keys that
+    // follow move in the tree, and the view stays as it is.
+    psNotebook* notebook = m_frame->GetNotebook();
+    m_frame->Raise();
+    Pump(200);
+    for (size_t index : {4, 5})
+    {
+        // Where the tab is: the notebook tells which tab a point is on.
+        wxPoint tab;
+        for (int y = 2; y < 60 && tab == wxPoint(); y += 4)
+            for (int x = 2; x < notebook->GetClientSize().x && tab == wxPoint(); x += 4)
+                if (notebook->HitTest(wxPoint(x, y)) == static_cast<int>(index))
+                    tab = wxPoint(x + 6, y + 4);
+        ASSERT_NE(tab, wxPoint()) << "no tab " << index;
+        wxUIActionSimulator input;
+        input.MouseMove(notebook->ClientToScreen(tab));
+        Pump(100);
+        input.MouseClick();
+        ASSERT_TRUE(PumpUntil([&] { return notebook->GetSelection() == static_cast<int>(index); }));
+        Pump(300);
+
+        psTreePage* page = Page(index);
+        psTreeList* tree = page->GetTree();
+        const wxString view = page->GetModeChoice()->GetValue();
+        EXPECT_EQ(wxWindow::FindFocus(), tree->GetRowsWindow()) << index;
+        input.Char(WXK_DOWN);
+        Pump(300);
+        EXPECT_EQ(page->GetModeChoice()->GetValue(), view) << index;
+        EXPECT_EQ(tree->GetSelection(), tree->GetVisibleItem(0)) << index;
+        input.Char(WXK_DOWN);
+        EXPECT_TRUE(PumpUntil([&] { return tree->GetSelection() == tree->GetVisibleItem(1); }))
+            << index;
+        EXPECT_EQ(page->GetModeChoice()->GetValue(), view) << index;
+    }
+}
+
 TEST_F(TreePageTest, ClosingThePackageReleasesTheTrees)
 {
     // Every page, with its node tree, goes before the package does.
