@@ -6,6 +6,7 @@
 
 wxBEGIN_EVENT_TABLE(psNotebook, wxNotebook)
     EVT_NOTEBOOK_PAGE_CHANGED(wxID_ANY, psNotebook::OnPageChanged)
+    EVT_CHAR_HOOK(psNotebook::OnCharHook)
 wxEND_EVENT_TABLE()
 
 namespace
@@ -105,6 +106,22 @@ void psNotebook::OnPageChanged(wxBookCtrlEvent& event)
                 if (m_selected == page)
                     page->OnPageSelected();
             });
+    }
+    event.Skip();
+}
+
+void psNotebook::OnCharHook(wxKeyEvent& event)
+{
+    // Ctrl+PageDown and Ctrl+PageUp change the page from anywhere in the
+    // notebook, as in every GTK notebook; the lists and the filter boxes
+    // would take them as keys of their own.
+    const int key = event.GetKeyCode();
+    const bool down = key == WXK_PAGEDOWN || key == WXK_NUMPAD_PAGEDOWN;
+    const bool up = key == WXK_PAGEUP || key == WXK_NUMPAD_PAGEUP;
+    if (event.GetModifiers() == wxMOD_CONTROL && (down || up) && GetPageCount() > 1)
+    {
+        AdvanceSelection(down);
+        return;
     }
     event.Skip();
 }

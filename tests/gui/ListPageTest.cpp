@@ -417,6 +417,44 @@ TEST_F(ListPageTest, APointerMovingOverTheListLeavesItAlone)
     EXPECT_LE(paints, 2);
 }
 
+TEST_F(ListPageTest, CtrlPageDownAndUpChangePagesFromAnywhere)
+{
+    psNotebook* notebook = m_frame->GetNotebook();
+    psFilterListCtrl* exports = Show(2);
+    m_frame->Raise();
+    Pump(200);
+    wxUIActionSimulator keys;
+    auto press = [&](int key, size_t expected)
+    {
+        keys.Char(key, wxMOD_CONTROL);
+        return PumpUntil([&] { return notebook->GetSelection() == static_cast<int>(expected); });
+    };
+    // From a list, from a filter box, from a tree, and around the ends.
+    exports->GetList()->SetFocus();
+    Pump(100);
+    EXPECT_TRUE(press(WXK_PAGEDOWN, 3));
+    EXPECT_TRUE(press(WXK_PAGEUP, 2));
+    exports->GetFilterBoxes()[2]->SetFocus();
+    Pump(100);
+    EXPECT_TRUE(press(WXK_PAGEUP, 1));
+    EXPECT_TRUE(press(WXK_PAGEUP, 0));
+    EXPECT_TRUE(press(WXK_PAGEUP, 5));
+    EXPECT_TRUE(PumpUntil(
+        [&]
+        {
+            return wxWindow::FindFocus() != nullptr &&
+                   notebook->GetPage(5)->IsDescendant(wxWindow::FindFocus());
+        }));
+    EXPECT_TRUE(press(WXK_PAGEDOWN, 0));
+    // The page that comes takes the keyboard, as a click on its tab gives it.
+    EXPECT_TRUE(
+        PumpUntil([&] { return wxWindow::FindFocus() == Page(0)->GetFilterCtrl()->GetList(); }));
+    // Without Ctrl, PageDown stays the list's own.
+    keys.Char(WXK_PAGEDOWN);
+    Pump(200);
+    EXPECT_EQ(notebook->GetSelection(), 0);
+}
+
 TEST_F(ListPageTest, TheRegExpOptionsMenu)
 {
     // The items after the title (which GTK shows as an item of its own).
