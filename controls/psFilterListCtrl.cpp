@@ -128,6 +128,7 @@ void psFilterListCtrl::OnFilterEnter(wxCommandEvent&)
             texts.push_back(box->GetValue());
         const int visible = m_list->GetModel().ApplyFilters(texts, GetRegExFlags());
         m_list->SetItemCount(visible);
+        m_list->ShowSortOrder();
         m_list->Refresh(true);
     }
     catch (const std::exception& e)

@@ -350,22 +350,50 @@ TEST_F(ListPageTest, HeaderClicksSortAndReverse)
         list->GetEventHandler()->ProcessEvent(event);
         Pump();
     };
+    // The header's sort mark: on which column, and whether ascending.
+    auto mark = [&]
+    {
+        const int column = list->GetSortIndicator();
+        return column < 0
+                   ? std::string("none")
+                   : std::to_string(column) + (list->IsAscendingSortIndicator() ? " up" : " down");
+    };
+    EXPECT_EQ(mark(), "none"); // in the table's order, before any click
     // Column 0 is the sort column at first: the first click reverses.
     click(0);
     EXPECT_EQ(Column(control, 0), (std::vector<std::string>{"2", "1", "0"}));
+    EXPECT_EQ(mark(), "0 down");
     click(2); // by name, ignoring case
     EXPECT_EQ(Column(control, 2), (std::vector<std::string>{"Actor", "Alpha", "beta"}));
+    EXPECT_EQ(mark(), "2 up");
     click(2);
     EXPECT_EQ(Column(control, 2), (std::vector<std::string>{"beta", "Alpha", "Actor"}));
+    EXPECT_EQ(mark(), "2 down");
     click(10); // SerialOffset compares signed: 0x90000000 is negative
     EXPECT_EQ(Column(control, 10),
               (std::vector<std::string>{"0x90000000", "0x00000000", "0x0000012C"}));
+    EXPECT_EQ(mark(), "10 up");
     click(11); // ObjectFlags compare unsigned
     EXPECT_EQ(Column(control, 0), (std::vector<std::string>{"0", "1", "2"}));
     // Return re-sorts ascending by the sort column.
     click(11);
+    EXPECT_EQ(mark(), "11 down");
     Enter(control->GetFilterBoxes()[0]);
     EXPECT_EQ(Column(control, 0), (std::vector<std::string>{"0", "1", "2"}));
+    EXPECT_EQ(mark(), "11 up");
+
+    // The tables stand in file order, not by name: reversing that order sorts
+    // by nothing, and Return sorts by name.
+    psFilterListCtrl* tables = Show(0);
+    list = tables->GetList();
+    click(0);
+    EXPECT_EQ(Column(tables, 0),
+              (std::vector<std::string>{"ImportTable", "ExportTable", "NameTable"}));
+    EXPECT_EQ(mark(), "none");
+    Enter(tables->GetFilterBoxes()[0]);
+    EXPECT_EQ(Column(tables, 0),
+              (std::vector<std::string>{"ExportTable", "ImportTable", "NameTable"}));
+    EXPECT_EQ(mark(), "0 up");
 }
 
 TEST_F(ListPageTest, ARealClickOnAHeaderSorts)
@@ -381,6 +409,8 @@ TEST_F(ListPageTest, ARealClickOnAHeaderSorts)
     Pump(100);
     mouse.MouseClick();
     ASSERT_TRUE(PumpUntil([&] { return list->GetModel().GetSortColumn() == 1; }));
+    EXPECT_EQ(list->GetSortIndicator(), 1);
+    EXPECT_TRUE(list->IsAscendingSortIndicator());
     const std::vector<std::string> names = Column(control, 1);
     EXPECT_TRUE(std::is_sorted(names.begin(), names.end(),
                                [](const std::string& a, const std::string& b)
