@@ -6,12 +6,14 @@
 #include "controls/psFilterListCtrl.h"
 #include "controls/psRegExOptions.h"
 #include "support/PackageWriter.h"
+#include "views/psColumnWidths.h"
 #include "views/psListPage.h"
 #include "views/psNotebook.h"
 #include "views/psPageSet.h"
 
 #include <gtest/gtest.h>
 
+#include <wx/renderer.h>
 #include <wx/settings.h>
 #include <wx/uiaction.h>
 
@@ -151,10 +153,49 @@ TEST_F(ListPageTest, ColumnsOfEveryPage)
             column.SetMask(wxLIST_MASK_TEXT | wxLIST_MASK_FORMAT | wxLIST_MASK_WIDTH);
             list->GetColumn(c, column);
             EXPECT_EQ(column.GetText(), pages[p].Titles[static_cast<size_t>(c)]) << p << c;
-            EXPECT_EQ(list->GetColumnWidth(c), pages[p].Widths[static_cast<size_t>(c)]) << p << c;
+            // The widths chosen for an 8-point Windows font, scaled to this one.
+            EXPECT_EQ(list->GetColumnWidth(c),
+                      psScaledColumnWidth(pages[p].Widths[static_cast<size_t>(c)],
+                                          psColumnWidthScale(*list)))
+                << p << c;
             EXPECT_EQ(column.GetAlign(), pages[p].Formats[static_cast<size_t>(c)]) << p << c;
         }
     }
+}
+
+TEST_F(ListPageTest, ColumnsAreWideEnoughForWhatTheyHold)
+{
+    // In the fonts of this desktop: each title fits its header, with the
+    // header's margins; the offsets fit their cells, with the list's margins
+    // (4 pixels a side); the "#" box has room for a number in hex.
+    const int headerMargin = wxRendererNative::Get().GetHeaderButtonMargin(m_frame);
+    for (size_t p = 0; p < 4; ++p)
+    {
+        psFilterList* list = Page(p)->GetFilterCtrl()->GetList();
+        for (int c = 0; c < list->GetColumnCount(); ++c)
+        {
+            wxListItem column;
+            column.SetMask(wxLIST_MASK_TEXT);
+            list->GetColumn(c, column);
+            EXPECT_LE(list->GetTextExtent(column.GetText()).x + 2 * headerMargin,
+                      list->GetColumnWidth(c))
+                << p << " " << column.GetText();
+        }
+    }
+    struct Cell
+    {
+        size_t Page;
+        int Column;
+    };
+    for (const Cell cell : {Cell{0, 3}, Cell{2, 10}}) // Offset, SerialOffset
+    {
+        psFilterList* list = Page(cell.Page)->GetFilterCtrl()->GetList();
+        EXPECT_LE(list->GetTextExtent("0x00000000").x + 8, list->GetColumnWidth(cell.Column))
+            << cell.Page;
+    }
+    psFilterListCtrl* exports = Show(2);
+    wxTextCtrl* number = exports->GetFilterBoxes()[0];
+    EXPECT_LE(number->GetSizeFromText("0x10").x, number->GetSize().x);
 }
 
 TEST_F(ListPageTest, CellTexts)

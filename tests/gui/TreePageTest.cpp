@@ -1,6 +1,7 @@
 #include "GuiTest.h"
 
 #include "support/PackageWriter.h"
+#include "views/psColumnWidths.h"
 #include "views/psNotebook.h"
 #include "views/psTreePage.h"
 
@@ -105,7 +106,7 @@ TEST_F(TreePageTest, SixPagesAndTheViewNames)
     EXPECT_EQ(tree->GetName(), "psTreeList");
     ASSERT_EQ(tree->GetColumnCount(), 12u);
     EXPECT_EQ(tree->GetColumn(2).GetTitle(), "ObjectName");
-    EXPECT_EQ(tree->GetColumn(11).GetWidth(), 500);
+    EXPECT_EQ(tree->GetColumn(11).GetWidth(), psScaledColumnWidth(500, psColumnWidthScale(*tree)));
     EXPECT_EQ(tree->GetColumn(1).GetAlignment(), wxALIGN_RIGHT);
     EXPECT_EQ(tree->GetMainColumn(), 2);
     EXPECT_EQ(Page(5)->GetTree()->GetColumnCount(), 9u);
