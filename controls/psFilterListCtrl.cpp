@@ -84,10 +84,9 @@ void psFilterListCtrl::LayoutFilterBar()
             last.width = client.x - last.x;
     }
 
-    // Every repaint of the list asks for a layout (GTK's overlay scroll bars
-    // repaint it many times a second while they fade): only a change of a
-    // column's place or width, of the scroll position or of the panel's size
-    // moves anything, since moving the boxes repaints them again.
+    // Every repaint of the list asks for a layout, and placing the boxes
+    // repaints them: only a change of a column's place or width, of the
+    // scroll position or of the panel's size places them again.
     const int bar = m_filterBoxes.empty() ? 0 : m_filterBoxes.front()->GetBestSize().y;
     if (m_filterRects == m_placedRects && client == m_placedClient && bar == m_placedBar &&
         m_filterBoxes.size() == m_placedBoxes)
