@@ -1,5 +1,7 @@
 #include "controls/psFilterList.h"
 
+#include "controls/psClassicScrollBars.h"
+
 wxBEGIN_EVENT_TABLE(psFilterList, psVirtualList)
     EVT_SCROLLWIN_TOP(psFilterList::OnScroll)
     EVT_SCROLLWIN_BOTTOM(psFilterList::OnScroll)
@@ -18,18 +20,20 @@ psFilterList::psFilterList(wxWindow* parent, wxWindowID id, const wxPoint& pos, 
                            long style, const wxValidator& validator, const wxString& name)
     : psVirtualList(parent, id, pos, size, style, validator, name)
 {
+    // The list's scroll bars are its own, around the rows and the header.
+    psUseClassicScrollBars(this);
     // The rows are painted by an inner window of the list: its paints (after
     // every scroll, programmatic ones included) move the boxes too.
     for (wxWindow* child : GetChildren())
-    {
         if (static_cast<void*>(child) == static_cast<void*>(m_mainWin))
-            child->Bind(wxEVT_PAINT,
-                        [this](wxPaintEvent& event)
-                        {
-                            ScheduleLayout();
-                            event.Skip();
-                        });
-    }
+            m_rowsWindow = child;
+    if (m_rowsWindow)
+        m_rowsWindow->Bind(wxEVT_PAINT,
+                           [this](wxPaintEvent& event)
+                           {
+                               ScheduleLayout();
+                               event.Skip();
+                           });
 }
 
 void psFilterList::ScheduleLayout()

@@ -84,13 +84,24 @@ void psFilterListCtrl::LayoutFilterBar()
             last.width = client.x - last.x;
     }
 
+    // Every repaint of the list asks for a layout, and placing the boxes
+    // repaints them: only a change of a column's place or width, of the
+    // scroll position or of the panel's size places them again.
+    const int bar = m_filterBoxes.empty() ? 0 : m_filterBoxes.front()->GetBestSize().y;
+    if (m_filterRects == m_placedRects && client == m_placedClient && bar == m_placedBar &&
+        m_filterBoxes.size() == m_placedBoxes)
+        return;
+    m_placedRects = m_filterRects;
+    m_placedClient = client;
+    m_placedBar = bar;
+    m_placedBoxes = m_filterBoxes.size();
+
     for (size_t i = 0; i < m_filterBoxes.size() && i < m_filterRects.size(); ++i)
     {
         wxTextCtrl* box = m_filterBoxes[i];
         box->SetSize(m_filterRects[i].x, 0, m_filterRects[i].width, box->GetSize().y);
     }
 
-    const int bar = m_filterBoxes.empty() ? 0 : m_filterBoxes.front()->GetBestSize().y;
     m_list->SetSize(0, bar, client.x, std::max(client.y - bar, 0));
     m_filterPanel->SetSize(0, 0, client.x, bar);
 
@@ -116,6 +127,7 @@ void psFilterListCtrl::OnFilterEnter(wxCommandEvent&)
             texts.push_back(box->GetValue());
         const int visible = m_list->GetModel().ApplyFilters(texts, GetRegExFlags());
         m_list->SetItemCount(visible);
+        m_list->ShowSortOrder();
         m_list->Refresh(true);
     }
     catch (const std::exception& e)

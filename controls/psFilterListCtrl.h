@@ -50,6 +50,11 @@ private:
     wxPanel* m_filterPanel;
     std::vector<wxTextCtrl*> m_filterBoxes;
     std::vector<wxRect> m_filterRects;
+    // What the last layout placed, to tell whether anything moved since.
+    std::vector<wxRect> m_placedRects;
+    wxSize m_placedClient;
+    int m_placedBar = -1;
+    size_t m_placedBoxes = 0;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -105,6 +105,7 @@ void psListModel::Reset(int rowCount)
     std::iota(AllRows.begin(), AllRows.end(), 0);
     VisibleRows = AllRows;
     SortColumn = 0;
+    m_sortOrder = SortOrder::None;
 }
 
 int psListModel::RowCount() const
@@ -185,7 +186,10 @@ int psListModel::ApplyFilters(const std::vector<wxString>& filterTexts, int rege
     }
     VisibleRows = std::move(rows);
     if (!Columns.empty())
+    {
         SortRows(VisibleRows, SortColumn);
+        m_sortOrder = SortOrder::Ascending;
+    }
     return VisibleCount();
 }
 
@@ -381,13 +385,39 @@ void psListModel::SortRows(std::vector<int>& rows, int column)
     }
 }
 
+bool psListModel::InAscendingOrder(const std::vector<int>& rows, int column)
+{
+    if (column < 0 || static_cast<size_t>(column) >= CellSources.size())
+        return false;
+    psCellSource& source = *CellSources[static_cast<size_t>(column)];
+    if (source.GetOrder() == psCellSource::Order::Key)
+    {
+        for (size_t i = 1; i < rows.size(); ++i)
+            if (source.SortKey(rows[i]) < source.SortKey(rows[i - 1]))
+                return false;
+        return true;
+    }
+    // A stable sort leaves rows that are in order as they are.
+    std::vector<int> sorted = rows;
+    SortRows(sorted, column);
+    return sorted == rows;
+}
+
 void psListModel::SortBy(int column, bool force)
 {
     if (column == SortColumn && !force)
     {
+        // Nothing sorted yet: the table's order may well be the sort
+        // column's own ("#"), and its reverse then descending.
+        if (m_sortOrder == SortOrder::None && InAscendingOrder(VisibleRows, column))
+            m_sortOrder = SortOrder::Ascending;
         std::reverse(VisibleRows.begin(), VisibleRows.end());
+        if (m_sortOrder != SortOrder::None)
+            m_sortOrder =
+                m_sortOrder == SortOrder::Ascending ? SortOrder::Descending : SortOrder::Ascending;
         return;
     }
     SortColumn = column;
     SortRows(VisibleRows, column);
+    m_sortOrder = SortOrder::Ascending;
 }

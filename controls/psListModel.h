@@ -122,6 +122,17 @@ public:
     // force is set), else sorts ascending by it. Stable.
     void SortBy(int column, bool force);
 
+    // How the visible rows stand towards the sort column: in its ascending
+    // or descending order, or in neither (the table's own order, or its
+    // reverse, before anything was sorted).
+    enum class SortOrder
+    {
+        None,
+        Ascending,
+        Descending
+    };
+    SortOrder GetSortOrder() const { return m_sortOrder; }
+
     const std::vector<psListColumn>& GetColumns() const { return Columns; }
     int RowCount() const;
     int VisibleCount() const { return static_cast<int>(VisibleRows.size()); }
@@ -137,6 +148,8 @@ private:
     // A row's text for one use: from where it lies, from the cache, or made
     // into scratch; nothing is added to the cache.
     std::string_view PassingText(int row, int column, std::string& scratch);
+    // Whether rows stand in a column's ascending order.
+    bool InAscendingOrder(const std::vector<int>& rows, int column);
     // Stable ascending sort of rows by a column.
     void SortRows(std::vector<int>& rows, int column);
     void SortCustom(std::vector<int>& rows, psCellSource& source);
@@ -149,5 +162,6 @@ private:
     std::vector<int> AllRows;
     std::vector<int> VisibleRows;
     int SortColumn = 0;
+    SortOrder m_sortOrder = SortOrder::None;
     size_t m_textBytes = 0; // heap the cached texts hold
 };

@@ -28,7 +28,24 @@ void psVirtualList::OnColumnClick(wxListEvent& event)
     if (column >= 0 && column < static_cast<int>(m_model->GetColumns().size()))
     {
         m_model->SortBy(column, false);
+        ShowSortOrder();
         Refresh(true);
     }
     event.Skip();
+}
+
+void psVirtualList::ShowSortOrder()
+{
+    switch (m_model->GetSortOrder())
+    {
+    case psListModel::SortOrder::None:
+        RemoveSortIndicator();
+        break;
+    case psListModel::SortOrder::Ascending:
+        ShowSortIndicator(m_model->GetSortColumn(), true);
+        break;
+    case psListModel::SortOrder::Descending:
+        ShowSortIndicator(m_model->GetSortColumn(), false);
+        break;
+    }
 }

@@ -16,6 +16,10 @@ public:
 
     psListModel& GetModel() const { return *m_model; }
 
+    // Shows on the header which column the rows are sorted by, and which
+    // way, as the model has them; no mark while they are sorted by none.
+    void ShowSortOrder();
+
 protected:
     wxString OnGetItemText(long item, long column) const override;
     void OnColumnClick(wxListEvent& event);

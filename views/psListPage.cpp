@@ -1,5 +1,6 @@
 #include "views/psListPage.h"
 
+#include "views/psColumnWidths.h"
 #include "views/psPageSet.h"
 
 #include <wx/sizer.h>
@@ -33,6 +34,7 @@ void psListPage::AttachPackage(pkgSerializer* package)
 void psListPage::SetupListControl(psFilterList& list, psListModel& model)
 {
     const auto& columns = model.GetColumns();
+    const double scale = psColumnWidthScale(list);
     for (size_t i = 0; i < columns.size(); ++i)
     {
         int format = wxLIST_FORMAT_LEFT;
@@ -40,7 +42,8 @@ void psListPage::SetupListControl(psFilterList& list, psListModel& model)
             format = wxLIST_FORMAT_RIGHT;
         else if (columns[i].Alignment == wxALIGN_CENTRE)
             format = wxLIST_FORMAT_CENTRE;
-        list.InsertColumn(static_cast<long>(i), columns[i].Title, format, columns[i].Width);
+        list.InsertColumn(static_cast<long>(i), columns[i].Title, format,
+                          psScaledColumnWidth(columns[i].Width, scale));
     }
     list.SetItemCount(model.RowCount());
 }

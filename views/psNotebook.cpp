@@ -6,6 +6,7 @@
 
 wxBEGIN_EVENT_TABLE(psNotebook, wxNotebook)
     EVT_NOTEBOOK_PAGE_CHANGED(wxID_ANY, psNotebook::OnPageChanged)
+    EVT_CHAR_HOOK(psNotebook::OnCharHook)
 wxEND_EVENT_TABLE()
 
 namespace
@@ -67,7 +68,10 @@ void psNotebook::BuildPages(pkgSerializer* package)
         throw;
     }
 
-    Show(true);
+    // Shown once the handler that opened the package is over: GTK sizes the
+    // new tabs before it next draws the window, and a window drawn before
+    // (a status text, say, shows at once) would draw them unsized.
+    CallAfter([this] { Show(true); });
 }
 
 void psNotebook::DeletePages()
@@ -91,8 +95,33 @@ void psNotebook::OnPageChanged(wxBookCtrlEvent& event)
 {
     if (!m_deleting && event.GetSelection() != wxNOT_FOUND)
     {
-        m_selected = GetPackagePage(static_cast<size_t>(event.GetSelection()));
-        m_selected->OnPageSelected();
+        psPackagePage* page = GetPackagePage(static_cast<size_t>(event.GetSelection()));
+        m_selected = page;
+        // Told once GTK is done with the change: a click on a tab ends with
+        // GTK giving the focus to the first control of the page (a tree
+        // page's view drop-down), which the page then takes back.
+        CallAfter(
+            [this, page]
+            {
+                if (m_selected == page)
+                    page->OnPageSelected();
+            });
+    }
+    event.Skip();
+}
+
+void psNotebook::OnCharHook(wxKeyEvent& event)
+{
+    // Ctrl+PageDown and Ctrl+PageUp change the page from anywhere in the
+    // notebook, as in every GTK notebook; the lists and the filter boxes
+    // would take them as keys of their own.
+    const int key = event.GetKeyCode();
+    const bool down = key == WXK_PAGEDOWN || key == WXK_NUMPAD_PAGEDOWN;
+    const bool up = key == WXK_PAGEUP || key == WXK_NUMPAD_PAGEUP;
+    if (event.GetModifiers() == wxMOD_CONTROL && (down || up) && GetPageCount() > 1)
+    {
+        AdvanceSelection(down);
+        return;
     }
     event.Skip();
 }

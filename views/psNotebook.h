@@ -23,6 +23,7 @@ public:
 
 protected:
     void OnPageChanged(wxBookCtrlEvent& event);
+    void OnCharHook(wxKeyEvent& event);
 
 private:
     pkgSerializer* m_package = nullptr; // not owned

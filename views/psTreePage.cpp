@@ -1,6 +1,7 @@
 #include "views/psTreePage.h"
 
 #include "base/psStrings.h"
+#include "views/psColumnWidths.h"
 #include "views/psPageSet.h"
 
 #include <wx/sizer.h>
@@ -47,8 +48,9 @@ void psTreePage::AttachPackage(pkgSerializer* package)
     SetSizer(sizer);
 
     m_info.DefineColumns(m_tree->GetModel(), *m_package);
+    const double scale = psColumnWidthScale(*m_tree);
     for (const psListColumn& column : m_tree->GetModel().GetColumns())
-        m_tree->AddColumn(column.Title, column.Width, column.Alignment);
+        m_tree->AddColumn(column.Title, psScaledColumnWidth(column.Width, scale), column.Alignment);
     m_tree->SetLeafIndent(true);
     Rebuild(0);
 }

@@ -328,6 +328,46 @@ TEST_F(Pakscope, AnEncryptedPackageTellsItsKindAfterTheOpenLine)
     EXPECT_TRUE(LinesMatch(LogFile(), expected));
 }
 
+TEST_F(Pakscope, CtrlOOpensAndCtrlQQuits)
+{
+    const std::string package = SmallPackage(m_dir.File("Small.u"));
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(Focus(m_main));
+    ASSERT_TRUE(Keys({"ctrl+o"}));
+    std::string dialog;
+    ASSERT_TRUE(WaitUntil([&] { return !(dialog = m_run->VisibleWindow("Open file")).empty(); }))
+        << "Ctrl+O brought no \"Open file\" dialog; windows up: " << Windows();
+    ASSERT_TRUE(Focus(dialog) && Keys({"ctrl+l"}) && Type(package) && Keys({"Return"}));
+    ASSERT_TRUE(WaitUntil([&] { return WindowName(m_main) == "Small.u"; }))
+        << "title: " << WindowName(m_main);
+
+    ASSERT_TRUE(Focus(m_main));
+    ASSERT_TRUE(Keys({"ctrl+q"}));
+    ASSERT_TRUE(Ended()) << "Ctrl+Q did not end the program";
+    const std::vector<std::string> log = LogFile();
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_TRUE(
+        std::regex_match(log[log.size() - 3], std::regex("Open: " + ms + " " + Quote(package))));
+    EXPECT_TRUE(std::regex_match(log[log.size() - 2], std::regex("Close: " + ms)));
+}
+
+TEST_F(Pakscope, OpeningWarnsOfNothing)
+{
+    // GTK says on standard error when the program draws a window it has not
+    // sized; neither the first open nor a later one may give it reason to.
+    const std::string first = SmallPackage(m_dir.File("First.u"));
+    const std::string second = SmallPackage(m_dir.File("Second.u"));
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(OpenThroughDialog(first));
+    ASSERT_TRUE(WaitUntil([&] { return WindowName(m_main) == "First.u"; }));
+    ASSERT_TRUE(OpenThroughDialog(second));
+    ASSERT_TRUE(WaitUntil([&] { return WindowName(m_main) == "Second.u"; }));
+    ASSERT_TRUE(Settle());
+    ASSERT_TRUE(Exit());
+    const std::string errors = m_run->Stderr();
+    EXPECT_EQ(errors.find("Gtk-"), std::string::npos) << errors;
+}
+
 TEST_F(Pakscope, FileThatIsNoPackageGivesOneErrorLine)
 {
     // The extension of a package, the bytes of a text.

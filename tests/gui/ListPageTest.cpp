@@ -6,12 +6,15 @@
 #include "controls/psFilterListCtrl.h"
 #include "controls/psRegExOptions.h"
 #include "support/PackageBuilder.h"
+#include "support/PackageWriter.h"
+#include "views/psColumnWidths.h"
 #include "views/psListPage.h"
 #include "views/psNotebook.h"
 #include "views/psPageSet.h"
 
 #include <gtest/gtest.h>
 
+#include <wx/renderer.h>
 #include <wx/settings.h>
 #include <wx/uiaction.h>
 
@@ -148,10 +151,49 @@ TEST_F(ListPageTest, ColumnsOfEveryPage)
             column.SetMask(wxLIST_MASK_TEXT | wxLIST_MASK_FORMAT | wxLIST_MASK_WIDTH);
             list->GetColumn(c, column);
             EXPECT_EQ(column.GetText(), pages[p].Titles[static_cast<size_t>(c)]) << p << c;
-            EXPECT_EQ(list->GetColumnWidth(c), pages[p].Widths[static_cast<size_t>(c)]) << p << c;
+            // The widths chosen for an 8-point Windows font, scaled to this one.
+            EXPECT_EQ(list->GetColumnWidth(c),
+                      psScaledColumnWidth(pages[p].Widths[static_cast<size_t>(c)],
+                                          psColumnWidthScale(*list)))
+                << p << c;
             EXPECT_EQ(column.GetAlign(), pages[p].Formats[static_cast<size_t>(c)]) << p << c;
         }
     }
+}
+
+TEST_F(ListPageTest, ColumnsAreWideEnoughForWhatTheyHold)
+{
+    // In the fonts of this desktop: each title fits its header, with the
+    // header's margins; the offsets fit their cells, with the list's margins
+    // (4 pixels a side); the "#" box has room for a number in hex.
+    const int headerMargin = wxRendererNative::Get().GetHeaderButtonMargin(m_frame);
+    for (size_t p = 0; p < 4; ++p)
+    {
+        psFilterList* list = Page(p)->GetFilterCtrl()->GetList();
+        for (int c = 0; c < list->GetColumnCount(); ++c)
+        {
+            wxListItem column;
+            column.SetMask(wxLIST_MASK_TEXT);
+            list->GetColumn(c, column);
+            EXPECT_LE(list->GetTextExtent(column.GetText()).x + 2 * headerMargin,
+                      list->GetColumnWidth(c))
+                << p << " " << column.GetText();
+        }
+    }
+    struct Cell
+    {
+        size_t Page;
+        int Column;
+    };
+    for (const Cell cell : {Cell{0, 3}, Cell{2, 10}}) // Offset, SerialOffset
+    {
+        psFilterList* list = Page(cell.Page)->GetFilterCtrl()->GetList();
+        EXPECT_LE(list->GetTextExtent("0x00000000").x + 8, list->GetColumnWidth(cell.Column))
+            << cell.Page;
+    }
+    psFilterListCtrl* exports = Show(2);
+    wxTextCtrl* number = exports->GetFilterBoxes()[0];
+    EXPECT_LE(number->GetSizeFromText("0x10").x, number->GetSize().x);
 }
 
 TEST_F(ListPageTest, CellTexts)
@@ -347,22 +389,50 @@ TEST_F(ListPageTest, HeaderClicksSortAndReverse)
         list->GetEventHandler()->ProcessEvent(event);
         Pump();
     };
+    // The header's sort mark: on which column, and whether ascending.
+    auto mark = [&]
+    {
+        const int column = list->GetSortIndicator();
+        return column < 0
+                   ? std::string("none")
+                   : std::to_string(column) + (list->IsAscendingSortIndicator() ? " up" : " down");
+    };
+    EXPECT_EQ(mark(), "none"); // in the table's order, before any click
     // Column 0 is the sort column at first: the first click reverses.
     click(0);
     EXPECT_EQ(Column(control, 0), (std::vector<std::string>{"2", "1", "0"}));
+    EXPECT_EQ(mark(), "0 down");
     click(2); // by name, ignoring case
     EXPECT_EQ(Column(control, 2), (std::vector<std::string>{"Actor", "Alpha", "beta"}));
+    EXPECT_EQ(mark(), "2 up");
     click(2);
     EXPECT_EQ(Column(control, 2), (std::vector<std::string>{"beta", "Alpha", "Actor"}));
+    EXPECT_EQ(mark(), "2 down");
     click(10); // SerialOffset compares signed: 0x90000000 is negative
     EXPECT_EQ(Column(control, 10),
               (std::vector<std::string>{"0x90000000", "0x00000000", "0x0000012C"}));
+    EXPECT_EQ(mark(), "10 up");
     click(11); // ObjectFlags compare unsigned
     EXPECT_EQ(Column(control, 0), (std::vector<std::string>{"0", "1", "2"}));
     // Return re-sorts ascending by the sort column.
     click(11);
+    EXPECT_EQ(mark(), "11 down");
     Enter(control->GetFilterBoxes()[0]);
     EXPECT_EQ(Column(control, 0), (std::vector<std::string>{"0", "1", "2"}));
+    EXPECT_EQ(mark(), "11 up");
+
+    // The tables stand in file order, not by name: reversing that order sorts
+    // by nothing, and Return sorts by name.
+    psFilterListCtrl* tables = Show(0);
+    list = tables->GetList();
+    click(0);
+    EXPECT_EQ(Column(tables, 0),
+              (std::vector<std::string>{"ImportTable", "ExportTable", "NameTable"}));
+    EXPECT_EQ(mark(), "none");
+    Enter(tables->GetFilterBoxes()[0]);
+    EXPECT_EQ(Column(tables, 0),
+              (std::vector<std::string>{"ExportTable", "ImportTable", "NameTable"}));
+    EXPECT_EQ(mark(), "0 up");
 }
 
 TEST_F(ListPageTest, ARealClickOnAHeaderSorts)
@@ -378,10 +448,80 @@ TEST_F(ListPageTest, ARealClickOnAHeaderSorts)
     Pump(100);
     mouse.MouseClick();
     ASSERT_TRUE(PumpUntil([&] { return list->GetModel().GetSortColumn() == 1; }));
+    EXPECT_EQ(list->GetSortIndicator(), 1);
+    EXPECT_TRUE(list->IsAscendingSortIndicator());
     const std::vector<std::string> names = Column(control, 1);
     EXPECT_TRUE(std::is_sorted(names.begin(), names.end(),
                                [](const std::string& a, const std::string& b)
                                { return wxString(a).CmpNoCase(b) < 0; }));
+}
+
+TEST_F(ListPageTest, APointerMovingOverTheListLeavesItAlone)
+{
+    // Nothing in the list follows the pointer: moving it over the rows must
+    // not have them painted again and again (as GTK's fading overlay scroll
+    // bars have them, a frame at a time).
+    psFilterListCtrl* control = Show(2);
+    wxWindow* rows = control->GetList()->GetRowsWindow();
+    ASSERT_NE(rows, nullptr);
+    m_frame->Raise();
+    wxUIActionSimulator mouse;
+    const wxRect area = rows->GetScreenRect();
+    mouse.MouseMove(area.GetPosition() + wxPoint(area.width / 4, area.height / 4));
+    Pump(1500); // whatever the first move started is over
+    int paints = 0;
+    rows->Bind(wxEVT_PAINT,
+               [&](wxPaintEvent& event)
+               {
+                   ++paints;
+                   event.Skip();
+               });
+    for (int i = 0; i < 8; ++i)
+    {
+        mouse.MouseMove(area.GetPosition() + wxPoint(area.width / 4 + i * area.width / 20,
+                                                     area.height / 3 + i % 2 * 20));
+        Pump(100);
+    }
+    Pump(1500);
+    EXPECT_LE(paints, 2);
+}
+
+TEST_F(ListPageTest, CtrlPageDownAndUpChangePagesFromAnywhere)
+{
+    psNotebook* notebook = m_frame->GetNotebook();
+    psFilterListCtrl* exports = Show(2);
+    m_frame->Raise();
+    Pump(200);
+    wxUIActionSimulator keys;
+    auto press = [&](int key, size_t expected)
+    {
+        keys.Char(key, wxMOD_CONTROL);
+        return PumpUntil([&] { return notebook->GetSelection() == static_cast<int>(expected); });
+    };
+    // From a list, from a filter box, from a tree, and around the ends.
+    exports->GetList()->SetFocus();
+    Pump(100);
+    EXPECT_TRUE(press(WXK_PAGEDOWN, 3));
+    EXPECT_TRUE(press(WXK_PAGEUP, 2));
+    exports->GetFilterBoxes()[2]->SetFocus();
+    Pump(100);
+    EXPECT_TRUE(press(WXK_PAGEUP, 1));
+    EXPECT_TRUE(press(WXK_PAGEUP, 0));
+    EXPECT_TRUE(press(WXK_PAGEUP, 5));
+    EXPECT_TRUE(PumpUntil(
+        [&]
+        {
+            return wxWindow::FindFocus() != nullptr &&
+                   notebook->GetPage(5)->IsDescendant(wxWindow::FindFocus());
+        }));
+    EXPECT_TRUE(press(WXK_PAGEDOWN, 0));
+    // The page that comes takes the keyboard, as a click on its tab gives it.
+    EXPECT_TRUE(
+        PumpUntil([&] { return wxWindow::FindFocus() == Page(0)->GetFilterCtrl()->GetList(); }));
+    // Without Ctrl, PageDown stays the list's own.
+    keys.Char(WXK_PAGEDOWN);
+    Pump(200);
+    EXPECT_EQ(notebook->GetSelection(), 0);
 }
 
 TEST_F(ListPageTest, TheRegExpOptionsMenu)

@@ -1,6 +1,8 @@
 #include "GuiTest.h"
 
 #include "support/PackageBuilder.h"
+#include "support/PackageWriter.h"
+#include "views/psColumnWidths.h"
 #include "views/psNotebook.h"
 #include "views/psTreePage.h"
 
@@ -102,7 +104,7 @@ TEST_F(TreePageTest, SixPagesAndTheViewNames)
     EXPECT_EQ(tree->GetName(), "psTreeList");
     ASSERT_EQ(tree->GetColumnCount(), 12u);
     EXPECT_EQ(tree->GetColumn(2).GetTitle(), "ObjectName");
-    EXPECT_EQ(tree->GetColumn(11).GetWidth(), 500);
+    EXPECT_EQ(tree->GetColumn(11).GetWidth(), psScaledColumnWidth(500, psColumnWidthScale(*tree)));
     EXPECT_EQ(tree->GetColumn(1).GetAlignment(), wxALIGN_RIGHT);
     EXPECT_EQ(tree->GetMainColumn(), 2);
     EXPECT_EQ(Page(5)->GetTree()->GetColumnCount(), 9u);
@@ -219,6 +221,44 @@ TEST_F(TreePageTest, SelectingThePageFocusesTheTree)
     EXPECT_EQ(wxWindow::FindFocus(), page->GetTree()->GetRowsWindow());
     EXPECT_TRUE(page->GetTree()->IsExpanded(page->GetTree()->GetRootItem()));
     EXPECT_EQ(page->GetTree()->GetVisibleCount(), 2u); // Core and Engine
+}
+
+TEST_F(TreePageTest, ClickingTheTabGivesTheKeyboardToTheTree)
+{
+    // A click on the tab, as a person selects the page: the keys that
+    // follow move in the tree, and the view stays as it is.
+    psNotebook* notebook = m_frame->GetNotebook();
+    m_frame->Raise();
+    Pump(200);
+    for (size_t index : {4, 5})
+    {
+        // Where the tab is: the notebook tells which tab a point is on.
+        wxPoint tab;
+        for (int y = 2; y < 60 && tab == wxPoint(); y += 4)
+            for (int x = 2; x < notebook->GetClientSize().x && tab == wxPoint(); x += 4)
+                if (notebook->HitTest(wxPoint(x, y)) == static_cast<int>(index))
+                    tab = wxPoint(x + 6, y + 4);
+        ASSERT_NE(tab, wxPoint()) << "no tab " << index;
+        wxUIActionSimulator input;
+        input.MouseMove(notebook->ClientToScreen(tab));
+        Pump(100);
+        input.MouseClick();
+        ASSERT_TRUE(PumpUntil([&] { return notebook->GetSelection() == static_cast<int>(index); }));
+        Pump(300);
+
+        psTreePage* page = Page(index);
+        psTreeList* tree = page->GetTree();
+        const wxString view = page->GetModeChoice()->GetValue();
+        EXPECT_EQ(wxWindow::FindFocus(), tree->GetRowsWindow()) << index;
+        input.Char(WXK_DOWN);
+        Pump(300);
+        EXPECT_EQ(page->GetModeChoice()->GetValue(), view) << index;
+        EXPECT_EQ(tree->GetSelection(), tree->GetVisibleItem(0)) << index;
+        input.Char(WXK_DOWN);
+        EXPECT_TRUE(PumpUntil([&] { return tree->GetSelection() == tree->GetVisibleItem(1); }))
+            << index;
+        EXPECT_EQ(page->GetModeChoice()->GetValue(), view) << index;
+    }
 }
 
 TEST_F(TreePageTest, ClosingThePackageReleasesTheTrees)
