@@ -2,6 +2,7 @@
 
 #include "base/psProduct.h"
 #include "controls/psListModel.h"
+#include "dump/psDumpObject.h"
 #include "package/pkgFlags.h"
 #include "package/pkgSerializer.h"
 #include "views/psPageSet.h"
@@ -160,6 +161,8 @@ int psDumpRun(int argc, char** argv, FILE* out, FILE* err)
         return psDumpOk;
     }
     log.SetVerbose(request.Verbose);
+    if (request.ForObjects())
+        return psDumpObjectRequest(request, out);
 
     pkgSerializer package;
     try

@@ -42,6 +42,42 @@ bool ReadColumn(const wxString& text, const psPageInfo& page, int& column, wxStr
     return true;
 }
 
+// The options of the object pages: one of them at a time, none of the
+// page options beside them, and the files they need.
+bool ReadObjectRequest(psDumpRequest& request, bool pageOptions, wxString& error)
+{
+    const int chosen = (request.Properties ? 1 : 0) + (request.Text.empty() ? 0 : 1) +
+                       (request.Hex.empty() ? 0 : 1) + (request.ScriptDirectory.empty() ? 0 : 1);
+    if (!request.Object.empty() && !request.Properties)
+    {
+        error = "--object chooses the export of --properties: give it with --properties";
+        return false;
+    }
+    if (chosen == 0)
+        return true;
+    if (chosen > 1)
+    {
+        error = "--properties, --text, --hex and --export-scripts go one at a time";
+        return false;
+    }
+    if (pageOptions || request.Header)
+    {
+        error = "--properties, --text, --hex and --export-scripts print no page: they take no "
+                "--header, --page, --filter, --sort, --syntax, --tree or --mode";
+        return false;
+    }
+    if (request.Files.empty())
+    {
+        error = request.ScriptDirectory.empty() ? "Missing FILE" : "Missing FILE...";
+        return false;
+    }
+    if (request.ScriptDirectory.empty() && request.Files.size() > 1)
+    {
+        error.Printf("Unexpected parameter '%s'", request.Files[1]);
+        return false;
+    }
+    return true;
+}
 } // namespace
 
 const char* psDumpUsage()
@@ -51,6 +87,9 @@ const char* psDumpUsage()
            "                     [--case-sensitive] [--no-backrefs] [--verbose] FILE\n"
            "       pakscope-dump --tree exports|imports [--mode N] [--verbose] FILE\n"
            "       pakscope-dump --header [--verbose] FILE\n"
+           "       pakscope-dump --properties [--object REF] [--verbose] FILE\n"
+           "       pakscope-dump --text REF | --hex REF [--verbose] FILE\n"
+           "       pakscope-dump --export-scripts DIR [--verbose] FILE...\n"
            "       pakscope-dump --help | --version\n"
            "\n"
            "Prints the pages of an Unreal package as text. Without --page it prints the\n"
@@ -71,6 +110,19 @@ const char* psDumpUsage()
            "  --mode N              the view: its place in the page's drop-down list, from 0\n"
            "                        (default 0; Export Tree 0 to 6, Import Tree 0 to 1)\n"
            "  --header              print Version, SubVersion and PackageFlags instead\n"
+           "  --properties          print the tagged properties of every export: a line a\n"
+           "                        property with the columns Export, Offset, Name, Index,\n"
+           "                        Type, Struct, Size and Value (in default-properties\n"
+           "                        syntax); a list that cannot be read to its end ends\n"
+           "                        with a line whose Type is Error\n"
+           "  --object REF          only the properties of this export\n"
+           "  --text REF            print the script source of a class, or the text of a\n"
+           "                        TextBuffer, as UTF-8 with its line ends as stored\n"
+           "  --hex REF             print the bytes of an export, 16 a line, as\n"
+           "                        OFFSET: hex pairs  text (file offsets)\n"
+           "  --export-scripts DIR  write the source of every class of each FILE to\n"
+           "                        DIR/PACKAGE/Classes/CLASS.uc and print each path;\n"
+           "                        a FILE that does not load is reported, the others go on\n"
            "  --verbose             also print the reader's timing lines on standard error\n"
            "  -h, --help            print this help and exit\n"
            "  --version             print the version and exit\n"
@@ -78,7 +130,11 @@ const char* psDumpUsage()
            "Each page prints a line of column titles, then one line per row as the list\n"
            "shows it; cells are separated by a TAB, and a backslash, TAB, line feed or\n"
            "carriage return in a cell prints as \\\\, \\t, \\n or \\r. Output is UTF-8.\n"
-           "Exit status: 0 done, 1 the package did not load, 2 bad arguments.\n";
+           "REF is an export's number (the # column of the Exports page) or its path as\n"
+           "that page shows it (Package.ObjectName), with or without the package's name\n"
+           "in front.\n"
+           "Exit status: 0 done, 1 the package did not load, 2 bad arguments (or an\n"
+           "unknown REF).\n";
 }
 
 void psDumpDescribe(wxCmdLineParser& parser)
@@ -97,7 +153,13 @@ void psDumpDescribe(wxCmdLineParser& parser)
     parser.AddSwitch("", "case-sensitive");
     parser.AddSwitch("", "no-backrefs");
     parser.AddSwitch("", "verbose");
-    parser.AddParam("FILE", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL);
+    parser.AddSwitch("", "properties");
+    parser.AddOption("", "object");
+    parser.AddOption("", "text");
+    parser.AddOption("", "hex");
+    parser.AddOption("", "export-scripts");
+    parser.AddParam("FILE", wxCMD_LINE_VAL_STRING,
+                    wxCMD_LINE_PARAM_OPTIONAL | wxCMD_LINE_PARAM_MULTIPLE);
 }
 
 bool psDumpReadArguments(const wxCmdLineParser& parser, psDumpRequest& request, wxString& error)
@@ -136,11 +198,35 @@ bool psDumpReadArguments(const wxCmdLineParser& parser, psDumpRequest& request, 
             filters.push_back(arg.GetStrVal());
         else if (name == "sort")
             sorts.push_back(arg.GetStrVal());
+        else if (name == "properties")
+            request.Properties = true;
+        else if (name == "object")
+            request.Object = arg.GetStrVal();
+        else if (name == "text")
+            request.Text = arg.GetStrVal();
+        else if (name == "hex")
+            request.Hex = arg.GetStrVal();
+        else if (name == "export-scripts")
+            request.ScriptDirectory = arg.GetStrVal();
     }
-    if (parser.GetParamCount() > 0)
-        request.File = parser.GetParam(0);
+    for (size_t i = 0; i < parser.GetParamCount(); ++i)
+        request.Files.push_back(parser.GetParam(i));
+    if (!request.Files.empty())
+        request.File = request.Files.front();
     if (request.Version)
         return true;
+    if (!ReadObjectRequest(request,
+                           !page.empty() || !tree.empty() || !mode.empty() || !filters.empty() ||
+                               !sorts.empty() || !syntax.empty(),
+                           error))
+        return false;
+    if (request.ForObjects())
+        return true;
+    if (request.Files.size() > 1)
+    {
+        error.Printf("Unexpected parameter '%s'", request.Files[1]);
+        return false;
+    }
 
     if (!page.empty())
     {
