@@ -12,6 +12,8 @@
 
 class psLogWindow;
 class psNotebook;
+class psObjectPane;
+class wxSplitterWindow;
 
 // The main frame: menus, vertical tool bar, status bar, the package notebook
 // as its client area and the log window below it. It owns the open package
@@ -30,6 +32,8 @@ public:
     pkgSerializer* GetPackage() const { return m_package.get(); }
     psNotebook* GetNotebook() const { return m_notebook; }
     psLogWindow* GetLog() const { return m_log; }
+    psObjectPane* GetObjectPane() const { return m_objectPane; }
+    wxSplitterWindow* GetSplitter() const { return m_splitter; }
 
     // The log window's rectangle for a main frame of the given rectangle.
     static wxRect LogRect(const wxRect& frame);
@@ -47,6 +51,8 @@ protected:
     void OnToggleLog(wxCommandEvent& event);
     void OnFilterStatus(wxCommandEvent& event);
     void OnClose(wxCloseEvent& event);
+    void OnToggleObject(wxCommandEvent& event);
+    void OnExportSelected(wxCommandEvent& event);
 
 private:
     wxMenuBar* m_menuBar;
@@ -56,7 +62,10 @@ private:
     wxStatusBar* m_statusBar;
     wxToolBar* m_toolBar;
     psNotebook* m_notebook;
-    psLogWindow* m_log;                       // deleted by OnClose
+    psLogWindow* m_log;           // deleted by OnClose
+    wxSplitterWindow* m_splitter; // the notebook above the object pane
+    psObjectPane* m_objectPane;
+    int m_selectedExport = -1; // what the pages last selected, shown when the pane shows
     std::unique_ptr<pkgSerializer> m_package; // null while no package is open
 
     wxDECLARE_EVENT_TABLE();

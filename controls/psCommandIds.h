@@ -16,4 +16,6 @@ enum psCommandId
     ID_REGEX_BASIC,
     ID_REGEX_IGNORE_CASE,
     ID_REGEX_NO_BACKREFS,
+
+    ID_TOGGLE_OBJECT, // View > Object: shows and hides the object pane
 };
