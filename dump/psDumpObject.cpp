@@ -161,7 +161,7 @@ bool psDumpHex(pkgSerializer& package, const pkgExportItem& item, FILE* out, wxS
         error = wxString::FromUTF8(data.ReadError());
         return false;
     }
-    const std::vector<uint8_t>& bytes = data.Bytes();
+    const pkgByteView bytes = data.Bytes();
     std::string text;
     wxString line;
     for (size_t at = 0; at < bytes.size(); at += psHexBytesPerLine)

@@ -51,17 +51,17 @@ pkgObjectData::pkgObjectData(pkgSerializer& package, const pkgExportItem& item) 
     }
     try
     {
-        m_bytes.resize(static_cast<size_t>(size));
-        package.ReadRange(m_offset, m_bytes.data(), m_bytes.size());
+        m_bytes.reset(new uint8_t[static_cast<size_t>(size)]);
+        package.ReadRange(m_offset, m_bytes.get(), static_cast<size_t>(size));
+        m_size = static_cast<size_t>(size);
     }
     catch (const std::exception& e)
     {
-        m_bytes.clear();
-        m_bytes.shrink_to_fit();
+        m_bytes.reset();
         m_readError = e.what();
         return;
     }
-    m_properties = pkgDecodeProperties(package, item, m_bytes.data(), m_bytes.size(), m_offset);
+    m_properties = pkgDecodeProperties(package, item, m_bytes.get(), m_size, m_offset);
 }
 
 std::string pkgClassNameOf(const pkgSerializer& package, const pkgExportItem& item)

@@ -2,7 +2,9 @@
 
 #include "package/pkgPropertyList.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,22 @@
 
 class pkgSerializer;
 struct pkgExportItem;
+
+// Bytes held elsewhere: a pointer and a count.
+class pkgByteView
+{
+public:
+    pkgByteView(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
+    const uint8_t* data() const { return m_data; }
+    size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    const uint8_t* begin() const { return m_data; }
+    const uint8_t* end() const { return m_data + m_size; }
+
+private:
+    const uint8_t* m_data;
+    size_t m_size;
+};
 
 // One export's serial data, read through the package's reader and decoded:
 // its bytes, its property list and its text. What the object pane and
@@ -23,7 +41,7 @@ public:
     pkgObjectData(pkgSerializer& package, const pkgExportItem& item);
 
     const pkgExportItem& Export() const { return m_item; }
-    const std::vector<uint8_t>& Bytes() const { return m_bytes; }
+    pkgByteView Bytes() const { return pkgByteView(m_bytes.get(), m_size); }
     // The file offset of the first byte.
     uint64_t Offset() const { return m_offset; }
     const std::string& ReadError() const { return m_readError; }
@@ -31,7 +49,8 @@ public:
 
 private:
     const pkgExportItem& m_item;
-    std::vector<uint8_t> m_bytes;
+    std::unique_ptr<uint8_t[]> m_bytes; // left unfilled until read into
+    size_t m_size = 0;
     uint64_t m_offset = 0;
     std::string m_readError;
     pkgPropertyList m_properties;

@@ -3,6 +3,7 @@
 #include "base/psStrings.h"
 #include "package/pkgSerializer.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace
@@ -14,6 +15,13 @@ std::string AtOffset(const char* format, uint64_t offset)
     char text[160];
     std::snprintf(text, sizeof text, format, static_cast<unsigned long long>(offset));
     return text;
+}
+
+// Whether a name is "None", compared without regard to case.
+inline bool IsNone(std::string_view name)
+{
+    return name.size() == 4 && (name[0] | 0x20) == 'n' && (name[1] | 0x20) == 'o' &&
+           (name[2] | 0x20) == 'n' && (name[3] | 0x20) == 'e';
 }
 
 // Reads the tag lists of one object's data; every read is checked against
@@ -51,6 +59,13 @@ private:
     }
     bool Compact(size_t& pos, size_t end, int32_t& value)
     {
+        // Most indexes of a tag list take one byte.
+        if (pos < end && !(m_data[pos] & 0x40))
+        {
+            const uint8_t byte = m_data[pos++];
+            value = (byte & 0x80) ? -static_cast<int32_t>(byte & 0x3F) : (byte & 0x3F);
+            return true;
+        }
         const int length = pkgDecodeCompact(m_data + pos, m_data + end, value);
         pos += static_cast<size_t>(length);
         return length > 0;
@@ -77,14 +92,15 @@ Decoder::Result Decoder::List(size_t& pos, size_t end, int depth, int32_t parent
         int32_t name = 0;
         if (!Compact(pos, end, name))
             return Fail(at, AtOffset("Tag at 0x%08llX runs past the end of the data", at), trial);
-        if (!KnownName(name))
+        const pkgNameItem* nameItem = m_package.Names.Find(name);
+        if (!nameItem)
         {
             char text[160];
             std::snprintf(text, sizeof text, "Name index %d of the tag at 0x%08llX is out of range",
                           name, static_cast<unsigned long long>(at));
             return Fail(at, text, trial);
         }
-        if (psStricmp(m_package.GetNameView(name), std::string_view("None")) == 0)
+        if (IsNone(nameItem->Name))
             return Result::Ended;
 
         if (pos >= end)
@@ -294,6 +310,8 @@ pkgPropertyList pkgDecodeProperties(const pkgSerializer& package, const pkgExpor
             return list;
         }
     }
+    // A tag takes at least two bytes; most real ones take six or more.
+    list.Properties.reserve(std::min<size_t>(size / 8, 64));
     Decoder decoder(package, data, base, list);
     if (decoder.List(pos, size, 0, -1, false) == Decoder::Result::Ended)
         list.End = base + pos;

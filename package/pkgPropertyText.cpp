@@ -138,31 +138,31 @@ wxString pkgPropertyValueText(const pkgSerializer& package, const pkgPropertyLis
     const pkgProperty& property = list.Properties[index];
     const uint8_t* at = data + (property.ValueOffset - base);
     const size_t size = property.Size;
-    const wxString bytes = pkgBytesText(at, size);
+    const auto bytes = [at, size] { return pkgBytesText(at, size); };
     switch (property.Type)
     {
     case pkgPropertyType::Byte:
-        return size == 1 ? wxString::Format("%u", at[0]) : bytes;
+        return size == 1 ? wxString::Format("%u", at[0]) : bytes();
     case pkgPropertyType::Int:
-        return size == 4 ? wxString::Format("%d", Int32(at)) : bytes;
+        return size == 4 ? wxString::Format("%d", Int32(at)) : bytes();
     case pkgPropertyType::Bool:
         return property.BoolValue ? "True" : "False";
     case pkgPropertyType::Float:
-        return size == 4 ? FloatText(Float32(at)) : bytes;
+        return size == 4 ? FloatText(Float32(at)) : bytes();
     case pkgPropertyType::Object:
     case pkgPropertyType::Class:
     case pkgPropertyType::Name:
     {
         int32_t value = 0;
         if (pkgDecodeCompact(at, at + size, value) != static_cast<int>(size))
-            return bytes;
+            return bytes();
         if (property.Type != pkgPropertyType::Name)
         {
             if (value != 0 && !package.FindExport(value) && !package.FindImport(value))
-                return bytes;
+                return bytes();
             return pkgObjectReferenceText(package, value);
         }
-        return package.Names.Find(value) ? psAnsiToWx(package.GetName(value)) : bytes;
+        return package.Names.Find(value) ? psAnsiToWx(package.GetName(value)) : bytes();
     }
     case pkgPropertyType::String:
     {
@@ -172,12 +172,12 @@ wxString pkgPropertyValueText(const pkgSerializer& package, const pkgPropertyLis
     case pkgPropertyType::Str:
     {
         wxString text;
-        return StrText(at, size, text) ? text : bytes;
+        return StrText(at, size, text) ? text : bytes();
     }
     case pkgPropertyType::Vector:
-        return size == 12 ? Members(VectorMembers, at, true) : bytes;
+        return size == 12 ? Members(VectorMembers, at, true) : bytes();
     case pkgPropertyType::Rotator:
-        return size == 12 ? Members(RotatorMembers, at, false) : bytes;
+        return size == 12 ? Members(RotatorMembers, at, false) : bytes();
     case pkgPropertyType::Struct:
         switch (property.Form)
         {
@@ -205,9 +205,9 @@ wxString pkgPropertyValueText(const pkgSerializer& package, const pkgPropertyLis
             return text + ")";
         }
         default:
-            return bytes;
+            return bytes();
         }
     default:
-        return bytes;
+        return bytes();
     }
 }

@@ -253,7 +253,8 @@ TEST_F(ObjectDataTest, StateFramesClassesAndEmptyObjects)
     const pkgObjectData classData(*m_package, Item(cls));
     EXPECT_FALSE(classData.Properties().HasList);
     EXPECT_TRUE(classData.Properties().Properties.empty());
-    EXPECT_EQ(classData.Bytes(), looksLikeList.Bytes);
+    EXPECT_EQ(std::vector<uint8_t>(classData.Bytes().begin(), classData.Bytes().end()),
+              looksLikeList.Bytes);
     const pkgObjectData emptyData(*m_package, Item(empty));
     EXPECT_TRUE(emptyData.Bytes().empty());
     EXPECT_EQ(emptyData.ReadError(), "");
