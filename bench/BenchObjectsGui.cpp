@@ -17,6 +17,7 @@
 
 #include <wx/app.h>
 #include <wx/init.h>
+#include <wx/notebook.h>
 
 namespace
 {
@@ -81,6 +82,8 @@ int main(int argc, char** argv)
     const pkgExportItem& item = package->Exports.Records[0];
     const auto offset = static_cast<uint64_t>(item.SerialOffset.Value);
     psHexView* hex = pane->GetHex();
+    pane->GetTabs()->SetSelection(2); // the Hex tab, so that the view paints
+    Settle();
     const double opened =
         Median(arguments.Runs,
                [&]
