@@ -81,6 +81,8 @@ wxString Members(const char* const names[3], const uint8_t* at, bool floats)
     return text + ")";
 }
 
+constexpr size_t MaxStructText = 1024;
+
 const char* const VectorMembers[3] = {"X", "Y", "Z"};
 const char* const RotatorMembers[3] = {"Pitch", "Yaw", "Roll"};
 } // namespace
@@ -199,6 +201,13 @@ wxString pkgPropertyValueText(const pkgSerializer& package, const pkgPropertyLis
                 if (!first)
                     text += ",";
                 first = false;
+                // Its members stay on their own lines: a long struct's text
+                // stops, as a long run of bytes does.
+                if (text.length() > MaxStructText)
+                {
+                    text += "...";
+                    break;
+                }
                 text += pkgPropertyNameText(package, list.Properties[i]) + "=" +
                         pkgPropertyValueText(package, list, i, data, base);
             }

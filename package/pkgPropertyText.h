@@ -26,6 +26,6 @@ wxString pkgPropertyNameText(const pkgSerializer& package, const pkgProperty& pr
 // The value of list.Properties[index], whose object data are the bytes at
 // data, lying at file offset base. A value that does not fit its type (a
 // wrong size, a reference to no record) shows as its bytes; a struct read as
-// a tag list as (Member=Value,...).
+// a tag list as (Member=Value,...), cut with "..." past 1,024 characters.
 wxString pkgPropertyValueText(const pkgSerializer& package, const pkgPropertyList& list,
                               size_t index, const uint8_t* data, uint64_t base);

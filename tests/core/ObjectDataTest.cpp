@@ -230,6 +230,24 @@ TEST_F(ObjectDataTest, StructsNestAsTagListsOrShowTheirMembersOrBytes)
               }));
 }
 
+TEST_F(ObjectDataTest, ALongStructsTextStopsWhileItsMembersStayLines)
+{
+    PropertyBytes members(m_writer);
+    for (int i = 0; i < 500; ++i)
+        members.Int("Member", 1000000 + i);
+    members.End();
+    PropertyBytes p(m_writer);
+    p.Struct("Big", "Many", members.Bytes).End();
+    const int32_t thing = Object("Thing", p.Bytes);
+    Load();
+    const pkgObjectData data(*m_package, Item(thing));
+    ASSERT_EQ(data.Properties().Properties.size(), 501u);
+    const wxString text =
+        pkgPropertyValueText(*m_package, data.Properties(), 0, data.Bytes().data(), data.Offset());
+    EXPECT_LT(text.length(), 1100u);
+    EXPECT_TRUE(text.EndsWith(",...)")) << text.Right(20);
+}
+
 TEST_F(ObjectDataTest, StateFramesClassesAndEmptyObjects)
 {
     PropertyBytes withNode(m_writer);
