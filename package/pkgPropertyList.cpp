@@ -310,8 +310,8 @@ pkgPropertyList pkgDecodeProperties(const pkgSerializer& package, const pkgExpor
             return list;
         }
     }
-    // A tag takes at least two bytes; most real ones take six or more.
-    list.Properties.reserve(std::min<size_t>(size / 8, 64));
+    // Room for a usual list; a long one grows.
+    list.Properties.reserve(std::min<size_t>(size / 8, 16));
     Decoder decoder(package, data, base, list);
     if (decoder.List(pos, size, 0, -1, false) == Decoder::Result::Ended)
         list.End = base + pos;

@@ -132,7 +132,7 @@ TEST(MemoryBound, CountsInTheHeaderReserveNothing)
 // Reading and decoding one object costs a fixed multiple of its size, with
 // a small constant, whatever its counts and lengths claim. The multiple
 // comes from the smallest tag, a Bool of 2 bytes, which takes a 48-byte
-// property record, twice while its list grows.
+// property record, up to twice that while its list grows.
 TEST(MemoryBound, DecodingAnObjectCostsAFixedMultipleOfIt)
 {
     constexpr double ObjectMultiple = 64;
