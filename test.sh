@@ -19,3 +19,10 @@ cmake -S . -B build-sanitize -DPAKSCOPE_SANITIZE=ON -DPAKSCOPE_GUI=OFF -DPAKSCOP
     -DPAKSCOPE_WERROR=ON -DCMAKE_BUILD_TYPE=Debug
 cmake --build build-sanitize -j"$jobs"
 (cd build-sanitize && ctest --output-on-failure -j"$jobs")
+
+# Every fuzz target for about a minute on its seeds (and on what earlier runs
+# found), built with clang and libFuzzer, so that no change lands unfuzzed.
+fuzz/build.sh build-fuzz
+for target in load views object; do
+    PAKSCOPE_FUZZ_BUILD=build-fuzz fuzz/run.sh "$target" 60
+done

@@ -7,19 +7,30 @@
 #include "controls/psFilterListCtrl.h"
 #include "package/pkgFlags.h"
 #include "resources/psResources.h"
+#include "views/psExportSelection.h"
 #include "views/psNotebook.h"
+#include "views/psObjectPane.h"
 
 #include <exception>
 
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/settings.h>
+#include <wx/splitter.h>
+
+namespace
+{
+// The object pane's first height in pixels.
+constexpr int ObjectPaneHeight = 260;
+} // namespace
 
 wxBEGIN_EVENT_TABLE(wxPakscopeFrame, wxFrame)
     EVT_MENU(wxID_OPEN, wxPakscopeFrame::OnOpen)
     EVT_MENU(wxID_EXIT, wxPakscopeFrame::OnExit)
     EVT_MENU(wxID_ABOUT, wxPakscopeFrame::OnAbout)
     EVT_MENU(ID_TOGGLE_LOG, wxPakscopeFrame::OnToggleLog)
+    EVT_MENU(ID_TOGGLE_OBJECT, wxPakscopeFrame::OnToggleObject)
+    EVT_COMMAND(wxID_ANY, psEVT_EXPORT_SELECTED, wxPakscopeFrame::OnExportSelected)
     EVT_COMMAND(wxID_ANY, psEVT_FILTER_STATUS, wxPakscopeFrame::OnFilterStatus)
     EVT_CLOSE(wxPakscopeFrame::OnClose)
 wxEND_EVENT_TABLE()
@@ -44,6 +55,8 @@ wxPakscopeFrame::wxPakscopeFrame(wxWindow* parent, wxWindowID id, const wxString
     m_menuFile->Append(wxID_EXIT, "E&xit", "Exit", wxITEM_NORMAL);
     m_menuView = new wxMenu;
     m_menuView->Append(ID_TOGGLE_LOG, "&Log", "Toggle Log Window", wxITEM_NORMAL);
+    m_menuView->AppendCheckItem(ID_TOGGLE_OBJECT, "&Object", "Show or hide the object pane");
+    m_menuView->Check(ID_TOGGLE_OBJECT, true);
     m_menuHelp = new wxMenu;
     m_menuHelp->Append(wxID_ABOUT, "&About", "About", wxITEM_NORMAL);
     m_menuBar = new wxMenuBar;
@@ -67,8 +80,16 @@ wxPakscopeFrame::wxPakscopeFrame(wxWindow* parent, wxWindowID id, const wxString
                        "About Pakscope", wxEmptyString);
     m_toolBar->Realize();
 
-    m_notebook =
-        new psNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxNO_BORDER, "psNotebook");
+    // The notebook above, the object pane below; the notebook takes what
+    // the frame gains.
+    m_splitter = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                      wxSP_LIVE_UPDATE | wxSP_3DSASH, "psSplitter");
+    m_notebook = new psNotebook(m_splitter, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxNO_BORDER,
+                                "psNotebook");
+    m_objectPane = new psObjectPane(m_splitter, wxID_ANY, "psObjectPane");
+    m_splitter->SetSashGravity(1.0);
+    m_splitter->SetMinimumPaneSize(60);
+    m_splitter->SplitHorizontally(m_notebook, m_objectPane, -ObjectPaneHeight);
 
     SetOwnBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_MENU));
 
@@ -148,7 +169,9 @@ void wxPakscopeFrame::ClosePackage()
     SetStatusText(wxEmptyString, 0);
     SetStatusText(wxEmptyString, 1);
     SetTitle(g_productName);
-    // Pages hold pointers into the package: they go first.
+    // Pages and the object pane hold pointers into the package: they go first.
+    m_selectedExport = -1;
+    m_objectPane->Clear();
     m_notebook->DeletePages();
     m_package.reset();
     watch.Stop();
@@ -172,6 +195,29 @@ void wxPakscopeFrame::OnAbout(wxCommandEvent&)
     message << g_productName << ' ' << g_productVersion << '\n'
             << "Cross-platform toolkit for Unreal Engine package files.";
     wxMessageBox(message, "About Pakscope", wxOK | wxICON_INFORMATION, this);
+}
+
+void wxPakscopeFrame::OnToggleObject(wxCommandEvent&)
+{
+    if (m_splitter->IsSplit())
+    {
+        m_splitter->Unsplit(m_objectPane);
+        m_objectPane->Clear();
+    }
+    else
+    {
+        m_splitter->SplitHorizontally(m_notebook, m_objectPane, -ObjectPaneHeight);
+        m_objectPane->ShowExport(m_package.get(), m_selectedExport);
+    }
+    m_menuView->Check(ID_TOGGLE_OBJECT, m_splitter->IsSplit());
+}
+
+void wxPakscopeFrame::OnExportSelected(wxCommandEvent& event)
+{
+    m_selectedExport = event.GetInt();
+    // A hidden pane reads nothing; it shows the selection when it is shown.
+    if (m_splitter->IsSplit())
+        m_objectPane->ShowExport(m_package.get(), m_selectedExport);
 }
 
 void wxPakscopeFrame::OnToggleLog(wxCommandEvent&)

@@ -13,8 +13,10 @@
 
 class psLogWindow;
 class psNotebook;
+class psObjectPane;
 class psPackageSetFrame;
 class wxListEvent;
+class wxSplitterWindow;
 class wxTreeEvent;
 
 // The main frame: menus, vertical tool bar, status bar, the package notebook
@@ -45,6 +47,8 @@ public:
     psPackageSetFrame* GetSetFrame() const { return m_setFrame; }
     psNotebook* GetNotebook() const { return m_notebook; }
     psLogWindow* GetLog() const { return m_log; }
+    psObjectPane* GetObjectPane() const { return m_objectPane; }
+    wxSplitterWindow* GetSplitter() const { return m_splitter; }
 
     // The log window's rectangle for a main frame of the given rectangle.
     static wxRect LogRect(const wxRect& frame);
@@ -64,6 +68,8 @@ protected:
     void OnToggleLog(wxCommandEvent& event);
     void OnFilterStatus(wxCommandEvent& event);
     void OnClose(wxCloseEvent& event);
+    void OnToggleObject(wxCommandEvent& event);
+    void OnExportSelected(wxCommandEvent& event);
 
 private:
     // The menu items and handlers of package sets.
@@ -82,7 +88,10 @@ private:
     wxStatusBar* m_statusBar;
     wxToolBar* m_toolBar;
     psNotebook* m_notebook;
-    psLogWindow* m_log;                       // deleted by OnClose
+    psLogWindow* m_log;           // deleted by OnClose
+    wxSplitterWindow* m_splitter; // the notebook above the object pane
+    psObjectPane* m_objectPane;
+    int m_selectedExport = -1; // what the pages last selected, shown when the pane shows
     std::unique_ptr<pkgSerializer> m_package; // null while no package is open
     std::unique_ptr<pkgPackageSet> m_set;     // null while no folder is open
     psPackageSetFrame* m_setFrame = nullptr;  // made on first use; a child of ours

@@ -1,6 +1,7 @@
 # Imported targets for wxWidgets, taken from wx-config:
 #   wx::base  - wxBase only (no GUI), for the library below the windows
 #   wx::gui   - core + base, for the windows
+#   wx::stc   - the styled text control with core and base, for the source view
 # The include directories are marked SYSTEM so that our -Werror does not apply
 # to the library's own headers.
 
@@ -41,3 +42,4 @@ endfunction()
 
 pakscope_wx_target(wx::base "base")
 pakscope_wx_target(wx::gui "core,base")
+pakscope_wx_target(wx::stc "stc,core,base")

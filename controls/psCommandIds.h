@@ -22,4 +22,5 @@ enum psCommandId
     ID_OPEN_FOLDER,
     ID_FIND_IN_SET,
     ID_DEPENDENCIES,
+    ID_TOGGLE_OBJECT, // View > Object: shows and hides the object pane
 };

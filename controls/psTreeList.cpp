@@ -334,7 +334,22 @@ void psTreeList::SelectLine(int line)
 {
     if (line < -1 || line >= static_cast<int>(m_lines.size()))
         return;
+    const wxTreeItemId before = GetSelection();
     m_selected = line;
     m_rows->ShowLine(line);
     m_rows->Refresh(false);
+    const wxTreeItemId now = GetSelection();
+    if (now != before)
+    {
+        wxTreeEvent event(wxEVT_TREE_SEL_CHANGED, GetId());
+        event.SetEventObject(this);
+        event.SetItem(now);
+        event.SetOldItem(before);
+        GetEventHandler()->ProcessEvent(event);
+    }
+}
+
+wxColour psTreeList::OnGetItemColour(psTreeItemData*) const
+{
+    return wxNullColour;
 }

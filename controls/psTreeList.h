@@ -39,6 +39,9 @@ public:
     psTreeNode* NodeFromItem(const wxTreeItemId& item) const;
 
     virtual wxString OnGetItemText(psTreeItemData* data, long column) const;
+    // The colour of an item's texts; wxNullColour (the default) for the
+    // list's own.
+    virtual wxColour OnGetItemColour(psTreeItemData* data) const;
 
     // Columns, and the one that holds the tree's lines, buttons and indent.
     void AddColumn(const wxString& title, int width, int alignment);
@@ -71,6 +74,8 @@ public:
     int GetLineOf(const wxTreeItemId& item) const; // -1 when not shown
     int GetDepth(size_t line) const { return m_lines[line].Depth; }
     wxTreeItemId GetSelection() const;
+    // Selects a line (-1: none); a change of the selected item sends
+    // wxEVT_TREE_SEL_CHANGED.
     void SelectLine(int line);
     // Where a line, and its expand button, are in the row window's client area.
     wxRect GetLineRect(size_t line) const;

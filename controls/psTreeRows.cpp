@@ -105,7 +105,8 @@ void psTreeRows::OnPaint(wxPaintEvent&)
                 flags |= wxCONTROL_FOCUSED;
             renderer.DrawItemSelectionRect(this, dc, wxRect(0, y, client.x, height), flags);
         }
-        dc.SetTextForeground(selected ? selectedText : text);
+        const wxColour own = selected ? wxNullColour : tree.OnGetItemColour(line.Item);
+        dc.SetTextForeground(selected ? selectedText : own.IsOk() ? own : text);
 
         for (size_t c = 0; c < tree.m_columns.size(); ++c)
         {

@@ -2,6 +2,7 @@
 
 #include "base/psProduct.h"
 #include "controls/psListModel.h"
+#include "dump/psDumpObject.h"
 #include "dump/psDumpSet.h"
 #include "package/pkgFlags.h"
 #include "package/pkgSerializer.h"
@@ -171,6 +172,8 @@ int psDumpRun(int argc, char** argv, FILE* out, FILE* err)
         }
         return status;
     }
+    if (request.ForObjects())
+        return psDumpObjectRequest(request, out);
 
     pkgSerializer package;
     try

@@ -42,6 +42,42 @@ bool ReadColumn(const wxString& text, const psPageInfo& page, int& column, wxStr
     return true;
 }
 
+// The options of the object pages: one of them at a time, none of the
+// page options beside them, and the files they need.
+bool ReadObjectRequest(psDumpRequest& request, bool pageOptions, wxString& error)
+{
+    const int chosen = (request.Properties ? 1 : 0) + (request.Text.empty() ? 0 : 1) +
+                       (request.Hex.empty() ? 0 : 1) + (request.ScriptDirectory.empty() ? 0 : 1);
+    if (!request.Object.empty() && !request.Properties)
+    {
+        error = "--object chooses the export of --properties: give it with --properties";
+        return false;
+    }
+    if (chosen == 0)
+        return true;
+    if (chosen > 1)
+    {
+        error = "--properties, --text, --hex and --export-scripts go one at a time";
+        return false;
+    }
+    if (pageOptions || request.Header)
+    {
+        error = "--properties, --text, --hex and --export-scripts print no page: they take no "
+                "--header, --page, --filter, --sort, --syntax, --tree or --mode";
+        return false;
+    }
+    if (request.Files.empty())
+    {
+        error = request.ScriptDirectory.empty() ? "Missing FILE" : "Missing FILE...";
+        return false;
+    }
+    if (request.ScriptDirectory.empty() && request.Files.size() > 1)
+    {
+        error.Printf("Unexpected parameter '%s'", request.Files[1]);
+        return false;
+    }
+    return true;
+}
 } // namespace
 
 const char* psDumpUsage()
@@ -54,6 +90,9 @@ const char* psDumpUsage()
            "       pakscope-dump --find REGEX [--class REGEX] [--syntax SYNTAX]\n"
            "                     [--case-sensitive] [--no-backrefs] DIR...\n"
            "       pakscope-dump --deps [--search DIR]... FILE\n"
+           "       pakscope-dump --properties [--object REF] [--verbose] FILE\n"
+           "       pakscope-dump --text REF | --hex REF [--verbose] FILE\n"
+           "       pakscope-dump --export-scripts DIR [--verbose] FILE...\n"
            "       pakscope-dump --help | --version\n"
            "\n"
            "Prints the pages of an Unreal package as text. Without --page it prints the\n"
@@ -88,6 +127,19 @@ const char* psDumpUsage()
            "                        named System, Textures, Sounds, StaticMeshes,\n"
            "                        Animations, Maps or Music\n"
            "  --search DIR          with --deps: a folder to search first; repeat it for more\n"
+           "  --properties          print the tagged properties of every export: a line a\n"
+           "                        property with the columns Export, Offset, Name, Index,\n"
+           "                        Type, Struct, Size and Value (in default-properties\n"
+           "                        syntax); a list that cannot be read to its end ends\n"
+           "                        with a line whose Type is Error\n"
+           "  --object REF          only the properties of this export\n"
+           "  --text REF            print the script source of a class, or the text of a\n"
+           "                        TextBuffer, as UTF-8 with its line ends as stored\n"
+           "  --hex REF             print the bytes of an export, 16 a line, as\n"
+           "                        OFFSET: hex pairs  text (file offsets)\n"
+           "  --export-scripts DIR  write the source of every class of each FILE to\n"
+           "                        DIR/PACKAGE/Classes/CLASS.uc and print each path;\n"
+           "                        a FILE that does not load is reported, the others go on\n"
            "  --verbose             also print the reader's timing lines on standard error,\n"
            "                        and a line on the kind of file where it is not a plain\n"
            "                        package with the usual signature\n"
@@ -97,9 +149,12 @@ const char* psDumpUsage()
            "Each page prints a line of column titles, then one line per row as the list\n"
            "shows it; cells are separated by a TAB, and a backslash, TAB, line feed or\n"
            "carriage return in a cell prints as \\\\, \\t, \\n or \\r. Output is UTF-8.\n"
+           "REF is an export's number (the # column of the Exports page) or its path as\n"
+           "that page shows it (Package.ObjectName), with or without the package's name\n"
+           "in front.\n"
            "Exit status: 0 done, 1 the package did not load (with --find: a file or folder\n"
-           "could not be read; the others are still searched), 2 bad arguments. A missing\n"
-           "package does not fail --deps: the table says so.\n";
+           "could not be read; the others are still searched), 2 bad arguments (or an\n"
+           "unknown REF). A missing package does not fail --deps: the table says so.\n";
 }
 
 void psDumpDescribe(wxCmdLineParser& parser)
@@ -122,6 +177,11 @@ void psDumpDescribe(wxCmdLineParser& parser)
     parser.AddOption("", "class");
     parser.AddSwitch("", "deps");
     parser.AddOption("", "search");
+    parser.AddSwitch("", "properties");
+    parser.AddOption("", "object");
+    parser.AddOption("", "text");
+    parser.AddOption("", "hex");
+    parser.AddOption("", "export-scripts");
     parser.AddParam("FILE", wxCMD_LINE_VAL_STRING,
                     wxCMD_LINE_PARAM_OPTIONAL | wxCMD_LINE_PARAM_MULTIPLE);
 }
@@ -177,13 +237,35 @@ bool psDumpReadArguments(const wxCmdLineParser& parser, psDumpRequest& request, 
             request.Deps = true;
         else if (name == "search")
             request.SearchFolders.push_back(arg.GetStrVal());
+        else if (name == "properties")
+            request.Properties = true;
+        else if (name == "object")
+            request.Object = arg.GetStrVal();
+        else if (name == "text")
+            request.Text = arg.GetStrVal();
+        else if (name == "hex")
+            request.Hex = arg.GetStrVal();
+        else if (name == "export-scripts")
+            request.ScriptDirectory = arg.GetStrVal();
     }
-    std::vector<wxString> params;
     for (size_t i = 0; i < parser.GetParamCount(); ++i)
-        params.push_back(parser.GetParam(i));
+        request.Files.push_back(parser.GetParam(i));
+    const std::vector<wxString>& params = request.Files;
     if (!params.empty())
         request.File = params.front();
     if (request.Version)
+        return true;
+    if (!ReadObjectRequest(request,
+                           !page.empty() || !tree.empty() || !mode.empty() || !filters.empty() ||
+                               !sorts.empty() || !syntax.empty(),
+                           error))
+        return false;
+    if (request.ForObjects() && (request.Find || request.Deps))
+    {
+        error = "--properties, --text, --hex and --export-scripts take no --find or --deps";
+        return false;
+    }
+    if (request.ForObjects())
         return true;
 
     if (!page.empty())

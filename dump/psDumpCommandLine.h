@@ -35,6 +35,20 @@ struct psDumpRequest
     // --deps: the packages File imports from, and the files that provide them.
     bool Deps = false;
     std::vector<wxString> SearchFolders; // --search, for --deps
+
+    // The pages of one object, and the script sources of whole packages.
+    bool Properties = false;     // the property table
+    wxString Object;             // --object: only this export's properties
+    wxString Text;               // --text: this export's text
+    wxString Hex;                // --hex: this export's bytes
+    wxString ScriptDirectory;    // --export-scripts: where the sources go
+    std::vector<wxString> Files; // every FILE given (several for --export-scripts)
+
+    // Whether the request is about one object or the scripts, not the pages.
+    bool ForObjects() const
+    {
+        return Properties || !Text.empty() || !Hex.empty() || !ScriptDirectory.empty();
+    }
 };
 
 // The usage text, as --help prints it.

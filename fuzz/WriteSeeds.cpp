@@ -6,6 +6,7 @@
 //
 //   fuzz_write_seeds DIR
 
+#include "ObjectPackage.h"
 #include "support/PackageBuilder.h"
 
 #include <cstdint>
@@ -362,9 +363,9 @@ const std::vector<Seed>& Seeds()
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
+    if (argc != 2 && argc != 3)
     {
-        std::fputs("Usage: fuzz_write_seeds DIR\n", stderr);
+        std::fputs("Usage: fuzz_write_seeds DIR [OBJECT_DIR]\n", stderr);
         return 2;
     }
     try
@@ -372,6 +373,13 @@ int main(int argc, char** argv)
         std::filesystem::create_directories(argv[1]);
         for (const Seed& seed : Seeds())
             WriteFile(std::string(argv[1]) + "/" + seed.File, seed.Bytes());
+        // The inputs of fuzz_object: a shape byte and an object's data.
+        if (argc == 3)
+        {
+            std::filesystem::create_directories(argv[2]);
+            for (const auto& [file, bytes] : ObjectSeeds())
+                WriteFile(std::string(argv[2]) + "/" + file, bytes);
+        }
     }
     catch (const std::exception& e)
     {

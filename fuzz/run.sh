@@ -2,7 +2,7 @@
 # Runs one fuzz target built by fuzz/build.sh, niced, on a corpus that grows
 # between runs, with fresh seed packages and the memory and time limits.
 #
-#   fuzz/run.sh load|views [SECONDS] [libFuzzer options...]
+#   fuzz/run.sh load|views|object [SECONDS] [libFuzzer options...]
 #
 # Environment:
 #   PAKSCOPE_FUZZ_BUILD        the build directory (default: build-fuzz)
@@ -11,13 +11,13 @@
 #                              (e.g. ../shared/samples)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-target="${1:?usage: fuzz/run.sh load|views [SECONDS] [libFuzzer options...]}"
+target="${1:?usage: fuzz/run.sh load|views|object [SECONDS] [libFuzzer options...]}"
 seconds="${2:-600}"
 shift $(($# >= 2 ? 2 : 1))
 case "$target" in
-load | views) ;;
+load | views | object) ;;
 *)
-    echo "fuzz/run.sh: no target '$target': load or views" >&2
+    echo "fuzz/run.sh: no target '$target': load, views or object" >&2
     exit 2
     ;;
 esac
@@ -27,7 +27,10 @@ work="${PAKSCOPE_FUZZ_WORK:-$build/fuzz-work}"
 corpus="$work/corpus-$target"
 artifacts="$work/findings-$target"
 mkdir -p "$corpus" "$artifacts"
-"$build/fuzz/fuzz_write_seeds" "$work/seeds" >/dev/null
+"$build/fuzz/fuzz_write_seeds" "$work/seeds" "$work/seeds-object" >/dev/null
+# fuzz_object reads object data, the others package files.
+seeds="$work/seeds"
+[[ $target == object ]] && seeds="$work/seeds-object"
 
 extra=()
 if [[ -n "${PAKSCOPE_FUZZ_EXTRA_SEEDS:-}" ]]; then
@@ -43,4 +46,4 @@ exec nice -n 10 "$build/fuzz/fuzz_$target" \
     -timeout=10 \
     -print_final_stats=1 \
     -artifact_prefix="$artifacts/" \
-    "$@" "$corpus" "$work/seeds" "${extra[@]}"
+    "$@" "$corpus" "$seeds" "${extra[@]}"

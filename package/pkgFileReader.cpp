@@ -138,6 +138,22 @@ size_t pkgFileReader::ReadFile(uint8_t* destination, size_t count, uint64_t at)
     return got;
 }
 
+void pkgFileReader::ReadRange(uint64_t offset, void* destination, size_t count)
+{
+    if (offset > m_length || count > m_length - offset)
+    {
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      "Bytes 0x%08llX to 0x%08llX lie past the end of the file (%llu bytes)",
+                      static_cast<unsigned long long>(offset),
+                      static_cast<unsigned long long>(offset + count),
+                      static_cast<unsigned long long>(m_length));
+        throw exFail(text);
+    }
+    Seek(offset);
+    Read(destination, count);
+}
+
 uint64_t pkgFileReader::RecordsThatFit(uint64_t offset, uint32_t recordSize, uint64_t claimed) const
 {
     const uint64_t fits = m_length > offset ? (m_length - offset) / recordSize : 0;

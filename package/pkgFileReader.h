@@ -67,6 +67,11 @@ public:
     }
     void Skip(size_t count) { m_bufferPos += count; }
 
+    // Reads the count bytes at offset, wherever the position stands. A range
+    // that does not lie wholly inside the file throws exFail naming it, and
+    // nothing is read.
+    void ReadRange(uint64_t offset, void* destination, size_t count);
+
     // How many records of at least recordSize bytes can lie between offset
     // and the end of the file, at most claimed: what a table may reserve
     // before its records are read, so that no file reserves more than its

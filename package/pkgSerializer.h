@@ -101,6 +101,15 @@ public:
 
     uint64_t Tell() const { return m_reader.Tell(); }
 
+    // The count bytes at a file offset, read through the package's reader
+    // (see pkgFileReader::ReadRange): an object's data once the tables are
+    // read.
+    uint64_t FileLength() const { return m_reader.Length(); }
+    void ReadRange(uint64_t offset, void* destination, size_t count)
+    {
+        m_reader.ReadRange(offset, destination, count);
+    }
+
     wxString Directory;
     wxString FileName;
     wxString FullPath;

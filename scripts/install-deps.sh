@@ -5,7 +5,9 @@
 set -euo pipefail
 
 run_packages=(build-essential cmake libwxgtk3.2-dev)
-test_packages=(googletest libgtest-dev xvfb xauth xdotool libx11-dev desktop-file-utils appstream man-db dpkg-dev)
+# clang and libclang-rt-14-dev: libFuzzer, for the fuzz targets ./test.sh runs.
+test_packages=(googletest libgtest-dev xvfb xauth xdotool libx11-dev desktop-file-utils appstream man-db dpkg-dev
+    clang libclang-rt-14-dev)
 
 packages=("${run_packages[@]}")
 if [[ "${1:-run}" == test ]]; then

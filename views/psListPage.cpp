@@ -1,6 +1,8 @@
 #include "views/psListPage.h"
 
+#include "views/psColumnSets.h"
 #include "views/psColumnWidths.h"
+#include "views/psExportSelection.h"
 #include "views/psPageSet.h"
 
 #include <wx/sizer.h>
@@ -29,6 +31,22 @@ void psListPage::AttachPackage(pkgSerializer* package)
     psFilterList& list = *m_filterCtrl->GetList();
     m_info.DefineColumns(list.GetModel(), *m_package);
     SetupListControl(list, list.GetModel());
+
+    // The Exports page tells the frame which export is selected; the
+    // Imports page that none is.
+    const bool exports = m_info.DefineColumns == DefineExportColumns;
+    if (exports || m_info.DefineColumns == DefineImportColumns)
+        list.Bind(wxEVT_LIST_ITEM_SELECTED,
+                  [this, &list, exports](wxListEvent& event)
+                  {
+                      event.Skip();
+                      const auto& rows = list.GetModel().GetVisibleRows();
+                      const long item = event.GetIndex();
+                      if (exports && item >= 0 && static_cast<size_t>(item) < rows.size())
+                          psSendExportSelected(this, rows[static_cast<size_t>(item)]);
+                      else
+                          psSendExportSelected(this, -1);
+                  });
 }
 
 void psListPage::SetupListControl(psFilterList& list, psListModel& model)

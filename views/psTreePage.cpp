@@ -1,7 +1,9 @@
 #include "views/psTreePage.h"
 
 #include "base/psStrings.h"
+#include "views/psColumnSets.h"
 #include "views/psColumnWidths.h"
+#include "views/psExportSelection.h"
 #include "views/psPageSet.h"
 
 #include <wx/sizer.h>
@@ -53,6 +55,21 @@ void psTreePage::AttachPackage(pkgSerializer* package)
         m_tree->AddColumn(column.Title, psScaledColumnWidth(column.Width, scale), column.Alignment);
     m_tree->SetLeafIndent(true);
     Rebuild(0);
+
+    // The Export Tree tells the frame which export a selected record node
+    // shows; a caption node, and the Import Tree, that none is.
+    const bool exports = m_info.DefineColumns == DefineExportColumns;
+    if (exports || m_info.DefineColumns == DefineImportColumns)
+        m_tree->Bind(wxEVT_TREE_SEL_CHANGED,
+                     [this, exports](wxTreeEvent& event)
+                     {
+                         event.Skip();
+                         const wxTreeItemId item = event.GetItem();
+                         const psTreeItemData* data =
+                             item.IsOk() ? m_tree->GetItemData(item) : nullptr;
+                         const int row = data && data->m_node ? data->m_node->Row : -1;
+                         psSendExportSelected(this, exports && row >= 0 ? row : -1);
+                     });
 }
 
 void psTreePage::Rebuild(int view)

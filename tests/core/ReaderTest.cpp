@@ -195,8 +195,8 @@ TEST_F(ReaderTest, TheFirstVersionsStoreNamesAsTheirVersionSays)
         const int32_t core = writer.Name("Core", 0x70010);
         writer.Name("");
         const int32_t texture = writer.Name(std::string(253, 'T'), 7);
-        const int32_t package = writer.Import(TestImport{core, core, 0, core});
-        writer.Export(TestExport{package, 0, 0, texture, 4, 10, 300});
+        const int32_t package = writer.Import(TestImport().ClassIn(core).OfClass(core).Named(core));
+        writer.Export(TestExport().OfClass(package).Named(texture).Flags(4).Serial(10, 300));
         auto loaded = Load(writer);
         const auto& names = loaded->Names.Records;
         ASSERT_EQ(names.size(), 3u);

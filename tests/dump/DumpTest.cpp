@@ -6,13 +6,16 @@
 #include "package/pkgFlags.h"
 #include "package/pkgSerializer.h"
 #include "support/GameFolders.h"
+#include "support/PackageBuilder.h"
 #include "support/PackageWriter.h"
+#include "support/PropertyBytes.h"
 #include "support/TestSupport.h"
 #include "views/psColumnSets.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <stdexcept>
 #include <string>
@@ -872,4 +875,258 @@ TEST_F(DumpSetTest, MisusedSetOptionsGiveTheirReasonAndStatus2)
     }
 }
 
+// A package with a class and its source, an object of that class, and an
+// object whose list breaks: what --properties, --text, --hex and
+// --export-scripts print of it.
+class ObjectDumpTest : public ::testing::Test
+{
+protected:
+    static constexpr const char* Source = "class Door extends Actor;\r\n// caf\xE9\r\n";
+
+    // Writes dir/name.u; a class named className with Source as its script.
+    std::string WritePackage(const std::string& name, const std::string& className = "Door")
+    {
+        PackageWriter w;
+        PackageBuilder b(w);
+        const int32_t core = b.ImportPackage("Core");
+        const int32_t actor = b.ImportClass(core, "Actor");
+        const int32_t textBuffer = b.ImportClass(core, "TextBuffer");
+        const int32_t door = w.Export(
+            TestExport().Extends(actor).Named(b.Name(className)).Flags(PackageBuilder::Standalone),
+            {0x01});
+        PropertyBytes script(w);
+        const std::string source = Source;
+        script.End().Raw(PropertyBytes::Le32(0)).Raw(PropertyBytes::Le32(0));
+        script.Raw(PropertyBytes::Compact(static_cast<int32_t>(source.size() + 1)));
+        script.Raw({source.begin(), source.end()}).Raw({0});
+        w.Export(TestExport().OfClass(textBuffer).In(door).Named(b.Name("ScriptText")),
+                 script.Bytes);
+        PropertyBytes inner(w);
+        inner.Int("Count", 3).End();
+        PropertyBytes p(w);
+        const int32_t self = static_cast<int32_t>(w.Exports.size() + 1);
+        p.Int("Health", 5, 2)
+            .Struct("Where", "Vector", PropertyBytes::Floats(1, 2, 3))
+            .Struct("Info", "DoorInfo", inner.Bytes)
+            .Str("Label", "a\tb")
+            .Object("Me", self)
+            .End();
+        w.Export(TestExport().OfClass(door).Named(b.Name("Door0")).Flags(PackageBuilder::Member),
+                 p.Bytes);
+        PropertyBytes broken(w);
+        broken.Bool("bOpen", true).Raw(PropertyBytes::Compact(900));
+        w.Export(TestExport()
+                     .OfClass(door)
+                     .In(self)
+                     .Named(b.Name("Broken"))
+                     .Flags(PackageBuilder::Member),
+                 broken.Bytes);
+        m_offsets = {w.DataOffset(1), w.DataOffset(2), w.DataOffset(3), w.DataOffset(4)};
+        return w.Write(m_dir.File(name + ".u"));
+    }
+
+    static std::string Hex(uint32_t value)
+    {
+        char text[16];
+        std::snprintf(text, sizeof text, "0x%08X", value);
+        return text;
+    }
+
+    std::vector<uint32_t> m_offsets; // of each export's data
+    TempDir m_dir;
+};
+
+TEST_F(ObjectDumpTest, PropertiesPrintOneTableEscapedWithNestedMembersAndErrorLines)
+{
+    const std::string file = WritePackage("Level");
+    const uint32_t at = m_offsets[2];
+    const std::string door0 = "2\t" + Hex(at) +
+                              "\tHealth\t2\tIntProperty\t\t4\t5\n"
+                              "2\t" +
+                              Hex(at + 7) +
+                              "\tWhere\t0\tStructProperty\tVector\t12\t"
+                              "(X=1.000000,Y=2.000000,Z=3.000000)\n"
+                              "2\t" +
+                              Hex(at + 22) +
+                              "\tInfo\t0\tStructProperty\tDoorInfo\t7\t"
+                              "(Count=3)\n"
+                              "2\t" +
+                              Hex(at + 26) +
+                              "\tInfo.Count\t0\tIntProperty\t\t4\t3\n"
+                              "2\t" +
+                              Hex(at + 33) +
+                              "\tLabel\t0\tStrProperty\t\t5\t\"a\\tb\"\n"
+                              "2\t" +
+                              Hex(at + 41) + "\tMe\t0\tObjectProperty\t\t1\tDoor'Level.Door0'\n";
+    const std::string broken = "3\t" + Hex(m_offsets[3]) +
+                               "\tbOpen\t0\tBoolProperty\t\t0\tTrue\n"
+                               "3\t" +
+                               Hex(m_offsets[3] + 2) +
+                               "\t\t\tError\t\t\tName index 900 of the tag at " +
+                               Hex(m_offsets[3] + 2) + " is out of range\n";
+    const std::string title = "Export\tOffset\tName\tIndex\tType\tStruct\tSize\tValue\n";
+
+    const DumpRun all = RunDump({"--properties", file});
+    EXPECT_EQ(all.Status, 0);
+    EXPECT_EQ(all.Err, "");
+    EXPECT_EQ(all.Out, title + door0 + broken);
+    for (const char* ref : {"2", "Door0", "Level.Door0", "level.DOOR0"})
+    {
+        SCOPED_TRACE(ref);
+        const DumpRun one = RunDump({"--properties", "--object", ref, file});
+        EXPECT_EQ(one.Status, 0);
+        EXPECT_EQ(one.Out, title + door0);
+    }
+    EXPECT_EQ(RunDump({"--properties", "--object", "Door0.Broken", file}).Out, title + broken);
+    // A class and a TextBuffer with an empty list print no lines.
+    EXPECT_EQ(RunDump({"--properties", "--object", "Door.ScriptText", file}).Out, title);
+}
+
+TEST_F(ObjectDumpTest, TextAndHexOfOneObjectAndUnknownReferences)
+{
+    const std::string file = WritePackage("Level");
+    for (const char* ref : {"Door", "0", "Door.ScriptText", "Level.Door.ScriptText"})
+    {
+        SCOPED_TRACE(ref);
+        const DumpRun text = RunDump({"--text", ref, file});
+        EXPECT_EQ(text.Status, 0);
+        EXPECT_EQ(text.Out, "class Door extends Actor;\r\n// caf\u00E9\r\n");
+    }
+    const DumpRun none = RunDump({"--text", "Door0", file});
+    EXPECT_EQ(none.Status, 1);
+    EXPECT_EQ(none.Out, "");
+    EXPECT_EQ(none.Err, file + " -- The object holds no text: it is neither a class with a script "
+                               "nor a TextBuffer\n");
+
+    char line[40];
+    std::snprintf(line, sizeof line, "%08X: 01", m_offsets[0]);
+    EXPECT_EQ(RunDump({"--hex", "Door", file}).Out, line + std::string(47, ' ') + ".\n");
+    // A short last line keeps the text column in place; 0x83 shows as the
+    // Windows-1252 character it is, a control byte as a dot.
+    const DumpRun broken = RunDump({"--hex", "Door0.Broken", file});
+    EXPECT_EQ(broken.Status, 0);
+    ASSERT_EQ(Lines(broken.Out).size(), 1u);
+    EXPECT_EQ(Lines(broken.Out)[0].substr(13, 11), "83 44 0E   ");
+    EXPECT_EQ(Lines(broken.Out)[0].substr(60), "\xC6\x92"
+                                               "D.");
+    const DumpRun hex = RunDump({"--hex", "2", file});
+    const std::vector<std::string> lines = Lines(hex.Out);
+    const uint32_t size = m_offsets[3] - m_offsets[2];
+    ASSERT_EQ(lines.size(), (size + 15) / 16);
+    for (size_t i = 0; i < lines.size(); ++i)
+    {
+        std::snprintf(line, sizeof line, "%08X: ", m_offsets[2] + static_cast<uint32_t>(16 * i));
+        EXPECT_EQ(lines[i].substr(0, 10), line);
+        EXPECT_EQ(lines[i].substr(57, 2), "  ");
+    }
+
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"--text", "Nowhere"}, {"--hex", "4"}, {"--properties", "--object", "Level."}})
+    {
+        std::vector<std::string> withFile = args;
+        withFile.push_back(file);
+        const DumpRun unknown = RunDump(withFile);
+        EXPECT_EQ(unknown.Status, 2);
+        EXPECT_EQ(unknown.Out, "");
+        EXPECT_EQ(unknown.Err, "No export '" + args.back() + "' in " + file +
+                                   ": give its number or its path as the Exports page shows it\n");
+    }
+}
+
+TEST_F(ObjectDumpTest, ExportScriptsWritesEachPackagesClassesAndGoesOnPastFailures)
+{
+    const std::string first = WritePackage("First");
+    const std::string second = WritePackage("Second", "Gate");
+    const std::string hostile = WritePackage("Hostile", "..");
+    const std::string missing = m_dir.File("Missing.u");
+    const std::string out = m_dir.File("src");
+    const DumpRun run = RunDump({"--export-scripts", out, first, missing, hostile, second});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Out, out + "/First/Classes/Door.uc\n" + out + "/Second/Classes/Gate.uc\n");
+    EXPECT_NE(run.Err.find(missing + " -- Cannot open file\n"), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find(hostile + " -- class name '..' cannot be a file name\n"),
+              std::string::npos)
+        << run.Err;
+    // The source as it is stored: Windows-1252, CR LF.
+    EXPECT_EQ(ReadWholeFile(out + "/First/Classes/Door.uc"), Source);
+    EXPECT_EQ(ReadWholeFile(out + "/Second/Classes/Gate.uc"), Source);
+
+    const DumpRun good = RunDump({"--export-scripts", out, first});
+    EXPECT_EQ(good.Status, 0);
+    EXPECT_EQ(good.Err, "");
+}
+
+TEST_F(ObjectDumpTest, ObjectOptionsRefuseWhatDoesNotGoWithThem)
+{
+    const std::string usage = RunDump({"--help"}).Out;
+    const std::string file = m_dir.File("missing.u");
+    const struct
+    {
+        std::vector<std::string> Args;
+        std::string Reason;
+    } cases[] = {
+        {{"--object", "1", file},
+         "--object chooses the export of --properties: give it with --properties"},
+        {{"--text", "1", "--hex", "1", file},
+         "--properties, --text, --hex and --export-scripts go one at a time"},
+        {{"--properties", "--page", "names", file},
+         "--properties, --text, --hex and --export-scripts print no page: they take no --header, "
+         "--page, --filter, --sort, --syntax, --tree or --mode"},
+        {{"--properties"}, "Missing FILE"},
+        {{"--export-scripts", "dir"}, "Missing FILE..."},
+        {{"--hex", "1", file, file}, "Unexpected parameter '" + file + "'"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Reason);
+        const DumpRun run = RunDump(c.Args);
+        EXPECT_EQ(run.Status, 2);
+        EXPECT_EQ(run.Out, "");
+        EXPECT_EQ(run.Err, c.Reason + "\n" + usage);
+    }
+}
+
+TEST(DumpSamples, EverySamplesPropertiesAndScriptsPrint)
+{
+    const std::vector<std::string> samples = SampleFiles();
+    if (samples.empty())
+        GTEST_SKIP() << "no sample packages in ../shared/samples beside the project";
+    TempDir dir;
+    const DumpRun scripts = RunDump(
+        [&]
+        {
+            std::vector<std::string> args = {"--export-scripts", dir.Path()};
+            args.insert(args.end(), samples.begin(), samples.end());
+            return args;
+        }());
+    EXPECT_EQ(scripts.Status, 0) << scripts.Err;
+    EXPECT_GT(Lines(scripts.Out).size(), 80u);
+    // Each source declares its class, the file's name.
+    auto lower = [](std::string text)
+    {
+        std::transform(text.begin(), text.end(), text.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        return text;
+    };
+    for (const std::string& path : Lines(scripts.Out))
+    {
+        const std::string name = path.substr(path.rfind('/') + 1);
+        EXPECT_NE(
+            lower(ReadWholeFile(path)).find("class " + lower(name.substr(0, name.size() - 3))),
+            std::string::npos)
+            << path;
+    }
+    for (const std::string& path : samples)
+    {
+        SCOPED_TRACE(path);
+        const DumpRun run = RunDump({"--properties", path});
+        EXPECT_EQ(run.Status, 0);
+        for (const std::string& line : Lines(run.Out))
+        {
+            const std::vector<std::string> cells = Split(line, '\t');
+            ASSERT_EQ(cells.size(), 8u) << line;
+            EXPECT_NE(cells[4], "Error") << line;
+        }
+    }
+}
 } // namespace

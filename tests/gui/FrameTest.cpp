@@ -107,6 +107,7 @@ TEST_F(FrameTest, MenusAndTools)
         const char* Label;
         const char* Help;
         bool Accelerator = false;
+        wxItemKind Kind = wxITEM_NORMAL;
     };
     const Item items[] = {
         {0, 0, wxID_OPEN, "&Open", "Open file"},
@@ -114,22 +115,23 @@ TEST_F(FrameTest, MenusAndTools)
          "Open every package of a folder and its subfolders"},
         {0, 3, wxID_EXIT, "E&xit", "Exit"},
         {1, 0, ID_TOGGLE_LOG, "&Log", "Toggle Log Window"},
-        {1, 2, ID_FIND_IN_SET, "&Find in Packages...",
+        {1, 1, ID_TOGGLE_OBJECT, "&Object", "Show or hide the object pane", false, wxITEM_CHECK},
+        {1, 3, ID_FIND_IN_SET, "&Find in Packages...",
          "Search the object names of every package of the open folder", true},
-        {1, 3, ID_DEPENDENCIES, "&Dependencies", "The packages the open package imports from"},
+        {1, 4, ID_DEPENDENCIES, "&Dependencies", "The packages the open package imports from"},
         {2, 0, wxID_ABOUT, "&About", "About"},
     };
     EXPECT_EQ(bar->GetMenu(0)->GetMenuItemCount(), 4u);
     EXPECT_TRUE(bar->GetMenu(0)->FindItemByPosition(2)->IsSeparator());
-    EXPECT_EQ(bar->GetMenu(1)->GetMenuItemCount(), 4u);
-    EXPECT_TRUE(bar->GetMenu(1)->FindItemByPosition(1)->IsSeparator());
+    EXPECT_EQ(bar->GetMenu(1)->GetMenuItemCount(), 5u);
+    EXPECT_TRUE(bar->GetMenu(1)->FindItemByPosition(2)->IsSeparator());
     for (const Item& item : items)
     {
         wxMenuItem* menuItem = bar->GetMenu(item.Menu)->FindItemByPosition(item.Position);
         EXPECT_EQ(menuItem->GetId(), item.Id);
         EXPECT_EQ(menuItem->GetItemLabel().BeforeFirst('\t'), item.Label);
         EXPECT_EQ(menuItem->GetHelp(), item.Help);
-        EXPECT_EQ(menuItem->GetKind(), wxITEM_NORMAL);
+        EXPECT_EQ(menuItem->GetKind(), item.Kind);
         const std::unique_ptr<wxAcceleratorEntry> accel(menuItem->GetAccel());
         EXPECT_EQ(accel != nullptr, item.Accelerator) << item.Label;
         if (accel)

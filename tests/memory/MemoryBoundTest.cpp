@@ -14,9 +14,12 @@
 #include "AllocationCounter.h"
 
 #include "package/pkgFlags.h"
+#include "package/pkgObjectData.h"
+#include "package/pkgPropertyText.h"
 #include "package/pkgSerializer.h"
 #include "support/PackageWriter.h"
 #include "support/PageExercise.h"
+#include "support/PropertyBytes.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -117,7 +120,7 @@ TEST(MemoryBound, AnEncryptedPackageIsDecryptedWithoutACopy)
     LogCapture quiet;
     PackageWriter writer;
     const int32_t name = writer.Name("Big");
-    writer.Export(TestExport{0, 0, 0, name, 4, 48 << 20, 0x100});
+    writer.Export(TestExport().Named(name).Flags(4).Serial(48 << 20, 0x100));
     std::vector<uint8_t> bytes = writer.Bytes();
     bytes.resize(bytes.size() + (48u << 20), 0x55);
     const std::string path = dir.File("big.utx");
@@ -150,5 +153,91 @@ TEST(MemoryBound, CountsInTheHeaderReserveNothing)
         EXPECT_THROW(package.OpenFile(path), std::exception);
     }
     EXPECT_LE(AllocationCounter::Peak() - before, Constant);
+}
+
+// Reading and decoding one object costs a fixed multiple of its size, with
+// a small constant, whatever its counts and lengths claim. The multiple
+// comes from the smallest tag, a Bool of 2 bytes, which takes a 48-byte
+// property record, up to twice that while its list grows.
+TEST(MemoryBound, DecodingAnObjectCostsAFixedMultipleOfIt)
+{
+    constexpr double ObjectMultiple = 64;
+    constexpr size_t ObjectConstant = 256 * 1024;
+    TempDir dir;
+    LogCapture quiet;
+    struct Case
+    {
+        const char* Name;
+        std::vector<uint8_t> (*Data)(PackageWriter&);
+    };
+    const Case cases[] = {
+        {"the most tags a size can hold",
+         [](PackageWriter& w)
+         {
+             PropertyBytes p(w);
+             for (int i = 0; i < 200000; ++i)
+                 p.Bool("b", true);
+             return p.End().Bytes;
+         }},
+        {"a billion-element array",
+         [](PackageWriter& w)
+         {
+             PropertyBytes p(w);
+             return p.Tag("a", 9, PropertyBytes::Compact(1000000000)).End().Bytes;
+         }},
+        {"a Str of 2^31 characters",
+         [](PackageWriter& w)
+         {
+             PropertyBytes p(w);
+             return p.Tag("s", 13, PropertyBytes::Compact(-0x7FFFFFFF - 1)).End().Bytes;
+         }},
+        {"a text of 2^31 characters",
+         [](PackageWriter& w)
+         {
+             PropertyBytes p(w);
+             return p.End()
+                 .Raw(std::vector<uint8_t>(8, 0))
+                 .Raw(PropertyBytes::Compact(0x7FFFFFFF))
+                 .Bytes;
+         }},
+        {"structs nested past the bound",
+         [](PackageWriter& w)
+         {
+             std::vector<uint8_t> value = PropertyBytes(w).End().Bytes;
+             for (int depth = 0; depth < 2000; ++depth)
+             {
+                 PropertyBytes level(w);
+                 value = level.Struct("s", "S", value).End().Bytes;
+             }
+             return value;
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        PackageWriter writer;
+        writer.Name("None");
+        const int32_t cls = writer.Import(
+            TestImport().OfClass(writer.Name("TextBuffer")).Named(writer.NameOf("TextBuffer")));
+        const std::vector<uint8_t> data = c.Data(writer);
+        writer.Export(TestExport().OfClass(cls).Named(writer.Name("Object")), data);
+        pkgSerializer package;
+        package.OpenFile(writer.Write(dir.File("object.u")));
+
+        AllocationCounter::ResetPeak();
+        const size_t before = AllocationCounter::Current();
+        {
+            const pkgObjectData object(package, package.Exports.Records[0]);
+            const pkgPropertyList& list = object.Properties();
+            for (size_t i = 0; i < list.Properties.size(); ++i)
+                pkgPropertyValueText(package, list, i, object.Bytes().data(), object.Offset());
+            wxString text;
+            std::string error;
+            pkgReadTextBuffer(object, text, error);
+        }
+        const size_t peak = AllocationCounter::Peak() - before;
+        EXPECT_LE(peak, ObjectMultiple * static_cast<double>(data.size()) + ObjectConstant)
+            << peak << " bytes for an object of " << data.size();
+    }
 }
 } // namespace

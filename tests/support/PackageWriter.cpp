@@ -23,6 +23,24 @@ int32_t PackageWriter::Export(const TestExport& item)
     return static_cast<int32_t>(Exports.size());
 }
 
+int32_t PackageWriter::Export(const TestExport& item, const std::vector<uint8_t>& data)
+{
+    m_data.push_back(SerialData{Exports.size(), data});
+    return Export(item);
+}
+
+uint32_t PackageWriter::DataOffset(int32_t reference) const
+{
+    uint32_t at = 36;
+    for (const SerialData& data : m_data)
+    {
+        if (data.Export == static_cast<size_t>(reference - 1))
+            return at;
+        at += static_cast<uint32_t>(data.Bytes.size());
+    }
+    throw std::invalid_argument("the export has no serial data");
+}
+
 int32_t PackageWriter::Import(const TestImport& item)
 {
     Imports.push_back(item);
@@ -70,6 +88,16 @@ void PackageWriter::PutCompact(std::vector<uint8_t>& out, int32_t value)
 std::vector<uint8_t> PackageWriter::Bytes() const
 {
     std::vector<uint8_t> names, exports, imports;
+    // Serial data given with their exports lie between the header and the tables.
+    const uint32_t headerSize = 36;
+    std::vector<TestExport> placed = Exports;
+    std::vector<uint8_t> serial;
+    for (const SerialData& data : m_data)
+    {
+        placed[data.Export].SerialSize = static_cast<int32_t>(data.Bytes.size());
+        placed[data.Export].SerialOffset = static_cast<int32_t>(headerSize + serial.size());
+        serial.insert(serial.end(), data.Bytes.begin(), data.Bytes.end());
+    }
     for (const TestName& name : Names)
     {
         const auto stored = static_cast<int32_t>(name.Text.size() + (name.Terminated ? 1 : 0));
@@ -80,7 +108,7 @@ std::vector<uint8_t> PackageWriter::Bytes() const
             names.push_back(0);
         Put32(names, name.Flags);
     }
-    for (const TestExport& e : Exports)
+    for (const TestExport& e : placed)
     {
         PutCompact(exports, e.Class);
         PutCompact(exports, e.Super);
@@ -99,9 +127,8 @@ std::vector<uint8_t> PackageWriter::Bytes() const
         PutCompact(imports, i.ObjectName);
     }
 
-    const uint32_t headerSize = 36;
     uint32_t offsets[3] = {0, 0, 0};
-    std::vector<uint8_t> body;
+    std::vector<uint8_t> body = serial;
     for (char table : Order)
     {
         const uint32_t at = headerSize + static_cast<uint32_t>(body.size());

@@ -82,6 +82,9 @@ public:
     int32_t Name(const std::string& text, uint32_t flags = 0);
     // Adds a record and returns its object reference (v > 0 exports, v < 0 imports).
     int32_t Export(const TestExport& item);
+    // Adds an export with serial data: they go right after the header, and
+    // its SerialSize and SerialOffset are set to where they lie.
+    int32_t Export(const TestExport& item, const std::vector<uint8_t>& data);
     int32_t Import(const TestImport& item);
     // Name index of text, added with flags if missing.
     int32_t NameOf(const std::string& text, uint32_t flags = 0);
@@ -90,9 +93,20 @@ public:
     // Writes the package and returns the path.
     std::string Write(const std::string& path) const;
 
+    // File offset of the serial data of an export added with its data.
+    uint32_t DataOffset(int32_t reference) const;
+
     static void PutCompact(std::vector<uint8_t>& out, int32_t value);
     static void Put32(std::vector<uint8_t>& out, uint32_t value);
     static void Put16(std::vector<uint8_t>& out, uint16_t value);
+
+private:
+    struct SerialData
+    {
+        size_t Export; // position in Exports
+        std::vector<uint8_t> Bytes;
+    };
+    std::vector<SerialData> m_data;
 };
 
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);

@@ -1,0 +1,133 @@
+// pakscope-bench-objects-gui: what the object pane costs, in the real
+// program under an X display (run it under xvfb-run): showing a selected
+// object of 1 MB of properties, and the hex view opening an object of
+// 100 MB; also the whole pane for that 100 MB object.
+//
+//   pakscope-bench-objects-gui [--runs N] [--dir DIR]
+
+#include "BenchSupport.h"
+#include "ObjectPackages.h"
+
+#include "app/wxPakscopeApp.h"
+#include "app/wxPakscopeFrame.h"
+#include "controls/psHexView.h"
+#include "views/psObjectPane.h"
+
+#include <exception>
+
+#include <wx/app.h>
+#include <wx/init.h>
+#include <wx/notebook.h>
+
+namespace
+{
+class BenchApp : public wxPakscopeApp
+{
+public:
+    bool OnInit() override { return true; }
+};
+
+// Lets the windows handle everything pending, painting included.
+void Settle()
+{
+    for (int i = 0; i < 3; ++i)
+    {
+        wxTheApp->ProcessPendingEvents();
+        while (wxTheApp->Pending())
+            wxTheApp->Dispatch();
+        wxTheApp->Yield(true);
+    }
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const BenchArguments arguments = ParseBenchArguments(argc, argv, 5);
+    int wxArgc = 1;
+    wxLog::DontCreateOnDemand();
+    wxApp::SetInstance(new BenchApp);
+    if (!wxEntryStart(wxArgc, argv) || !wxTheApp->CallOnInit())
+        return 1;
+    const std::string small = PropertyObjectPackage(arguments.Directory, 1024 * 1024);
+    const uint64_t hugeSize = 100ull * 1024 * 1024;
+    const std::string huge = LargeObjectPackage(arguments.Directory, hugeSize);
+    auto* frame =
+        wxPakscopeApp::ShowMainFrame(static_cast<wxPakscopeApp*>(wxTheApp)->GetFrameRect());
+    Settle();
+    psObjectPane* pane = frame->GetObjectPane();
+    std::vector<Figure> figures;
+
+    // The pane for a 1 MB object: read, decoded, its properties listed and
+    // painted.
+    frame->OpenPackage(small);
+    Settle();
+    const double shown = Median(arguments.Runs,
+                                [&]
+                                {
+                                    pane->Clear();
+                                    Settle();
+                                    return Timed(
+                                        [&]
+                                        {
+                                            pane->ShowExport(frame->GetPackage(), 0);
+                                            pane->Update();
+                                        });
+                                });
+    figures.push_back({"object pane, 1 MB object of properties", 1, shown, "ms"});
+
+    // The hex view opening a 100 MB object and painting its first screen.
+    frame->OpenPackage(huge);
+    Settle();
+    pkgSerializer* package = frame->GetPackage();
+    const pkgExportItem& item = package->Exports.Records[0];
+    const auto offset = static_cast<uint64_t>(item.SerialOffset.Value);
+    psHexView* hex = pane->GetHex();
+    pane->GetTabs()->SetSelection(2); // the Hex tab, so that the view paints
+    Settle();
+    const double opened =
+        Median(arguments.Runs,
+               [&]
+               {
+                   hex->Clear();
+                   Settle();
+                   return Timed(
+                       [&]
+                       {
+                           hex->SetRange(offset, hugeSize,
+                                         [package, offset](uint64_t at, uint8_t* out, size_t count)
+                                         {
+                                             try
+                                             {
+                                                 package->ReadRange(offset + at, out, count);
+                                                 return true;
+                                             }
+                                             catch (const std::exception&)
+                                             {
+                                                 return false;
+                                             }
+                                         });
+                           hex->Refresh();
+                           hex->Update();
+                       });
+               });
+    figures.push_back({"hex view opening a 100 MB object", 1, opened, "ms"});
+    const double whole = Median(arguments.Runs,
+                                [&]
+                                {
+                                    pane->Clear();
+                                    Settle();
+                                    return Timed(
+                                        [&]
+                                        {
+                                            pane->ShowExport(package, 0);
+                                            pane->Update();
+                                        });
+                                });
+    figures.push_back({"object pane, 100 MB object (all of it read)", 1, whole, "ms"});
+    PrintFigures(figures);
+    frame->ClosePackage();
+    frame->Destroy();
+    Settle();
+    wxEntryCleanup();
+    return 0;
+}

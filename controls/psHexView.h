@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+#include <wx/vscroll.h>
+
+// A hex listing of a range of bytes: 16 a line, each line its offset, the
+// bytes as hex pairs and as Windows-1252 text. Virtual: only the lines on
+// screen are read and formatted, through the reader it is given, so a range
+// of any size opens at once. A run of bytes can be selected: by a click, by
+// the arrow and page keys, or by the program (SetSelection).
+class psHexView : public wxVScrolledWindow
+{
+public:
+    // Reads count bytes at a position inside the range into out; false when
+    // they cannot be read.
+    using Reader = std::function<bool(uint64_t position, uint8_t* out, size_t count)>;
+
+    psHexView(wxWindow* parent, wxWindowID id, const wxString& name);
+
+    // Shows size bytes, which the listing labels from offset on (their file
+    // offset); a size of 0 shows nothing.
+    void SetRange(uint64_t offset, uint64_t size, Reader reader);
+    void Clear();
+
+    uint64_t GetSize() const { return m_size; }
+    uint64_t GetOffset() const { return m_offset; }
+
+    // Selects count bytes from position (relative to the range), clipped to
+    // it, and scrolls them into view.
+    void SetSelection(uint64_t position, uint64_t count);
+    uint64_t GetSelectionStart() const { return m_selectionStart; }
+    uint64_t GetSelectionLength() const { return m_selectionLength; }
+
+    // The text of a line as it is drawn (for tests and copying).
+    wxString GetLineText(size_t line) const;
+
+protected:
+    wxCoord OnGetRowHeight(size_t row) const override;
+    void OnPaint(wxPaintEvent& event);
+    void OnLeftDown(wxMouseEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
+
+private:
+    void Measure();
+
+    Reader m_reader;
+    uint64_t m_offset = 0;
+    uint64_t m_size = 0;
+    uint64_t m_selectionStart = 0;
+    uint64_t m_selectionLength = 0;
+    int m_charWidth = 8;
+    int m_lineHeight = 16;
+
+    wxDECLARE_EVENT_TABLE();
+};

@@ -1,0 +1,319 @@
+#include "dump/psDumpObject.h"
+
+#include "dump/psDump.h"
+
+#include "base/psHexText.h"
+#include "base/psStrings.h"
+#include "dump/psDumpText.h"
+#include "package/pkgObjectData.h"
+#include "package/pkgPropertyText.h"
+#include "package/pkgSerializer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <vector>
+
+#include <wx/filename.h>
+#include <wx/log.h>
+
+namespace
+{
+std::string Hex8(uint64_t value)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%08llX", static_cast<unsigned long long>(value));
+    return text;
+}
+
+// The property's name with the names of the structs around it: Outer.Member.
+wxString NestedName(const pkgSerializer& package, const pkgPropertyList& list, size_t index)
+{
+    wxString name = psAnsiToWx(package.GetName(list.Properties[index].Name));
+    for (int32_t parent = list.Properties[index].Parent; parent >= 0;
+         parent = list.Properties[static_cast<size_t>(parent)].Parent)
+        name = psAnsiToWx(package.GetName(list.Properties[static_cast<size_t>(parent)].Name)) +
+               "." + name;
+    return name;
+}
+
+void ErrorLine(int32_t exportIndex, uint64_t offset, const std::string& message, std::string& out)
+{
+    out += std::to_string(exportIndex) + '\t' + Hex8(offset) + "\t\t\tError\t\t\t" +
+           psDumpEscape(wxString::FromUTF8(message)) + '\n';
+}
+
+void PropertyLines(pkgSerializer& package, const pkgExportItem& item, std::string& out)
+{
+    const pkgObjectData data(package, item);
+    if (!data.ReadError().empty())
+    {
+        ErrorLine(item.Index, data.Offset(), data.ReadError(), out);
+        return;
+    }
+    const pkgPropertyList& list = data.Properties();
+    const std::string number = std::to_string(item.Index) + '\t';
+    for (size_t i = 0; i < list.Properties.size(); ++i)
+    {
+        const pkgProperty& property = list.Properties[i];
+        out += number;
+        out += Hex8(property.Offset) + '\t';
+        out += psDumpEscape(NestedName(package, list, i)) + '\t';
+        out += std::to_string(property.ArrayIndex) + '\t';
+        out += pkgPropertyTypeName(property.Type);
+        out += '\t';
+        if (property.Type == pkgPropertyType::Struct)
+            out += psDumpEscape(psAnsiToWx(package.GetName(property.StructName)));
+        out += '\t' + std::to_string(property.Size) + '\t';
+        out += psDumpEscape(
+            pkgPropertyValueText(package, list, i, data.Bytes().data(), data.Offset()));
+        out += '\n';
+    }
+    if (list.Failed)
+        ErrorLine(item.Index, list.ErrorOffset, list.Error, out);
+}
+
+// A name that can stand as one file name: not empty, no folder separator,
+// not "." or "..".
+bool SafeFileName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of("/\\") == std::string::npos && name.find('\0') == std::string::npos;
+}
+} // namespace
+
+const pkgExportItem* psFindExport(const pkgSerializer& package, const wxString& ref)
+{
+    const auto& records = package.Exports.Records;
+    if (!ref.empty() && ref.find_first_not_of("0123456789") == wxString::npos)
+    {
+        unsigned long number = 0;
+        if (ref.length() < 10 && ref.ToULong(&number) && number < records.size())
+            return &records[number];
+        return nullptr;
+    }
+    std::string path = psWxToAnsi(ref);
+    const std::string own = pkgPackageName(package) + ".";
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        for (const pkgExportItem& item : records)
+        {
+            std::string itemPath;
+            if (item.Package != 0)
+                itemPath = package.GetObjectPath(item.Package) + ".";
+            itemPath += package.GetName(item.ObjectName.Value);
+            if (psStricmp(itemPath, path) == 0)
+                return &item;
+        }
+        // Then the same without the package's own name in front.
+        if (path.size() <= own.size() || psStricmp(path.substr(0, own.size()), own) != 0)
+            break;
+        path = path.substr(own.size());
+    }
+    return nullptr;
+}
+
+void psDumpProperties(pkgSerializer& package, const pkgExportItem* only, FILE* out)
+{
+    std::string text = "Export\tOffset\tName\tIndex\tType\tStruct\tSize\tValue\n";
+    if (only)
+    {
+        PropertyLines(package, *only, text);
+        psDumpWrite(out, text);
+        return;
+    }
+    for (const pkgExportItem& item : package.Exports.Records)
+    {
+        PropertyLines(package, item, text);
+        if (text.size() > 1 << 16)
+        {
+            psDumpWrite(out, text);
+            text.clear();
+        }
+    }
+    psDumpWrite(out, text);
+}
+
+bool psDumpObjectText(pkgSerializer& package, const pkgExportItem& item, FILE* out, wxString& error)
+{
+    wxString text;
+    std::string message;
+    switch (pkgReadObjectText(package, item, text, message))
+    {
+    case pkgTextResult::None:
+        error = "The object holds no text: it is neither a class with a script nor a TextBuffer";
+        return false;
+    case pkgTextResult::Error:
+        error = wxString::FromUTF8(message);
+        return false;
+    case pkgTextResult::Text:
+        break;
+    }
+    psDumpWrite(out, text.utf8_string());
+    return true;
+}
+
+bool psDumpHex(pkgSerializer& package, const pkgExportItem& item, FILE* out, wxString& error)
+{
+    const pkgObjectData data(package, item);
+    if (!data.ReadError().empty())
+    {
+        error = wxString::FromUTF8(data.ReadError());
+        return false;
+    }
+    const pkgByteView bytes = data.Bytes();
+    std::string text;
+    wxString line;
+    for (size_t at = 0; at < bytes.size(); at += psHexBytesPerLine)
+    {
+        const size_t count = std::min(psHexBytesPerLine, bytes.size() - at);
+        psFormatHexLine(data.Offset() + at, bytes.data() + at, count, line);
+        text += line.utf8_string();
+        text += '\n';
+        if (text.size() > 1 << 16)
+        {
+            psDumpWrite(out, text);
+            text.clear();
+        }
+    }
+    psDumpWrite(out, text);
+    return true;
+}
+
+bool psExportScripts(pkgSerializer& package, const wxString& directory, FILE* out)
+{
+    bool ok = true;
+    const std::string packageName = pkgPackageName(package);
+    const wxString folder =
+        directory + wxFILE_SEP_PATH + psAnsiToWx(packageName) + wxFILE_SEP_PATH + "Classes";
+    for (const pkgExportItem& item : package.Exports.Records)
+    {
+        if (item.Class.Value != 0 || !pkgFindScriptText(package, item))
+            continue;
+        const std::string name = package.GetName(item.ObjectName.Value);
+        wxString text;
+        std::string message;
+        if (!SafeFileName(name))
+        {
+            wxLogError("%s -- class name '%s' cannot be a file name", package.GetFullPath(),
+                       psAnsiToWx(name));
+            ok = false;
+            continue;
+        }
+        if (pkgReadObjectText(package, item, text, message) != pkgTextResult::Text)
+        {
+            wxLogError("%s -- %s: %s", package.GetFullPath(), psAnsiToWx(name),
+                       wxString::FromUTF8(message));
+            ok = false;
+            continue;
+        }
+        if (!wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
+        {
+            wxLogError("Cannot create the folder %s", folder);
+            return false;
+        }
+        const wxString path = folder + wxFILE_SEP_PATH + psAnsiToWx(name) + ".uc";
+        // Source trees hold Windows-1252: the text goes back to the bytes it
+        // came from; a text that does not fit in them goes as UTF-8.
+        std::string bytes = psWxToAnsi(text);
+        if (psAnsiToWx(bytes) != text)
+            bytes = "\xEF\xBB\xBF" + text.utf8_string();
+        FILE* file = std::fopen(path.fn_str(), "wb");
+        bool written = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+        if (file && std::fclose(file) != 0)
+            written = false;
+        if (!written)
+        {
+            wxLogError("Cannot write %s", path);
+            ok = false;
+            continue;
+        }
+        psDumpWriteLine(out, path);
+    }
+    return ok;
+}
+
+namespace
+{
+bool Load(pkgSerializer& package, const wxString& file)
+{
+    try
+    {
+        package.OpenFile(file);
+        return true;
+    }
+    catch (const std::exception& e)
+    {
+        wxLogError("%s -- %s", file, wxString::FromUTF8(e.what()));
+        return false;
+    }
+}
+
+int DumpOneObjectPage(const psDumpRequest& request, FILE* out)
+{
+    pkgSerializer package;
+    if (!Load(package, request.File))
+        return psDumpFailed;
+    const wxString ref = request.Properties     ? request.Object
+                         : request.Text.empty() ? request.Hex
+                                                : request.Text;
+    const pkgExportItem* item = nullptr;
+    if (!ref.empty())
+    {
+        item = psFindExport(package, ref);
+        if (!item)
+        {
+            wxLogError("No export '%s' in %s: give its number or its path as the Exports page "
+                       "shows it",
+                       ref, request.File);
+            return psDumpBadArguments;
+        }
+    }
+    wxString error;
+    bool done = true;
+    if (request.Properties)
+        psDumpProperties(package, item, out);
+    else if (!request.Text.empty())
+        done = psDumpObjectText(package, *item, out, error);
+    else
+        done = psDumpHex(package, *item, out, error);
+    if (!done)
+    {
+        wxLogError("%s -- %s", request.File, error);
+        return psDumpFailed;
+    }
+    return psDumpOk;
+}
+} // namespace
+
+int psDumpObjectRequest(const psDumpRequest& request, FILE* out)
+{
+    int status = psDumpOk;
+    try
+    {
+        if (request.ScriptDirectory.empty())
+        {
+            status = DumpOneObjectPage(request, out);
+        }
+        else
+        {
+            for (const wxString& file : request.Files)
+            {
+                pkgSerializer package;
+                if (!Load(package, file) || !psExportScripts(package, request.ScriptDirectory, out))
+                    status = psDumpFailed;
+            }
+        }
+    }
+    catch (const std::exception& e)
+    {
+        wxLogError("%s", wxString::FromUTF8(e.what()));
+        return psDumpFailed;
+    }
+    if (std::fflush(out) != 0 || std::ferror(out))
+    {
+        wxLogError("Cannot write the output");
+        return psDumpFailed;
+    }
+    return status;
+}

@@ -1,0 +1,50 @@
+// Decodes an object's data: the input (after its first byte, which chooses
+// the object's shape) becomes the serial data of an export, and its bytes,
+// property list, value texts and text are read as the object pane and
+// pakscope-dump read them. No crash, no hang, no sanitizer report, and no
+// memory beyond what the object's size justifies.
+
+#include "FuzzPackage.h"
+#include "ObjectPackage.h"
+
+#include "package/pkgObjectData.h"
+#include "package/pkgPropertyText.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    FuzzInitialize();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::vector<uint8_t> file = ObjectPackage(data, size);
+    const FuzzMemoryBudget budget(file.size());
+    std::unique_ptr<pkgSerializer> package = FuzzLoad(file.data(), file.size());
+    FuzzCheck(package != nullptr, "the fixed package did not load");
+    for (const pkgExportItem& item : package->Exports.Records)
+    {
+        const pkgObjectData object(*package, item);
+        FuzzCheck(object.ReadError().empty(), "the object's bytes could not be read");
+        const pkgPropertyList& list = object.Properties();
+        FuzzCheck(!list.Failed || !list.Error.empty(), "a failure without a message");
+        for (size_t i = 0; i < list.Properties.size(); ++i)
+        {
+            const pkgProperty& property = list.Properties[i];
+            FuzzCheck(property.Offset >= object.Offset() &&
+                          property.ValueOffset + property.Size <=
+                              object.Offset() + object.Bytes().size(),
+                      "a property lies outside its object");
+            pkgPropertyNameText(*package, property);
+            pkgPropertyValueText(*package, list, i, object.Bytes().data(), object.Offset());
+        }
+        wxString text;
+        std::string error;
+        pkgReadObjectText(*package, item, text, error);
+        budget.Check("after decoding an object");
+    }
+    return 0;
+}

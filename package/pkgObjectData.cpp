@@ -1,0 +1,159 @@
+#include "package/pkgObjectData.h"
+
+#include "base/psStrings.h"
+#include "package/pkgSerializer.h"
+
+#include <cstdio>
+#include <exception>
+
+#include <wx/filename.h>
+
+namespace
+{
+bool IsTextBuffer(const pkgSerializer& package, const pkgExportItem& item)
+{
+    return item.Class.Value != 0 && package.GetObjectName(item.Class.Value) == "TextBuffer";
+}
+
+std::string AtOffset(const char* format, uint64_t offset)
+{
+    char text[160];
+    std::snprintf(text, sizeof text, format, static_cast<unsigned long long>(offset));
+    return text;
+}
+} // namespace
+
+pkgObjectData::pkgObjectData(pkgSerializer& package, const pkgExportItem& item) : m_item(item)
+{
+    const int32_t size = item.SerialSize.Value;
+    const int32_t offset = item.SerialOffset.Value;
+    if (size <= 0)
+        return;
+    if (offset < 0)
+    {
+        char text[160];
+        std::snprintf(text, sizeof text, "SerialOffset %d lies outside the file", offset);
+        m_readError = text;
+        return;
+    }
+    m_offset = static_cast<uint64_t>(offset);
+    // Checked against the file's length before anything is allocated.
+    if (m_offset + static_cast<uint64_t>(size) > package.FileLength())
+    {
+        char text[192];
+        std::snprintf(text, sizeof text,
+                      "Serial data 0x%08llX to 0x%08llX lie past the end of the file (%llu bytes)",
+                      static_cast<unsigned long long>(m_offset),
+                      static_cast<unsigned long long>(m_offset + static_cast<uint64_t>(size)),
+                      static_cast<unsigned long long>(package.FileLength()));
+        m_readError = text;
+        return;
+    }
+    try
+    {
+        m_bytes.reset(new uint8_t[static_cast<size_t>(size)]);
+        package.ReadRange(m_offset, m_bytes.get(), static_cast<size_t>(size));
+        m_size = static_cast<size_t>(size);
+    }
+    catch (const std::exception& e)
+    {
+        m_bytes.reset();
+        m_readError = e.what();
+        return;
+    }
+    m_properties = pkgDecodeProperties(package, item, m_bytes.get(), m_size, m_offset);
+}
+
+std::string pkgClassNameOf(const pkgSerializer& package, const pkgExportItem& item)
+{
+    return item.Class.Value == 0 ? "Class" : package.GetObjectName(item.Class.Value);
+}
+
+const pkgExportItem* pkgFindScriptText(const pkgSerializer& package, const pkgExportItem& item)
+{
+    if (item.Class.Value != 0)
+        return nullptr;
+    for (const pkgTableItem* child : item.Children)
+    {
+        const auto* candidate = static_cast<const pkgExportItem*>(child);
+        if (package.GetNameView(candidate->ObjectName.Value) == "ScriptText" &&
+            IsTextBuffer(package, *candidate))
+            return candidate;
+    }
+    return nullptr;
+}
+
+pkgTextResult pkgReadTextBuffer(const pkgObjectData& data, wxString& text, std::string& error)
+{
+    if (!data.ReadError().empty())
+    {
+        error = data.ReadError();
+        return pkgTextResult::Error;
+    }
+    const pkgPropertyList& list = data.Properties();
+    if (list.Failed || !list.HasList)
+    {
+        error = list.HasList ? list.Error : "The object holds no property list";
+        return pkgTextResult::Error;
+    }
+    const uint8_t* begin = data.Bytes().data();
+    const uint8_t* end = begin + data.Bytes().size();
+    const uint8_t* at = begin + (list.End - data.Offset());
+    // Pos and Top, then the text as a Str.
+    const uint64_t textAt = data.Offset() + static_cast<uint64_t>(at - begin);
+    if (end - at < 8)
+    {
+        error = AtOffset("The text at 0x%08llX runs past the end of the data", textAt);
+        return pkgTextResult::Error;
+    }
+    at += 8;
+    int32_t length = 0;
+    const int taken = pkgDecodeCompact(at, end, length);
+    if (taken == 0)
+    {
+        error = AtOffset("The text at 0x%08llX runs past the end of the data", textAt);
+        return pkgTextResult::Error;
+    }
+    at += taken;
+    const uint64_t characters = length < 0
+                                    ? 0ull - static_cast<uint64_t>(static_cast<int64_t>(length))
+                                    : static_cast<uint64_t>(length);
+    const uint64_t bytes = length < 0 ? characters * 2 : characters;
+    if (bytes > static_cast<uint64_t>(end - at))
+    {
+        error = AtOffset("The text at 0x%08llX runs past the end of the data", textAt);
+        return pkgTextResult::Error;
+    }
+    text.clear();
+    if (length > 0)
+    {
+        size_t count = static_cast<size_t>(characters);
+        while (count > 0 && at[count - 1] == 0)
+            --count;
+        psAnsiToWx(std::string_view(reinterpret_cast<const char*>(at), count), text);
+    }
+    else if (length < 0)
+    {
+        size_t count = static_cast<size_t>(characters);
+        while (count > 0 && at[2 * count - 2] == 0 && at[2 * count - 1] == 0)
+            --count;
+        if (count > 0)
+            text = wxString(
+                wxMBConvUTF16LE().cMB2WC(reinterpret_cast<const char*>(at), 2 * count, nullptr));
+    }
+    return pkgTextResult::Text;
+}
+
+pkgTextResult pkgReadObjectText(pkgSerializer& package, const pkgExportItem& item, wxString& text,
+                                std::string& error)
+{
+    const pkgExportItem* buffer = item.Class.Value == 0 ? pkgFindScriptText(package, item) : &item;
+    if (!buffer || !IsTextBuffer(package, *buffer))
+        return pkgTextResult::None;
+    return pkgReadTextBuffer(pkgObjectData(package, *buffer), text, error);
+}
+
+std::string pkgPackageName(const pkgSerializer& package)
+{
+    return psWxToAnsi(wxFileName(package.GetFileName()).GetName());
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class pkgSerializer;
+struct pkgExportItem;
+
+// Property types as the tag's Info byte holds them (bits 0 to 3).
+enum class pkgPropertyType : uint8_t
+{
+    Byte = 1,
+    Int = 2,
+    Bool = 3,
+    Float = 4,
+    Object = 5,
+    Name = 6,
+    String = 7,
+    Class = 8,
+    Array = 9,
+    Struct = 10,
+    Vector = 11,
+    Rotator = 12,
+    Str = 13,
+    Map = 14,
+    FixedArray = 15,
+};
+
+// "IntProperty" and the others; "Unknown" outside 1 to 15.
+const char* pkgPropertyTypeName(pkgPropertyType type);
+
+// How a struct's value was understood.
+enum class pkgStructForm : uint8_t
+{
+    None,    // not a struct
+    Tagged,  // its own tag list: its members follow it in the list
+    Vector,  // X, Y, Z as Floats
+    Rotator, // Pitch, Yaw, Roll as Ints
+    Bytes,   // none of those: shown as its bytes
+};
+
+// One property tag as it was read. Offsets are file offsets.
+struct pkgProperty
+{
+    uint64_t Offset = 0;      // where the tag begins
+    uint64_t ValueOffset = 0; // where its value begins
+    uint32_t Size = 0;        // the value's bytes
+    int32_t Name = 0;         // name index
+    int32_t StructName = -1;  // name index, for a struct only
+    int32_t ArrayIndex = 0;
+    int32_t Parent = -1; // position of the enclosing struct in the list, -1 at the top
+    uint8_t Depth = 0;   // 0 at the top, one more per enclosing struct
+    pkgPropertyType Type = pkgPropertyType::Byte;
+    pkgStructForm Form = pkgStructForm::None;
+    bool BoolValue = false;
+};
+
+// The tagged property list of one object: every tag in file order, each
+// struct's members right after it (depth first). Decoding stops at the first
+// thing it cannot read; what was read before stays.
+struct pkgPropertyList
+{
+    std::vector<pkgProperty> Properties;
+    bool HasList = false;       // false for a class, whose data hold no tag list
+    bool HasStateFrame = false; // a state frame came first
+    uint64_t End = 0;           // file offset just after the "None" tag, when it was met
+    bool Failed = false;
+    uint64_t ErrorOffset = 0; // where decoding stopped
+    std::string Error;        // why, naming the offset
+};
+
+// Structs nest no deeper than this in any real package; deeper is an error.
+constexpr int pkgMaxStructDepth = 16;
+
+// Decodes the property list of an export from its serial data: size bytes
+// at data, which lie at file offset base. Reads nothing outside them.
+pkgPropertyList pkgDecodeProperties(const pkgSerializer& package, const pkgExportItem& item,
+                                    const uint8_t* data, size_t size, uint64_t base);
+
+// Decodes a compact index from the bytes [at, end); returns the bytes it
+// took, or 0 when it does not fit.
+int pkgDecodeCompact(const uint8_t* at, const uint8_t* end, int32_t& value);

@@ -1,0 +1,31 @@
+#pragma once
+
+// Property values as text, in Unreal's own default-properties syntax:
+// DrawScale=0.500000, bHidden=True, Tag=Door, Message="Hello",
+// Texture=Texture'Package.Group.Name', Location=(X=1.000000,Y=2.000000,Z=0.000000).
+
+#include "package/pkgPropertyList.h"
+
+#include <cstddef>
+#include <cstdint>
+
+#include <wx/string.h>
+
+class pkgSerializer;
+
+// Bytes as hex pairs separated by blanks: at most limit bytes, then "...".
+wxString pkgBytesText(const uint8_t* bytes, size_t count, size_t limit = 64);
+
+// An object reference as ClassName'Path' (for an export, its path behind
+// the package's own name), "None" for 0.
+wxString pkgObjectReferenceText(const pkgSerializer& package, int32_t reference);
+
+// The property's name, with its array index as Name(2) where it has one.
+wxString pkgPropertyNameText(const pkgSerializer& package, const pkgProperty& property);
+
+// The value of list.Properties[index], whose object data are the bytes at
+// data, lying at file offset base. A value that does not fit its type (a
+// wrong size, a reference to no record) shows as its bytes; a struct read as
+// a tag list as (Member=Value,...), cut with "..." past 1,024 characters.
+wxString pkgPropertyValueText(const pkgSerializer& package, const pkgPropertyList& list,
+                              size_t index, const uint8_t* data, uint64_t base);

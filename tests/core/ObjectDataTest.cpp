@@ -1,0 +1,483 @@
+// An object's data: its bytes read through the package, its tagged property
+// list decoded tag by tag, its values as default-properties text, its text;
+// and every way a hostile object can stop the decoding.
+
+#include "package/pkgObjectData.h"
+#include "package/pkgPropertyText.h"
+#include "package/pkgSerializer.h"
+#include "support/PackageBuilder.h"
+#include "support/PropertyBytes.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+namespace
+{
+constexpr uint32_t HasStack = 0x02000000;
+
+class ObjectDataTest : public ::testing::Test
+{
+protected:
+    ObjectDataTest() : m_builder(m_writer)
+    {
+        const int32_t core = m_builder.ImportPackage("Core");
+        m_actorClass = m_builder.ImportClass(core, "Actor");
+        m_textClass = m_builder.ImportClass(core, "TextBuffer");
+    }
+
+    // An object of class Actor named name holding the bytes.
+    int32_t Object(const std::string& name, const std::vector<uint8_t>& bytes,
+                   uint32_t flags = PackageBuilder::Member, int32_t cls = 0)
+    {
+        return m_writer.Export(
+            TestExport().OfClass(cls ? cls : m_actorClass).Named(m_builder.Name(name)).Flags(flags),
+            bytes);
+    }
+
+    pkgSerializer& Load()
+    {
+        m_package = std::make_unique<pkgSerializer>();
+        m_package->OpenFile(m_writer.Write(m_dir.File("Fixture.u")));
+        return *m_package;
+    }
+
+    const pkgExportItem& Item(int32_t reference) { return *m_package->FindExport(reference); }
+
+    // The list as lines "Name|Type|Struct|Size|Value|depth", then "Error
+    // OFFSET message" when it stopped.
+    std::vector<std::string> Lines(int32_t reference)
+    {
+        const pkgObjectData data(*m_package, Item(reference));
+        EXPECT_EQ(data.ReadError(), "");
+        std::vector<std::string> lines;
+        const pkgPropertyList& list = data.Properties();
+        for (size_t i = 0; i < list.Properties.size(); ++i)
+        {
+            const pkgProperty& p = list.Properties[i];
+            lines.push_back(
+                pkgPropertyNameText(*m_package, p).utf8_string() + "|" +
+                pkgPropertyTypeName(p.Type) + "|" +
+                (p.StructName >= 0 ? m_package->GetName(p.StructName) : "") + "|" +
+                std::to_string(p.Size) + "|" +
+                pkgPropertyValueText(*m_package, list, i, data.Bytes().data(), data.Offset())
+                    .utf8_string() +
+                "|" + std::to_string(p.Depth));
+        }
+        if (list.Failed)
+        {
+            char at[16];
+            std::snprintf(at, sizeof at, "0x%08llX",
+                          static_cast<unsigned long long>(list.ErrorOffset));
+            lines.push_back(std::string("Error ") + at + " " + list.Error);
+        }
+        return lines;
+    }
+
+    PackageWriter m_writer;
+    PackageBuilder m_builder;
+    int32_t m_actorClass = 0;
+    int32_t m_textClass = 0;
+    std::unique_ptr<pkgSerializer> m_package;
+    LogCapture m_quiet;
+    TempDir m_dir;
+};
+
+TEST_F(ObjectDataTest, EveryValueTypeInDefaultPropertiesSyntax)
+{
+    PropertyBytes p(m_writer);
+    const int32_t self = static_cast<int32_t>(m_writer.Exports.size() + 1);
+    std::vector<uint8_t> wide = PropertyBytes::Compact(-3);
+    for (int b : {0x48, 0, 0xAC, 0x20, 0, 0}) // "H€" in UTF-16LE and the final zero
+        wide.push_back(static_cast<uint8_t>(b));
+    std::vector<uint8_t> array = PropertyBytes::Compact(1000000000);
+    array.push_back(0xAB);
+    p.Byte("Team", 7)
+        .Int("Health", -42)
+        .Bool("bHidden", true)
+        .Bool("bStatic", false)
+        .Float("DrawScale", 0.5f)
+        .Object("Texture", m_actorClass)
+        .Object("Self", self)
+        .Object("Owner", 0)
+        .NameValue("Tag", "Door")
+        .Tag("OldText", 7, {'H', 'i', 0, 'x'})
+        .Object("MyClass", m_textClass, 8)
+        .Tag("Items", 9, array)
+        .Tag("Location", 11, PropertyBytes::Floats(1, 2, 0))
+        .Tag("Rotation", 12,
+             []
+             {
+                 std::vector<uint8_t> v;
+                 for (uint32_t x : {0u, 16384u, 0xFFFFFFFFu})
+                     PackageWriter::Put32(v, x);
+                 return v;
+             }())
+        .Str("Message", "Hello \xE9")
+        .Tag("Wide", 13, wide)
+        .Tag("Pairs", 14, {1, 2})
+        .Tag("Fixed", 15, {3})
+        .Tag("ShortInt", 2, {1, 2})
+        .Tag("BadRef", 5, PropertyBytes::Compact(999))
+        .End();
+    Object("Thing", p.Bytes);
+    Load();
+    EXPECT_EQ(Lines(self), (std::vector<std::string>{
+                               "Team|ByteProperty||1|7|0",
+                               "Health|IntProperty||4|-42|0",
+                               "bHidden|BoolProperty||0|True|0",
+                               "bStatic|BoolProperty||0|False|0",
+                               "DrawScale|FloatProperty||4|0.500000|0",
+                               "Texture|ObjectProperty||1|Class'Core.Actor'|0",
+                               "Self|ObjectProperty||1|Actor'Fixture.Thing'|0",
+                               "Owner|ObjectProperty||1|None|0",
+                               "Tag|NameProperty||1|Door|0",
+                               "OldText|StringProperty||4|\"Hi\"|0",
+                               "MyClass|ClassProperty||1|Class'Core.TextBuffer'|0",
+                               "Items|ArrayProperty||6|40 A8 D6 B9 07 AB|0",
+                               "Location|VectorProperty||12|(X=1.000000,Y=2.000000,Z=0.000000)|0",
+                               "Rotation|RotatorProperty||12|(Pitch=0,Yaw=16384,Roll=-1)|0",
+                               "Message|StrProperty||9|\"Hello é\"|0",
+                               "Wide|StrProperty||7|\"H€\"|0",
+                               "Pairs|MapProperty||2|01 02|0",
+                               "Fixed|FixedArrayProperty||1|03|0",
+                               // Values that do not fit their type show as bytes.
+                               "ShortInt|IntProperty||2|01 02|0",
+                               "BadRef|ObjectProperty||2|67 0F|0",
+                           }));
+}
+
+TEST_F(ObjectDataTest, SizeCodesAndArrayIndexEncodings)
+{
+    PropertyBytes p(m_writer);
+    const struct
+    {
+        size_t Size;
+        int Code;
+    } sizes[] = {{1, 0}, {2, 1}, {4, 2}, {12, 3}, {16, 4}, {3, 5}, {300, 6}, {70000, 7}, {5, 7}};
+    for (const auto& s : sizes)
+        p.Tag("Blob", 9, std::vector<uint8_t>(s.Size, 0x11), 0, "", s.Code);
+    const int32_t indexes[] = {1, 0x7F, 0x80, 0x3FFF, 0x4000, 0x1FFFFFFF};
+    for (int32_t index : indexes)
+        p.Int("Slot", index, index);
+    p.End();
+    const int32_t thing = Object("Thing", p.Bytes);
+    Load();
+    const pkgObjectData data(*m_package, Item(thing));
+    const auto& list = data.Properties().Properties;
+    ASSERT_FALSE(data.Properties().Failed) << data.Properties().Error;
+    ASSERT_EQ(list.size(), std::size(sizes) + std::size(indexes));
+    for (size_t i = 0; i < std::size(sizes); ++i)
+        EXPECT_EQ(list[i].Size, sizes[i].Size) << "size code " << sizes[i].Code;
+    for (size_t i = 0; i < std::size(indexes); ++i)
+    {
+        const pkgProperty& slot = list[std::size(sizes) + i];
+        EXPECT_EQ(slot.ArrayIndex, indexes[i]);
+        EXPECT_EQ(pkgPropertyNameText(*m_package, slot).utf8_string(),
+                  "Slot(" + std::to_string(indexes[i]) + ")");
+        EXPECT_EQ(pkgPropertyValueText(*m_package, data.Properties(), std::size(sizes) + i,
+                                       data.Bytes().data(), data.Offset()),
+                  std::to_string(indexes[i]));
+    }
+    // The long value shows its first 64 bytes.
+    EXPECT_EQ(
+        pkgPropertyValueText(*m_package, data.Properties(), 6, data.Bytes().data(), data.Offset())
+            .utf8_string()
+            .substr(189),
+        "11 ...");
+    EXPECT_EQ(data.Properties().End, data.Offset() + data.Bytes().size());
+}
+
+TEST_F(ObjectDataTest, StructsNestAsTagListsOrShowTheirMembersOrBytes)
+{
+    PropertyBytes inner(m_writer);
+    inner.Struct("Scale", "Vector", PropertyBytes::Floats(1, 1, 2)).Float("SheerRate", 0.25f).End();
+    PropertyBytes outer(m_writer);
+    outer.Int("A", 1).Struct("Mid", "Scale", inner.Bytes).End();
+    PropertyBytes p(m_writer);
+    p.Struct("Top", "Wrap", outer.Bytes)
+        .Struct("Where", "Vector", PropertyBytes::Floats(-1, 0.5f, 3))
+        .Struct("Turn", "Rotator", PropertyBytes::Floats(0, 0, 0))
+        .Struct("Tint", "Color", {1, 2, 3, 4})
+        // A list whose "None" comes before the end of the value is no tag list.
+        .Struct("Short", "Color",
+                [&]
+                {
+                    PropertyBytes early(m_writer);
+                    early.End().Raw({9, 9});
+                    return early.Bytes;
+                }())
+        .Int("After", 9)
+        .End();
+    const int32_t thing = Object("Thing", p.Bytes);
+    Load();
+    EXPECT_EQ(Lines(thing),
+              (std::vector<std::string>{
+                  "Top|StructProperty|Wrap|" + std::to_string(outer.Bytes.size()) +
+                      "|(A=1,Mid=(Scale=(X=1.000000,Y=1.000000,Z=2.000000),SheerRate=0.250000))|0",
+                  "A|IntProperty||4|1|1",
+                  "Mid|StructProperty|Scale|" + std::to_string(inner.Bytes.size()) +
+                      "|(Scale=(X=1.000000,Y=1.000000,Z=2.000000),SheerRate=0.250000)|1",
+                  "Scale|StructProperty|Vector|12|(X=1.000000,Y=1.000000,Z=2.000000)|2",
+                  "SheerRate|FloatProperty||4|0.250000|2",
+                  "Where|StructProperty|Vector|12|(X=-1.000000,Y=0.500000,Z=3.000000)|0",
+                  "Turn|StructProperty|Rotator|12|(Pitch=0,Yaw=0,Roll=0)|0",
+                  "Tint|StructProperty|Color|4|01 02 03 04|0",
+                  "Short|StructProperty|Color|3|00 09 09|0",
+                  "After|IntProperty||4|9|0",
+              }));
+}
+
+TEST_F(ObjectDataTest, ALongStructsTextStopsWhileItsMembersStayLines)
+{
+    PropertyBytes members(m_writer);
+    for (int i = 0; i < 500; ++i)
+        members.Int("Member", 1000000 + i);
+    members.End();
+    PropertyBytes p(m_writer);
+    p.Struct("Big", "Many", members.Bytes).End();
+    const int32_t thing = Object("Thing", p.Bytes);
+    Load();
+    const pkgObjectData data(*m_package, Item(thing));
+    ASSERT_EQ(data.Properties().Properties.size(), 501u);
+    const wxString text =
+        pkgPropertyValueText(*m_package, data.Properties(), 0, data.Bytes().data(), data.Offset());
+    EXPECT_LT(text.length(), 1100u);
+    EXPECT_TRUE(text.EndsWith(",...)")) << text.Right(20);
+}
+
+TEST_F(ObjectDataTest, StateFramesClassesAndEmptyObjects)
+{
+    PropertyBytes withNode(m_writer);
+    withNode.StateFrame(3, 4).Int("A", 1).End();
+    PropertyBytes noNode(m_writer);
+    noNode.StateFrame(0, 0).Int("B", 2).End();
+    const int32_t a = Object("A", withNode.Bytes, PackageBuilder::Member | HasStack);
+    const int32_t b = Object("B", noNode.Bytes, PackageBuilder::Member | HasStack);
+    // A class's data begin with its super class: no tag list, even where
+    // the bytes would read as one.
+    PropertyBytes looksLikeList(m_writer);
+    looksLikeList.Int("C", 3).End();
+    const int32_t cls = m_writer.Export(TestExport()
+                                            .Extends(m_actorClass)
+                                            .Named(m_builder.Name("MyClass"))
+                                            .Flags(PackageBuilder::Standalone),
+                                        looksLikeList.Bytes);
+    const int32_t empty =
+        m_writer.Export(TestExport().OfClass(m_actorClass).Named(m_builder.Name("Empty")));
+    Load();
+    EXPECT_EQ(Lines(a), std::vector<std::string>{"A|IntProperty||4|1|0"});
+    EXPECT_EQ(Lines(b), std::vector<std::string>{"B|IntProperty||4|2|0"});
+    const pkgObjectData classData(*m_package, Item(cls));
+    EXPECT_FALSE(classData.Properties().HasList);
+    EXPECT_TRUE(classData.Properties().Properties.empty());
+    EXPECT_EQ(std::vector<uint8_t>(classData.Bytes().begin(), classData.Bytes().end()),
+              looksLikeList.Bytes);
+    const pkgObjectData emptyData(*m_package, Item(empty));
+    EXPECT_TRUE(emptyData.Bytes().empty());
+    EXPECT_EQ(emptyData.ReadError(), "");
+    EXPECT_TRUE(emptyData.Properties().Properties.empty());
+}
+
+TEST_F(ObjectDataTest, TextBuffersAndClassSources)
+{
+    auto textBuffer = [&](const std::vector<uint8_t>& str)
+    {
+        PropertyBytes p(m_writer);
+        p.End().Raw(PropertyBytes::Le32(5)).Raw(PropertyBytes::Le32(6)).Raw(str);
+        return p.Bytes;
+    };
+    const std::string source = "class Door extends Actor;\r\n// \x93quoted\x94\r\n";
+    std::vector<uint8_t> str = PropertyBytes::Compact(static_cast<int32_t>(source.size() + 1));
+    str.insert(str.end(), source.begin(), source.end());
+    str.push_back(0);
+    const int32_t door = m_writer.Export(TestExport()
+                                             .Extends(m_actorClass)
+                                             .Named(m_builder.Name("Door"))
+                                             .Flags(PackageBuilder::Standalone),
+                                         {0x01});
+    const int32_t script = m_writer.Export(
+        TestExport().OfClass(m_textClass).In(door).Named(m_builder.Name("ScriptText")),
+        textBuffer(str));
+    std::vector<uint8_t> wide = PropertyBytes::Compact(-3);
+    for (int c : {0x4F, 0, 0x4B, 0, 0, 0})
+        wide.push_back(static_cast<uint8_t>(c));
+    const int32_t notes = Object("Notes", textBuffer(wide), 0, m_textClass);
+    const int32_t cut = Object("Cut", textBuffer(PropertyBytes::Compact(100)), 0, m_textClass);
+    const int32_t bare = m_writer.Export(TestExport()
+                                             .Extends(m_actorClass)
+                                             .Named(m_builder.Name("Bare"))
+                                             .Flags(PackageBuilder::Standalone),
+                                         {0x01});
+    Load();
+
+    wxString text;
+    std::string error;
+    EXPECT_EQ(pkgFindScriptText(*m_package, Item(door)), &Item(script));
+    ASSERT_EQ(pkgReadObjectText(*m_package, Item(door), text, error), pkgTextResult::Text);
+    EXPECT_EQ(text.utf8_string(), "class Door extends Actor;\r\n// \u201Cquoted\u201D\r\n");
+    ASSERT_EQ(pkgReadObjectText(*m_package, Item(script), text, error), pkgTextResult::Text);
+    EXPECT_EQ(text.utf8_string(), "class Door extends Actor;\r\n// \u201Cquoted\u201D\r\n");
+    ASSERT_EQ(pkgReadObjectText(*m_package, Item(notes), text, error), pkgTextResult::Text);
+    EXPECT_EQ(text, "OK");
+    EXPECT_EQ(pkgReadObjectText(*m_package, Item(cut), text, error), pkgTextResult::Error);
+    char expected[80];
+    std::snprintf(expected, sizeof expected, "The text at 0x%08X runs past the end of the data",
+                  m_writer.DataOffset(cut) + 1);
+    EXPECT_EQ(error, expected);
+    EXPECT_EQ(pkgReadObjectText(*m_package, Item(bare), text, error), pkgTextResult::None);
+}
+
+TEST_F(ObjectDataTest, HostileListsStopWithTheirOffsetAndKeepWhatWasRead)
+{
+    // Each case: the bytes after a good first tag "A" (6 bytes), and the
+    // message; the error's offset is the failing tag's, 6 bytes in, unless
+    // the message says otherwise.
+    PropertyBytes probe(m_writer);
+    const std::vector<uint8_t> none = probe.End().Bytes;
+    auto deep = [&]
+    {
+        std::vector<uint8_t> value = none;
+        for (int depth = 0; depth < 40; ++depth)
+        {
+            PropertyBytes level(m_writer);
+            level.Struct("S", "Deep", value).End();
+            value = level.Bytes;
+        }
+        return value;
+    }();
+    const struct
+    {
+        const char* Name;
+        std::vector<uint8_t> Tail;
+        std::string Message; // %s stands for the failing offset
+        size_t Kept = 1;     // properties kept
+    } cases[] = {
+        {"no None", {}, "No \"None\" tag before the end of the data at %s"},
+        {"name out of range", PropertyBytes::Compact(5000),
+         "Name index 5000 of the tag at %s is out of range"},
+        {"negative name", PropertyBytes::Compact(-1),
+         "Name index -1 of the tag at %s is out of range"},
+        {"type 0",
+         {static_cast<uint8_t>(m_writer.NameOf("A")), 0x00},
+         "Tag at %s has type 0: this is not a tag list"},
+        {"cut tag",
+         {static_cast<uint8_t>(m_writer.NameOf("A"))},
+         "Tag at %s runs past the end of the data"},
+        {"value past the end",
+         {static_cast<uint8_t>(m_writer.NameOf("A")), 0x72, 0xFF, 0xFF, 0xFF, 0x7F},
+         "Value of 2147483647 bytes of the tag at %s runs past the end of the data"},
+        {"cut array index",
+         {static_cast<uint8_t>(m_writer.NameOf("A")), 0x82, 0xC0, 0x01},
+         "Tag at %s runs past the end of the data"},
+        {"deep structs", deep, "Structs nest deeper than any real package at %s", 18},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        m_writer.Exports.clear();
+        PropertyBytes p(m_writer);
+        p.Int("A", 1).Raw(c.Tail);
+        if (std::string(c.Name) == "deep structs")
+            p.End();
+        const int32_t thing = Object("Thing", p.Bytes);
+        Load();
+        const pkgObjectData data(*m_package, Item(thing));
+        const pkgPropertyList& list = data.Properties();
+        ASSERT_TRUE(list.Failed);
+        EXPECT_EQ(list.Properties.size(), c.Kept);
+        uint64_t at = data.Offset() + 6;
+        if (std::string(c.Name) == "deep structs")
+            at = list.Properties.back().Offset;
+        EXPECT_EQ(list.ErrorOffset, at);
+        char offset[16];
+        std::snprintf(offset, sizeof offset, "0x%08llX", static_cast<unsigned long long>(at));
+        std::string message = c.Message;
+        message.replace(message.find("%s"), 2, offset);
+        EXPECT_EQ(list.Error, message);
+        EXPECT_EQ(Lines(thing).front(), "A|IntProperty||4|1|0");
+    }
+}
+
+TEST_F(ObjectDataTest, DataOutsideTheFileFailForThatObjectOnly)
+{
+    PropertyBytes p(m_writer);
+    p.Int("A", 1).End();
+    const int32_t good = Object("Good", p.Bytes);
+    const int32_t past = m_writer.Export(
+        TestExport().OfClass(m_actorClass).Named(m_builder.Name("Past")).Serial(0x7FFFFFF0, 40));
+    const int32_t before = m_writer.Export(
+        TestExport().OfClass(m_actorClass).Named(m_builder.Name("Before")).Serial(16, -5));
+    const int32_t frame = Object("Frame", {0x05}, HasStack);
+    pkgSerializer& package = Load();
+    const pkgObjectData pastData(package, Item(past));
+    EXPECT_TRUE(pastData.Bytes().empty());
+    char expected[120];
+    std::snprintf(expected, sizeof expected,
+                  "Serial data 0x00000028 to 0x80000018 lie past the end of the file (%llu bytes)",
+                  static_cast<unsigned long long>(package.FileLength()));
+    EXPECT_EQ(pastData.ReadError(), expected);
+    EXPECT_EQ(pkgObjectData(package, Item(before)).ReadError(),
+              "SerialOffset -5 lies outside the file");
+    const pkgObjectData frameData(package, Item(frame));
+    EXPECT_TRUE(frameData.Properties().Failed);
+    EXPECT_EQ(
+        frameData.Properties().Error, "The state frame at 0x" +
+                                          [&]
+                                          {
+                                              char t[16];
+                                              std::snprintf(t, sizeof t, "%08X",
+                                                            m_writer.DataOffset(frame));
+                                              return std::string(t);
+                                          }() +
+                                          " runs past the end of the data");
+    // The package still reads its other objects.
+    EXPECT_EQ(Lines(good), std::vector<std::string>{"A|IntProperty||4|1|0"});
+}
+
+TEST_F(ObjectDataTest, SamplesDecodeEveryListAndEverySource)
+{
+    const std::vector<std::string> files = SampleFiles();
+    if (files.empty())
+        GTEST_SKIP() << "no sample packages beside the project (../shared/samples)";
+    size_t properties = 0;
+    size_t sources = 0;
+    for (const std::string& file : files)
+    {
+        SCOPED_TRACE(file);
+        pkgSerializer package;
+        try
+        {
+            package.OpenFile(file);
+        }
+        catch (const std::exception&)
+        {
+            continue; // kinds the reader does not take yet
+        }
+        for (const pkgExportItem& item : package.Exports.Records)
+        {
+            const pkgObjectData data(package, item);
+            EXPECT_EQ(data.ReadError(), "");
+            EXPECT_FALSE(data.Properties().Failed)
+                << package.GetName(item.ObjectName.Value) << ": " << data.Properties().Error;
+            properties += data.Properties().Properties.size();
+            wxString text;
+            std::string error;
+            const pkgTextResult result = pkgReadObjectText(package, item, text, error);
+            EXPECT_NE(result, pkgTextResult::Error) << error;
+            if (result == pkgTextResult::Text && item.Class.Value == 0)
+            {
+                ++sources;
+                EXPECT_TRUE(text.StartsWith("class ") || text.StartsWith("//") ||
+                            text.StartsWith("/*") || text.StartsWith("\r\n"))
+                    << text.Left(40);
+            }
+        }
+    }
+    EXPECT_GT(properties, 500u);
+    EXPECT_GT(sources, 80u);
+}
+} // namespace

@@ -1,0 +1,287 @@
+// The object pane: selecting an export in the Exports page or the Export
+// Tree fills its Properties, Source and Hex tabs; a property selects its
+// bytes; the keyboard moves the selection; it empties where it shows nothing.
+
+#include "GuiTest.h"
+
+#include "controls/psCommandIds.h"
+#include "controls/psFilterListCtrl.h"
+#include "controls/psHexView.h"
+#include "support/PackageBuilder.h"
+#include "support/PropertyBytes.h"
+#include "views/psListPage.h"
+#include "views/psNotebook.h"
+#include "views/psObjectPane.h"
+#include "views/psPropertyTree.h"
+#include "views/psTreePage.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/fdrepdlg.h>
+#include <wx/notebook.h>
+#include <wx/splitter.h>
+#include <wx/stattext.h>
+#include <wx/stc/stc.h>
+#include <wx/uiaction.h>
+
+namespace
+{
+const char* const Source = "class Door extends Actor;\r\nvar int Health;\r\n";
+
+class ObjectPaneTest : public FrameTest
+{
+protected:
+    void SetUp() override
+    {
+        FrameTest::SetUp();
+        PackageWriter w;
+        PackageBuilder b(w);
+        const int32_t core = b.ImportPackage("Core");
+        const int32_t actor = b.ImportClass(core, "Actor");
+        const int32_t textBuffer = b.ImportClass(core, "TextBuffer");
+        const int32_t door = w.Export(
+            TestExport().Extends(actor).Named(b.Name("Door")).Flags(PackageBuilder::Standalone),
+            {0x01});
+        PropertyBytes script(w);
+        const std::string source = Source;
+        script.End().Raw(PropertyBytes::Le32(0)).Raw(PropertyBytes::Le32(0));
+        script.Raw(PropertyBytes::Compact(static_cast<int32_t>(source.size() + 1)));
+        script.Raw({source.begin(), source.end()}).Raw({0});
+        w.Export(TestExport().OfClass(textBuffer).In(door).Named(b.Name("ScriptText")),
+                 script.Bytes);
+        PropertyBytes inner(w);
+        inner.Int("Count", 3).End();
+        PropertyBytes p(w);
+        p.Int("Health", 5).Struct("Info", "DoorInfo", inner.Bytes).Float("Speed", 2.5f).End();
+        m_door0 = w.Export(
+            TestExport().OfClass(door).Named(b.Name("Door0")).Flags(PackageBuilder::Member),
+            p.Bytes);
+        PropertyBytes broken(w);
+        broken.Bool("bOpen", true).Raw(PropertyBytes::Compact(900));
+        m_broken = w.Export(
+            TestExport().OfClass(door).Named(b.Name("Door1")).Flags(PackageBuilder::Member),
+            broken.Bytes);
+        m_writer = w;
+        Open(w.Write(m_dir.File("Level.u")));
+        m_pane = m_frame->GetObjectPane();
+        m_frame->Raise();
+        Pump(100);
+    }
+
+    psFilterList* ExportList()
+    {
+        m_frame->GetNotebook()->SetSelection(2);
+        auto* page = dynamic_cast<psListPage*>(m_frame->GetNotebook()->GetPage(2));
+        Pump(100);
+        return page->GetFilterCtrl()->GetList();
+    }
+
+    // Clicks a row of a list as the user does.
+    void ClickRow(psFilterList* list, long row)
+    {
+        wxRect rect;
+        list->GetItemRect(row, rect);
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(list->ClientToScreen(rect.GetPosition() + wxPoint(20, rect.height / 2)));
+        Pump(50);
+        mouse.MouseClick();
+        Pump(100);
+    }
+
+    std::vector<std::string> PropertyLines()
+    {
+        std::vector<std::string> lines;
+        psPropertyTree* tree = m_pane->GetProperties();
+        for (size_t i = 0; i < tree->GetVisibleCount(); ++i)
+        {
+            std::string line;
+            for (int c = 0; c < 4; ++c)
+                line +=
+                    (c ? "|" : "") + tree->GetItemText(tree->GetVisibleItem(i), c).utf8_string();
+            lines.push_back(line);
+        }
+        return lines;
+    }
+
+    std::string Hex(uint32_t value)
+    {
+        char text[16];
+        std::snprintf(text, sizeof text, "0x%08X", value);
+        return text;
+    }
+
+    PackageWriter m_writer;
+    int32_t m_door0 = 0;
+    int32_t m_broken = 0;
+    psObjectPane* m_pane = nullptr;
+};
+
+TEST_F(ObjectPaneTest, ClickingAnExportFillsTheThreeTabs)
+{
+    ASSERT_TRUE(m_frame->GetSplitter()->IsSplit());
+    EXPECT_EQ(m_pane->GetExportIndex(), -1);
+    EXPECT_EQ(m_pane->GetProperties()->GetVisibleCount(), 0u);
+    EXPECT_EQ(m_pane->GetHex()->GetSize(), 0u);
+    EXPECT_EQ(m_pane->GetTabs()->GetPageText(0), "Properties");
+    EXPECT_EQ(m_pane->GetTabs()->GetPageText(1), "Source");
+    EXPECT_EQ(m_pane->GetTabs()->GetPageText(2), "Hex");
+
+    psFilterList* list = ExportList();
+    ClickRow(list, m_door0 - 1);
+    ASSERT_TRUE(PumpUntil([&] { return m_pane->GetExportIndex() == m_door0 - 1; }));
+    const uint32_t at = m_writer.DataOffset(m_door0);
+    EXPECT_EQ(PropertyLines(), (std::vector<std::string>{
+                                   "Health|IntProperty|5|" + Hex(at),
+                                   "Info|StructProperty DoorInfo|(Count=3)|" + Hex(at + 6),
+                                   "Speed|FloatProperty|2.500000|" + Hex(at + 17),
+                               }));
+    // The struct's members lie under it.
+    psPropertyTree* tree = m_pane->GetProperties();
+    tree->Expand(tree->GetVisibleItem(1));
+    EXPECT_EQ(PropertyLines()[2], "Count|IntProperty|3|" + Hex(at + 10));
+    EXPECT_EQ(m_pane->GetSource()->GetText(), "");
+    EXPECT_TRUE(m_pane->GetSourceNote()->IsShown());
+    EXPECT_EQ(m_pane->GetSourceNote()->GetLabel(), "This object has no script source or text.");
+    psHexView* hex = m_pane->GetHex();
+    EXPECT_EQ(hex->GetOffset(), at);
+    EXPECT_EQ(hex->GetSize(), m_writer.DataOffset(m_broken) - at);
+    char head[16];
+    std::snprintf(head, sizeof head, "%08X: ", at);
+    EXPECT_EQ(hex->GetLineText(0).substr(0, 10), head);
+
+    // The class: its script in the Source tab, read-only, with line numbers.
+    ClickRow(list, 0);
+    ASSERT_TRUE(PumpUntil([&] { return m_pane->GetExportIndex() == 0; }));
+    wxStyledTextCtrl* source = m_pane->GetSource();
+    EXPECT_EQ(source->GetText(), Source);
+    EXPECT_TRUE(source->GetReadOnly());
+    EXPECT_FALSE(m_pane->GetSourceNote()->IsShown());
+    EXPECT_GT(source->GetMarginWidth(0), 0);
+    source->Colourise(0, -1);
+    EXPECT_EQ(source->GetStyleAt(0), wxSTC_C_WORD); // "class"
+    EXPECT_EQ(m_pane->GetProperties()->GetVisibleCount(), 0u);
+
+    // Ctrl+F in the source opens the find dialog; finding selects the text.
+    m_pane->GetTabs()->SetSelection(1);
+    source->SetFocus();
+    Pump(100);
+    wxUIActionSimulator keys;
+    keys.Char('f', wxMOD_CONTROL);
+    EXPECT_TRUE(PumpUntil([] { return wxWindow::FindWindowByLabel("Find") != nullptr; }));
+    EXPECT_TRUE(m_pane->FindInSource("Health", wxFR_DOWN));
+    EXPECT_EQ(source->GetSelectedText(), "Health");
+    EXPECT_FALSE(m_pane->FindInSource("Nowhere", wxFR_DOWN));
+}
+
+TEST_F(ObjectPaneTest, SelectingAPropertySelectsItsBytesAndTheErrorLineIsRed)
+{
+    m_pane->ShowExport(m_frame->GetPackage(), m_door0 - 1);
+    psPropertyTree* tree = m_pane->GetProperties();
+    psHexView* hex = m_pane->GetHex();
+    const struct
+    {
+        int Line;
+        uint64_t Start, Length;
+    } cases[] = {{0, 0, 6}, {1, 6, 11}, {2, 17, 6}};
+    for (const auto& c : cases)
+    {
+        tree->SelectLine(c.Line);
+        Pump();
+        EXPECT_EQ(hex->GetSelectionStart(), c.Start) << c.Line;
+        EXPECT_EQ(hex->GetSelectionLength(), c.Length) << c.Line;
+    }
+    // A real click on the first line.
+    m_pane->GetTabs()->SetSelection(0);
+    Pump(100);
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(
+        tree->GetRowsWindow()->ClientToScreen(tree->GetLineRect(0).GetPosition() + wxPoint(40, 4)));
+    Pump(50);
+    mouse.MouseClick();
+    EXPECT_TRUE(PumpUntil([&] { return hex->GetSelectionStart() == 0; }));
+
+    m_pane->ShowExport(m_frame->GetPackage(), m_broken - 1);
+    const uint32_t error = m_writer.DataOffset(m_broken) + 2;
+    EXPECT_EQ(PropertyLines(),
+              (std::vector<std::string>{"bOpen|BoolProperty|True|" + Hex(error - 2),
+                                        "Error||Name index 900 of the tag at " + Hex(error) +
+                                            " is out of range|" + Hex(error)}));
+    const wxTreeItemId last = tree->GetVisibleItem(1);
+    EXPECT_TRUE(tree->IsErrorItem(last));
+    EXPECT_EQ(tree->OnGetItemColour(tree->GetItemData(last)), *wxRED);
+    EXPECT_FALSE(tree->OnGetItemColour(tree->GetItemData(tree->GetVisibleItem(0))).IsOk());
+    tree->SelectLine(1);
+    EXPECT_EQ(hex->GetSelectionStart(), 2u);
+    EXPECT_EQ(hex->GetOffset() + 2, error);
+}
+
+TEST_F(ObjectPaneTest, TheKeyboardMovesTheSelectionAndThePaneFollows)
+{
+    psFilterList* list = ExportList();
+    ClickRow(list, 0);
+    ASSERT_TRUE(PumpUntil([&] { return m_pane->GetExportIndex() == 0; }));
+    wxUIActionSimulator keys;
+    for (int expected = 1; expected <= 3; ++expected)
+    {
+        keys.Char(WXK_DOWN);
+        EXPECT_TRUE(PumpUntil([&] { return m_pane->GetExportIndex() == expected; })) << expected;
+    }
+    EXPECT_EQ(m_pane->GetProperties()->GetVisibleCount(), 2u); // Door1: a tag and the error
+
+    // In the hex view the arrows move the selected byte.
+    psHexView* hex = m_pane->GetHex();
+    m_pane->GetTabs()->SetSelection(2);
+    hex->SetFocus();
+    hex->SetSelection(0, 1);
+    Pump(100);
+    ASSERT_EQ(hex->GetSize(), 4u);
+    keys.Char(WXK_DOWN); // a line down: past the end, so the last byte
+    EXPECT_TRUE(PumpUntil([&] { return hex->GetSelectionStart() == 3; }));
+    keys.Char(WXK_LEFT);
+    EXPECT_TRUE(PumpUntil([&] { return hex->GetSelectionStart() == 2; }));
+}
+
+TEST_F(ObjectPaneTest, ExportTreeImportsViewObjectAndClosing)
+{
+    // A record node of the Export Tree shows its export.
+    m_frame->GetNotebook()->SetSelection(4);
+    Pump(100);
+    auto* treePage = dynamic_cast<psTreePage*>(m_frame->GetNotebook()->GetPage(4));
+    psTreeList* tree = treePage->GetTree();
+    tree->ExpandRoot();
+    Pump();
+    ASSERT_GT(tree->GetVisibleCount(), 0u);
+    tree->SelectLine(0);
+    const int row = tree->NodeFromItem(tree->GetVisibleItem(0))->Row;
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(m_pane->GetExportIndex(), row);
+
+    // An import shows nothing.
+    m_frame->GetNotebook()->SetSelection(3);
+    auto* imports = dynamic_cast<psListPage*>(m_frame->GetNotebook()->GetPage(3));
+    Pump(100);
+    ClickRow(imports->GetFilterCtrl()->GetList(), 0);
+    EXPECT_TRUE(PumpUntil([&] { return m_pane->GetExportIndex() == -1; }));
+
+    // View > Object hides the pane; shown again it shows the selection.
+    m_pane->ShowExport(m_frame->GetPackage(), m_door0 - 1);
+    Command(ID_TOGGLE_OBJECT);
+    EXPECT_FALSE(m_frame->GetSplitter()->IsSplit());
+    EXPECT_FALSE(m_frame->GetMenuBar()->IsChecked(ID_TOGGLE_OBJECT));
+    EXPECT_EQ(m_pane->GetExportIndex(), -1);
+    psFilterList* list = ExportList();
+    ClickRow(list, m_broken - 1);
+    Command(ID_TOGGLE_OBJECT);
+    EXPECT_TRUE(m_frame->GetSplitter()->IsSplit());
+    EXPECT_TRUE(m_frame->GetMenuBar()->IsChecked(ID_TOGGLE_OBJECT));
+    EXPECT_EQ(m_pane->GetExportIndex(), m_broken - 1);
+
+    // Closing the package empties the pane.
+    m_frame->ClosePackage();
+    Pump();
+    EXPECT_EQ(m_pane->GetExportIndex(), -1);
+    EXPECT_EQ(m_pane->GetProperties()->GetVisibleCount(), 0u);
+    EXPECT_EQ(m_pane->GetHex()->GetSize(), 0u);
+    EXPECT_EQ(m_pane->GetSource()->GetText(), "");
+}
+} // namespace

@@ -1,0 +1,47 @@
+#pragma once
+
+// Builds the bytes of tagged property lists for fixtures: each call appends
+// one tag with its value, names taken from (or added to) the writer's name
+// table. The writer must already hold "None".
+
+#include "PackageWriter.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class PropertyBytes
+{
+public:
+    explicit PropertyBytes(PackageWriter& writer) : m_writer(writer) {}
+
+    // A tag of any type with its value bytes; the size code is the smallest
+    // that holds the size unless one is given.
+    PropertyBytes& Tag(const std::string& name, int type, const std::vector<uint8_t>& value,
+                       int32_t arrayIndex = 0, const std::string& structName = "",
+                       int sizeCode = -1);
+    PropertyBytes& Byte(const std::string& name, uint8_t value, int32_t arrayIndex = 0);
+    PropertyBytes& Int(const std::string& name, int32_t value, int32_t arrayIndex = 0);
+    PropertyBytes& Bool(const std::string& name, bool value);
+    PropertyBytes& Float(const std::string& name, float value);
+    PropertyBytes& Object(const std::string& name, int32_t reference, int type = 5);
+    PropertyBytes& NameValue(const std::string& name, const std::string& value);
+    PropertyBytes& Str(const std::string& name, const std::string& value);
+    PropertyBytes& Struct(const std::string& name, const std::string& structName,
+                          const std::vector<uint8_t>& value);
+    // The "None" tag that ends a list.
+    PropertyBytes& End();
+
+    // A state frame, as an object with HasStack begins.
+    PropertyBytes& StateFrame(int32_t node, int32_t stateNode);
+    PropertyBytes& Raw(const std::vector<uint8_t>& bytes);
+
+    std::vector<uint8_t> Bytes;
+
+    static std::vector<uint8_t> Le32(uint32_t value);
+    static std::vector<uint8_t> Compact(int32_t value);
+    static std::vector<uint8_t> Floats(float x, float y, float z);
+
+private:
+    PackageWriter& m_writer;
+};

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <wx/event.h>
+
+// Sent up the window tree when a page's selection moves to another export
+// (GetInt: its index in the export table) or off every export (-1).
+wxDECLARE_EVENT(psEVT_EXPORT_SELECTED, wxCommandEvent);
+
+// Sends psEVT_EXPORT_SELECTED from a window.
+void psSendExportSelected(wxWindow* from, int exportIndex);

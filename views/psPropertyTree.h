@@ -1,0 +1,48 @@
+#pragma once
+
+#include "controls/psTreeList.h"
+
+#include <cstdint>
+
+class pkgSerializer;
+class pkgObjectData;
+
+// The Properties tab: an object's tagged properties as a tree with the
+// columns Name (with the array index as Name(2)), Type, Value and Offset,
+// the members of a struct read as a tag list under their struct, and a
+// decoding error as the last line, in red. Texts are made for the lines
+// drawn only.
+class psPropertyTree : public psTreeList
+{
+public:
+    enum Column
+    {
+        Name,
+        Type,
+        Value,
+        Offset,
+    };
+
+    psPropertyTree(wxWindow* parent, wxWindowID id, const wxString& name);
+    ~psPropertyTree() override;
+
+    // Shows the properties of data (kept by the caller while shown), or
+    // nothing for null.
+    void ShowObject(const pkgSerializer* package, const pkgObjectData* data);
+
+    // The byte range of the property a node shows (the tag and its value),
+    // or of where decoding stopped; false for none. Positions are file offsets.
+    bool GetByteRange(const wxTreeItemId& item, uint64_t& offset, uint64_t& length) const;
+
+    // Whether the item is the error line.
+    bool IsErrorItem(const wxTreeItemId& item) const;
+
+    wxString OnGetItemText(psTreeItemData* data, long column) const override;
+    wxColour OnGetItemColour(psTreeItemData* data) const override;
+
+private:
+    const pkgSerializer* m_package = nullptr;
+    const pkgObjectData* m_data = nullptr;
+    std::unique_ptr<psTreeNode> m_root;
+    int m_errorRow = -1; // the row of the error line, -1 for none
+};
