@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets (fuzz_load, fuzz_views, fuzz_object) and the seed writer
+# Builds the fuzz targets (fuzz_load, fuzz_views, fuzz_object, fuzz_assets) and the seed writer
 # (fuzz_write_seeds) with clang, libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer, into build-fuzz/ (or the directory given).
 #
@@ -16,4 +16,4 @@ cmake -S "$root" -B "$build" \
     -DPAKSCOPE_SANITIZE=ON \
     -DPAKSCOPE_GUI=OFF \
     -DPAKSCOPE_TESTS=OFF
-nice -n 10 cmake --build "$build" -j"$(nproc)" --target fuzz_load fuzz_views fuzz_object fuzz_write_seeds
+nice -n 10 cmake --build "$build" -j"$(nproc)" --target fuzz_load fuzz_views fuzz_object fuzz_assets fuzz_write_seeds
