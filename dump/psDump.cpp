@@ -164,30 +164,15 @@ int psDumpRun(int argc, char** argv, FILE* out, FILE* err)
     log.SetVerbose(request.Verbose);
     if (request.Find || request.Deps)
     {
-        const int status = request.Find ? psDumpFind(request, out) : psDumpDeps(request, out);
-        if (std::fflush(out) != 0 || std::ferror(out))
-        {
-            wxLogError("Cannot write the output");
-            return psDumpFailed;
-        }
-        return status;
+        return psDumpFinish(out,
+                            request.Find ? psDumpFind(request, out) : psDumpDeps(request, out));
     }
     if (request.ForObjects())
         return psDumpObjectRequest(request, out);
 
     pkgSerializer package;
-    try
-    {
-        package.OpenFile(request.File);
-    }
-    catch (const std::exception& e)
-    {
-        wxLogError("%s -- %s", request.File, wxString::FromUTF8(e.what()));
+    if (!psDumpLoad(package, request.File))
         return psDumpFailed;
-    }
-    for (const std::string& line : package.DescribeKind())
-        wxLogMessage("%s", line);
-
     try
     {
         psDumpPackage(package, request, out);
@@ -197,10 +182,31 @@ int psDumpRun(int argc, char** argv, FILE* out, FILE* err)
         wxLogError("%s", wxString::FromUTF8(e.what()));
         return psDumpFailed;
     }
+    return psDumpFinish(out, psDumpOk);
+}
+
+bool psDumpLoad(pkgSerializer& package, const wxString& path)
+{
+    try
+    {
+        package.OpenFile(path);
+    }
+    catch (const std::exception& e)
+    {
+        wxLogError("%s -- %s", path, wxString::FromUTF8(e.what()));
+        return false;
+    }
+    for (const std::string& line : package.DescribeKind())
+        wxLogMessage("%s", line);
+    return true;
+}
+
+int psDumpFinish(FILE* out, int status)
+{
     if (std::fflush(out) != 0 || std::ferror(out))
     {
         wxLogError("Cannot write the output");
         return psDumpFailed;
     }
-    return psDumpOk;
+    return status;
 }

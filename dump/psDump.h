@@ -39,6 +39,16 @@ private:
     bool m_verbose;
 };
 
+// Loads a package as every option of the program does: a failure is logged
+// as "PATH -- MESSAGE" and returns false; on success the line on the kind of
+// file, where it is not an ordinary package, goes to the log (shown with
+// --verbose).
+bool psDumpLoad(pkgSerializer& package, const wxString& path);
+
+// The exit status after writing everything to out: status, unless out could
+// not be written, which is logged and gives psDumpFailed.
+int psDumpFinish(FILE* out, int status);
+
 // Writes what the request asks of a loaded package to out: its header, one
 // page, a tree, or every list page under its caption.
 void psDumpPackage(const pkgSerializer& package, const psDumpRequest& request, FILE* out);

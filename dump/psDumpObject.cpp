@@ -235,24 +235,10 @@ bool psExportScripts(pkgSerializer& package, const wxString& directory, FILE* ou
 
 namespace
 {
-bool Load(pkgSerializer& package, const wxString& file)
-{
-    try
-    {
-        package.OpenFile(file);
-        return true;
-    }
-    catch (const std::exception& e)
-    {
-        wxLogError("%s -- %s", file, wxString::FromUTF8(e.what()));
-        return false;
-    }
-}
-
 int DumpOneObjectPage(const psDumpRequest& request, FILE* out)
 {
     pkgSerializer package;
-    if (!Load(package, request.File))
+    if (!psDumpLoad(package, request.File))
         return psDumpFailed;
     const wxString ref = request.Properties     ? request.Object
                          : request.Text.empty() ? request.Hex
@@ -300,7 +286,8 @@ int psDumpObjectRequest(const psDumpRequest& request, FILE* out)
             for (const wxString& file : request.Files)
             {
                 pkgSerializer package;
-                if (!Load(package, file) || !psExportScripts(package, request.ScriptDirectory, out))
+                if (!psDumpLoad(package, file) ||
+                    !psExportScripts(package, request.ScriptDirectory, out))
                     status = psDumpFailed;
             }
         }
@@ -310,10 +297,5 @@ int psDumpObjectRequest(const psDumpRequest& request, FILE* out)
         wxLogError("%s", wxString::FromUTF8(e.what()));
         return psDumpFailed;
     }
-    if (std::fflush(out) != 0 || std::ferror(out))
-    {
-        wxLogError("Cannot write the output");
-        return psDumpFailed;
-    }
-    return status;
+    return psDumpFinish(out, status);
 }

@@ -79,15 +79,8 @@ int psDumpFind(const psDumpRequest& request, FILE* out)
 int psDumpDeps(const psDumpRequest& request, FILE* out)
 {
     pkgSerializer package;
-    try
-    {
-        package.OpenFile(request.File);
-    }
-    catch (const std::exception& e)
-    {
-        wxLogError("%s -- %s", request.File, wxString::FromUTF8(e.what()));
+    if (!psDumpLoad(package, request.File))
         return psDumpFailed;
-    }
     package.CloseFile();
 
     pkgResolver resolver(nullptr);

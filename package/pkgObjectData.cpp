@@ -1,6 +1,7 @@
 #include "package/pkgObjectData.h"
 
 #include "base/psStrings.h"
+#include "package/pkgPropertyText.h"
 #include "package/pkgSerializer.h"
 
 #include <cstdio>
@@ -115,32 +116,13 @@ pkgTextResult pkgReadTextBuffer(const pkgObjectData& data, wxString& text, std::
         return pkgTextResult::Error;
     }
     at += taken;
-    const uint64_t characters = length < 0
-                                    ? 0ull - static_cast<uint64_t>(static_cast<int64_t>(length))
-                                    : static_cast<uint64_t>(length);
-    const uint64_t bytes = length < 0 ? characters * 2 : characters;
+    const uint64_t bytes = pkgStrBytes(length);
     if (bytes > static_cast<uint64_t>(end - at))
     {
         error = AtOffset("The text at 0x%08llX runs past the end of the data", textAt);
         return pkgTextResult::Error;
     }
-    text.clear();
-    if (length > 0)
-    {
-        size_t count = static_cast<size_t>(characters);
-        while (count > 0 && at[count - 1] == 0)
-            --count;
-        psAnsiToWx(std::string_view(reinterpret_cast<const char*>(at), count), text);
-    }
-    else if (length < 0)
-    {
-        size_t count = static_cast<size_t>(characters);
-        while (count > 0 && at[2 * count - 2] == 0 && at[2 * count - 1] == 0)
-            --count;
-        if (count > 0)
-            text = wxString(
-                wxMBConvUTF16LE().cMB2WC(reinterpret_cast<const char*>(at), 2 * count, nullptr));
-    }
+    text = pkgStrCharacters(at, length);
     return pkgTextResult::Text;
 }
 
