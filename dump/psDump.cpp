@@ -2,6 +2,7 @@
 
 #include "base/psProduct.h"
 #include "controls/psListModel.h"
+#include "dump/psDumpExport.h"
 #include "dump/psDumpObject.h"
 #include "dump/psDumpSet.h"
 #include "package/pkgFlags.h"
@@ -172,6 +173,8 @@ int psDumpRun(int argc, char** argv, FILE* out, FILE* err)
         }
         return status;
     }
+    if (!request.ExportDirectory.empty())
+        return psDumpExport(request, out, err);
     if (request.ForObjects())
         return psDumpObjectRequest(request, out);
 
