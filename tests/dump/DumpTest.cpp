@@ -1283,6 +1283,26 @@ TEST_F(ExportDumpTest, WritesEachKindAsItsFileAndReportsWhatItSkips)
     EXPECT_EQ(sounds.Err, "");
 }
 
+// Where standard error is a terminal (here script's), a bar counts the
+// objects on one line, cleared before the skip lines.
+TEST_F(ExportDumpTest, AProgressBarShowsOnlyOnATerminal)
+{
+    if (std::system("command -v script > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no script(1) to give the program a terminal";
+    const std::string package = WritePackage("First");
+    const std::string typescript = m_dir.File("typescript");
+    const std::string command = "script -qec '" + BuiltProgram("dump/pakscope-dump") +
+                                " --export " + m_dir.File("out") + " " + package +
+                                " > /dev/null' /dev/null > " + typescript;
+    // The fixture's skipped objects give status 1, which script passes on.
+    EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 1);
+    const std::string shown = ReadWholeFile(typescript);
+    EXPECT_NE(shown.find("\r[" + std::string(30, '#') + "] "), std::string::npos) << shown;
+    const size_t cleared = shown.find("\r\033[K");
+    ASSERT_NE(cleared, std::string::npos) << shown;
+    EXPECT_LT(cleared, shown.find("Server: The texture holds no mip levels"));
+}
+
 TEST_F(ExportDumpTest, MisusedExportOptionsGiveTheirReasonAndStatus2)
 {
     const std::string usage = RunDump({"--help"}).Out;
