@@ -2,6 +2,7 @@
 
 #include "base/psProduct.h"
 #include "controls/psListModel.h"
+#include "dump/psDumpExport.h"
 #include "dump/psDumpObject.h"
 #include "dump/psDumpSet.h"
 #include "package/pkgFlags.h"
@@ -167,6 +168,8 @@ int psDumpRun(int argc, char** argv, FILE* out, FILE* err)
         return psDumpFinish(out,
                             request.Find ? psDumpFind(request, out) : psDumpDeps(request, out));
     }
+    if (!request.ExportDirectory.empty())
+        return psDumpExport(request, out, err);
     if (request.ForObjects())
         return psDumpObjectRequest(request, out);
 

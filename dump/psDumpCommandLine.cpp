@@ -4,6 +4,9 @@
 #include "package/pkgSerializer.h"
 #include "views/psPageSet.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include <wx/cmdline.h>
 
 namespace
@@ -39,6 +42,37 @@ bool ReadColumn(const wxString& text, const psPageInfo& page, int& column, wxStr
         return false;
     }
     column = static_cast<int>(value);
+    return true;
+}
+
+// --export: alone, with the kinds it writes and the files.
+bool ReadExportRequest(psDumpRequest& request, const std::vector<wxString>& classes,
+                       bool otherOptions, wxString& error)
+{
+    static const char* const kinds[] = {"Texture", "Sound", "Music", "Class"};
+    if (otherOptions)
+    {
+        error = "--export writes files: it takes no other option than --class and --verbose";
+        return false;
+    }
+    for (const wxString& kind : classes)
+    {
+        const char* const* known =
+            std::find_if(std::begin(kinds), std::end(kinds),
+                         [&](const char* k) { return kind.CmpNoCase(k) == 0; });
+        if (known == std::end(kinds))
+        {
+            error.Printf("Unknown class '%s' for --export: use Texture, Sound, Music or Class",
+                         kind);
+            return false;
+        }
+        request.ExportKinds.push_back(*known);
+    }
+    if (request.Files.empty())
+    {
+        error = "Missing FILE...";
+        return false;
+    }
     return true;
 }
 
@@ -93,6 +127,8 @@ const char* psDumpUsage()
            "       pakscope-dump --properties [--object REF] [--verbose] FILE\n"
            "       pakscope-dump --text REF | --hex REF [--verbose] FILE\n"
            "       pakscope-dump --export-scripts DIR [--verbose] FILE...\n"
+           "       pakscope-dump --export DIR [--class Texture|Sound|Music|Class]...\n"
+           "                     [--verbose] FILE...\n"
            "       pakscope-dump --help | --version\n"
            "\n"
            "Prints the pages of an Unreal package as text. Without --page it prints the\n"
@@ -140,6 +176,15 @@ const char* psDumpUsage()
            "  --export-scripts DIR  write the source of every class of each FILE to\n"
            "                        DIR/PACKAGE/Classes/CLASS.uc and print each path;\n"
            "                        a FILE that does not load is reported, the others go on\n"
+           "  --export DIR          write the textures (as PNG files of their largest mip\n"
+           "                        level), sounds and songs (as the files they hold) and\n"
+           "                        class sources of each FILE to DIR/PACKAGE/CLASS/PATH.EXT\n"
+           "                        (classes to DIR/PACKAGE/Classes/NAME.uc) and print each\n"
+           "                        path; each object skipped is reported with its reason\n"
+           "                        on standard error, with a progress bar there when it is\n"
+           "                        a terminal. Exit status 1 when something was skipped\n"
+           "  --class KIND          with --export: only this kind (Texture, Sound, Music or\n"
+           "                        Class); repeat it for more\n"
            "  --verbose             also print the reader's timing lines on standard error,\n"
            "                        and a line on the kind of file where it is not a plain\n"
            "                        package with the usual signature\n"
@@ -182,6 +227,7 @@ void psDumpDescribe(wxCmdLineParser& parser)
     parser.AddOption("", "text");
     parser.AddOption("", "hex");
     parser.AddOption("", "export-scripts");
+    parser.AddOption("", "export");
     parser.AddParam("FILE", wxCMD_LINE_VAL_STRING,
                     wxCMD_LINE_PARAM_OPTIONAL | wxCMD_LINE_PARAM_MULTIPLE);
 }
@@ -196,6 +242,7 @@ bool psDumpReadArguments(const wxCmdLineParser& parser, psDumpRequest& request, 
     wxString tree;
     wxString mode;
     bool hasClass = false;
+    std::vector<wxString> classes;
     for (const wxCmdLineArg& arg : parser.GetArguments())
     {
         if (arg.GetKind() == wxCMD_LINE_PARAM)
@@ -232,6 +279,7 @@ bool psDumpReadArguments(const wxCmdLineParser& parser, psDumpRequest& request, 
         {
             hasClass = true;
             request.ClassPattern = arg.GetStrVal();
+            classes.push_back(arg.GetStrVal());
         }
         else if (name == "deps")
             request.Deps = true;
@@ -247,6 +295,8 @@ bool psDumpReadArguments(const wxCmdLineParser& parser, psDumpRequest& request, 
             request.Hex = arg.GetStrVal();
         else if (name == "export-scripts")
             request.ScriptDirectory = arg.GetStrVal();
+        else if (name == "export")
+            request.ExportDirectory = arg.GetStrVal();
     }
     for (size_t i = 0; i < parser.GetParamCount(); ++i)
         request.Files.push_back(parser.GetParam(i));
@@ -255,6 +305,15 @@ bool psDumpReadArguments(const wxCmdLineParser& parser, psDumpRequest& request, 
         request.File = params.front();
     if (request.Version)
         return true;
+    if (!request.ExportDirectory.empty())
+        return ReadExportRequest(
+            request, classes,
+            request.Header || !page.empty() || !tree.empty() || !mode.empty() || !filters.empty() ||
+                !sorts.empty() || !syntax.empty() || request.Find || request.Deps ||
+                !request.SearchFolders.empty() || request.Properties || !request.Object.empty() ||
+                !request.Text.empty() || !request.Hex.empty() || !request.ScriptDirectory.empty() ||
+                request.RegEx.CaseSensitive || !request.RegEx.BackReferences,
+            error);
     if (!ReadObjectRequest(request,
                            !page.empty() || !tree.empty() || !mode.empty() || !filters.empty() ||
                                !sorts.empty() || !syntax.empty(),

@@ -44,10 +44,15 @@ struct psDumpRequest
     wxString ScriptDirectory;    // --export-scripts: where the sources go
     std::vector<wxString> Files; // every FILE given (several for --export-scripts)
 
+    // --export: the objects of whole packages as files.
+    wxString ExportDirectory;
+    std::vector<wxString> ExportKinds; // --class: Texture, Sound, Music, Class; empty for all
+
     // Whether the request is about one object or the scripts, not the pages.
     bool ForObjects() const
     {
-        return Properties || !Text.empty() || !Hex.empty() || !ScriptDirectory.empty();
+        return Properties || !Text.empty() || !Hex.empty() || !ScriptDirectory.empty() ||
+               !ExportDirectory.empty();
     }
 };
 

@@ -180,6 +180,16 @@ bool psDumpHex(pkgSerializer& package, const pkgExportItem& item, FILE* out, wxS
     return true;
 }
 
+std::string psScriptFileBytes(const wxString& text)
+{
+    // Source trees hold Windows-1252: the text goes back to the bytes it
+    // came from; a text that does not fit in them goes as UTF-8.
+    std::string bytes = psWxToAnsi(text);
+    if (psAnsiToWx(bytes) != text)
+        bytes = "\xEF\xBB\xBF" + text.utf8_string();
+    return bytes;
+}
+
 bool psExportScripts(pkgSerializer& package, const wxString& directory, FILE* out)
 {
     bool ok = true;
@@ -213,11 +223,7 @@ bool psExportScripts(pkgSerializer& package, const wxString& directory, FILE* ou
             return false;
         }
         const wxString path = folder + wxFILE_SEP_PATH + psAnsiToWx(name) + ".uc";
-        // Source trees hold Windows-1252: the text goes back to the bytes it
-        // came from; a text that does not fit in them goes as UTF-8.
-        std::string bytes = psWxToAnsi(text);
-        if (psAnsiToWx(bytes) != text)
-            bytes = "\xEF\xBB\xBF" + text.utf8_string();
+        const std::string bytes = psScriptFileBytes(text);
         FILE* file = std::fopen(path.fn_str(), "wb");
         bool written = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
         if (file && std::fclose(file) != 0)

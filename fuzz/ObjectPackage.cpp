@@ -9,7 +9,8 @@ namespace
 // indexes mean the same in every package.
 const char* const Names[] = {"None",   "Core",     "Package",    "Class",   "Actor", "TextBuffer",
                              "Health", "Location", "Vector",     "Rotator", "Info",  "Count",
-                             "Tag",    "Message",  "ScriptText", "Object",  "Items", "bHidden"};
+                             "Tag",    "Message",  "ScriptText", "Object",  "Items", "bHidden",
+                             "Format", "Palette",  "bMasked",    "WAV"};
 
 PackageWriter Base()
 {
@@ -25,6 +26,11 @@ std::vector<uint8_t> ObjectPackage(const uint8_t* input, size_t size)
     PackageWriter w = Base();
     PackageBuilder b(w);
     const uint8_t shape = size > 0 ? input[0] : 0;
+    if (shape & ShapeUE2)
+    {
+        w.Version = 127;
+        w.SubVersion = 29;
+    }
     const int32_t core = b.ImportPackage("Core");
     const int32_t actor = b.ImportClass(core, "Actor");
     const int32_t textBuffer = b.ImportClass(core, "TextBuffer");
@@ -101,6 +107,30 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> ObjectSeeds()
         PropertyBytes p(w);
         p.Raw(value);
         add("deep-structs", 0, p);
+    }
+    {
+        // A P8 texture of two levels whose palette is the object itself (its
+        // levels read as colours), an RGBA8 one, and a sound.
+        PropertyBytes p(w);
+        p.Object("Palette", 1).Bool("bMasked", true).End();
+        p.Raw(PropertyBytes::Compact(2));
+        for (const uint32_t side : {4u, 2u})
+        {
+            p.Raw(PropertyBytes::Le32(0))
+                .Raw(PropertyBytes::Compact(static_cast<int32_t>(side * side)));
+            p.Raw(std::vector<uint8_t>(side * side, 1));
+            p.Raw(PropertyBytes::Le32(side)).Raw(PropertyBytes::Le32(side)).Raw({2, 2});
+        }
+        add("texture-p8", 0, p);
+        PropertyBytes rgba(w);
+        rgba.Byte("Format", 5).End().Raw(PropertyBytes::Compact(1)).Raw(PropertyBytes::Le32(0));
+        rgba.Raw(PropertyBytes::Compact(4)).Raw({1, 2, 3, 4});
+        rgba.Raw(PropertyBytes::Le32(1)).Raw(PropertyBytes::Le32(1)).Raw({0, 0});
+        add("texture-rgba8", 0, rgba);
+        PropertyBytes sound(w);
+        sound.End().Raw(PropertyBytes::Compact(w.NameOf("WAV"))).Raw({0, 0, 0x80, 0x3F});
+        sound.Raw(PropertyBytes::Le32(0)).Raw(PropertyBytes::Compact(4)).Raw({'R', 'I', 'F', 'F'});
+        add("sound-ue2", ShapeUE2, sound);
     }
     return seeds;
 }

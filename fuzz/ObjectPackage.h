@@ -16,6 +16,7 @@ enum ObjectShape : uint8_t
     ShapeTextBuffer = 1, // of class TextBuffer (else Actor)
     ShapeClass = 2,      // a class (Class 0), with a ScriptText under it
     ShapeHasStack = 4,   // ObjectFlags hold HasStack
+    ShapeUE2 = 8,        // a package of version 127, licensee 29 (else 69)
 };
 
 // The package file for an input.

@@ -2,13 +2,17 @@
 // the object's shape) becomes the serial data of an export, and its bytes,
 // property list, value texts and text are read as the object pane and
 // pakscope-dump read them. No crash, no hang, no sanitizer report, and no
-// memory beyond what the object's size justifies.
+// memory beyond what the object's size justifies. The same data are read
+// as a texture (its largest level decoded) and as a sound and a song.
 
 #include "FuzzPackage.h"
 #include "ObjectPackage.h"
 
+#include "base/psException.h"
 #include "package/pkgObjectData.h"
 #include "package/pkgPropertyText.h"
+#include "package/pkgSoundData.h"
+#include "package/pkgTextureData.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -44,6 +48,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         wxString text;
         std::string error;
         pkgReadObjectText(*package, item, text, error);
+        try
+        {
+            const pkgTextureInfo texture = pkgReadTexture(*package, object);
+            for (const pkgTextureLevel& level : texture.Levels)
+                FuzzCheck(level.Start + level.Size <= object.Bytes().size(),
+                          "a mip level lies outside its object");
+            if (!texture.Levels.empty())
+                pkgDecodeTextureLevel(object, texture, 0);
+        }
+        catch (const exFail&)
+        {
+        }
+        for (const bool music : {false, true})
+        {
+            try
+            {
+                const pkgSoundFile sound = pkgReadSound(*package, object, music);
+                FuzzCheck(sound.Start + sound.Size <= object.Bytes().size(),
+                          "a sound's file lies outside its object");
+            }
+            catch (const exFail&)
+            {
+            }
+        }
         budget.Check("after decoding an object");
     }
     return 0;

@@ -36,9 +36,13 @@ std::vector<uint8_t> psEncodePng(const pkgRgbaImage& image)
     png.Png.width = image.Width;
     png.Png.height = image.Height;
     png.Png.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t size = 0;
-    // The first call measures, the second writes.
-    if (!png_image_write_to_memory(&png.Png, nullptr, &size, 0, image.Pixels.data(), 0, nullptr))
+    // Speed before size: exports write thousands of these.
+    png.Png.flags = PNG_IMAGE_FLAG_FAST;
+    // Written once into room for the largest result; where that bound does
+    // not fit in a size, a first call measures.
+    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(png.Png);
+    if (size == 0 &&
+        !png_image_write_to_memory(&png.Png, nullptr, &size, 0, image.Pixels.data(), 0, nullptr))
         png.Fail("Cannot encode the PNG");
     std::vector<uint8_t> bytes(size);
     if (!png_image_write_to_memory(&png.Png, bytes.data(), &size, 0, image.Pixels.data(), 0,

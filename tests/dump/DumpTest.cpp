@@ -5,12 +5,14 @@
 #include "controls/psListModel.h"
 #include "package/pkgFlags.h"
 #include "package/pkgSerializer.h"
+#include "package/pkgWaveFormat.h"
 #include "support/GameFolders.h"
 #include "support/PackageBuilder.h"
 #include "support/PackageWriter.h"
 #include "support/PropertyBytes.h"
 #include "support/TestSupport.h"
 #include "views/psColumnSets.h"
+#include "views/psPngFile.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +21,7 @@
 #include <cerrno>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <fcntl.h>
@@ -1128,5 +1131,247 @@ TEST(DumpSamples, EverySamplesPropertiesAndScriptsPrint)
             EXPECT_NE(cells[4], "Error") << line;
         }
     }
+}
+
+std::vector<uint8_t> ReadBytes(const std::string& path)
+{
+    const std::string text = ReadWholeFile(path);
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+// --export: every texture, sound, song and class source of the packages as
+// a file, what could not be written on standard error with its reason.
+class ExportDumpTest : public ::testing::Test
+{
+protected:
+    using Bytes = std::vector<uint8_t>;
+
+    static Bytes Level(const Bytes& pixels, uint32_t width, uint32_t height)
+    {
+        Bytes out = PropertyBytes::Le32(0);
+        const Bytes count = PropertyBytes::Compact(static_cast<int32_t>(pixels.size()));
+        out.insert(out.end(), count.begin(), count.end());
+        out.insert(out.end(), pixels.begin(), pixels.end());
+        for (const uint32_t side : {width, height})
+        {
+            const Bytes le = PropertyBytes::Le32(side);
+            out.insert(out.end(), le.begin(), le.end());
+        }
+        out.push_back(0);
+        out.push_back(0);
+        return out;
+    }
+
+    static Bytes Join(std::initializer_list<Bytes> parts)
+    {
+        Bytes out;
+        for (const Bytes& part : parts)
+            out.insert(out.end(), part.begin(), part.end());
+        return out;
+    }
+
+    // Writes dir/name.utx: a masked P8 texture in a group with its palette,
+    // an RGBA8 texture of two levels, a sound, a song, a class with its
+    // script; and what cannot be written: a texture without levels, one of
+    // a format nobody decodes, a sound named "..".
+    std::string WritePackage(const std::string& name)
+    {
+        PackageWriter w;
+        PackageBuilder b(w);
+        const int32_t engine = b.ImportPackage("Engine");
+        const int32_t core = b.ImportPackage("Core");
+        const int32_t texture = b.ImportClass(engine, "Texture");
+        const int32_t sound = b.ImportClass(engine, "Sound");
+        const int32_t music = b.ImportClass(engine, "Music");
+        const int32_t textBuffer = b.ImportClass(core, "TextBuffer");
+        const int32_t group =
+            w.Export(TestExport().OfClass(b.ImportClass(core, "Package")).Named(b.Name("Icons")));
+        const int32_t palette = w.Export(
+            TestExport().OfClass(b.ImportClass(engine, "Palette")).In(group).Named(b.Name("Pal")),
+            Join({PropertyBytes(w).End().Bytes,
+                  PropertyBytes::Compact(2),
+                  {0, 0, 0, 255, 9, 8, 7, 255}}));
+        w.Export(
+            TestExport().OfClass(texture).In(group).Named(b.Name("Masked")),
+            Join({PropertyBytes(w).Object("Palette", palette).Bool("bMasked", true).End().Bytes,
+                  PropertyBytes::Compact(1), Level({1, 0}, 2, 1)}));
+        w.Export(TestExport().OfClass(texture).Named(b.Name("Solid")),
+                 Join({PropertyBytes(w).Byte("Format", 5).End().Bytes, PropertyBytes::Compact(2),
+                       Level({1, 2, 3, 4, 5, 6, 7, 8}, 2, 1), Level({9, 9, 9, 9}, 1, 1)}));
+        w.Export(TestExport().OfClass(texture).Named(b.Name("Server")),
+                 Join({PropertyBytes(w).End().Bytes, PropertyBytes::Compact(0)}));
+        w.Export(TestExport().OfClass(texture).Named(b.Name("Odd")),
+                 Join({PropertyBytes(w).Byte("Format", 1).End().Bytes, PropertyBytes::Compact(1),
+                       Level({1, 2, 3, 4}, 1, 1)}));
+        for (const auto& [soundName, cls, fileType, file] :
+             {std::make_tuple(std::string("Boom"), sound, std::string("WAV"), m_wave),
+              std::make_tuple(std::string("Song"), music, std::string("it"), m_module),
+              std::make_tuple(std::string(".."), sound, std::string("WAV"), m_wave)})
+            w.Export(TestExport().OfClass(cls).Named(b.Name(soundName)),
+                     Join({PropertyBytes(w).End().Bytes, PropertyBytes::Compact(b.Name(fileType)),
+                           PropertyBytes::Le32(0),
+                           PropertyBytes::Compact(static_cast<int32_t>(file.size())), file}));
+        const int32_t door = w.Export(TestExport().Named(b.Name("Door")), {0x01});
+        PropertyBytes script(w);
+        script.End().Raw(PropertyBytes::Le32(0)).Raw(PropertyBytes::Le32(0));
+        script.Raw(PropertyBytes::Compact(static_cast<int32_t>(m_source.size() + 1)));
+        script.Raw({m_source.begin(), m_source.end()}).Raw({0});
+        w.Export(TestExport().OfClass(textBuffer).In(door).Named(b.Name("ScriptText")),
+                 script.Bytes);
+        return w.Write(m_dir.File(name + ".utx"));
+    }
+
+    const Bytes m_wave = {'R',  'I',  'F', 'F', 40,   0,    0, 0, 'W', 'A', 'V', 'E',
+                          'f',  'm',  't', ' ', 16,   0,    0, 0, 1,   0,   1,   0,
+                          0x22, 0x56, 0,   0,   0x44, 0xAC, 0, 0, 2,   0,   16,  0,
+                          'd',  'a',  't', 'a', 4,    0,    0, 0, 1,   2,   3,   4};
+    const Bytes m_module = {'I', 'M', 'P', 'M', 'S', 'o', 'n', 'g'};
+    const std::string m_source = "class Door extends Actor;\r\n";
+    TempDir m_dir;
+};
+
+TEST_F(ExportDumpTest, WritesEachKindAsItsFileAndReportsWhatItSkips)
+{
+    const std::string first = WritePackage("First");
+    const std::string second = WritePackage("Second");
+    const std::string missing = m_dir.File("Missing.utx");
+    const std::string out = m_dir.File("out");
+    const DumpRun run = RunDump({"--export", out, first, missing, second});
+    EXPECT_EQ(run.Status, 1);
+    std::string expected;
+    for (const std::string package : {"First", "Second"})
+        expected += out + "/" + package + "/Texture/Icons.Masked.png\n" + out + "/" + package +
+                    "/Texture/Solid.png\n" + out + "/" + package + "/Sound/Boom.wav\n" + out + "/" +
+                    package + "/Music/Song.it\n" + out + "/" + package + "/Classes/Door.uc\n";
+    EXPECT_EQ(run.Out, expected);
+    std::string skipped;
+    for (const std::string& file : {first, missing, second})
+    {
+        if (file == missing)
+        {
+            skipped += missing + " -- Cannot open file\n";
+            continue;
+        }
+        skipped += file + " -- Server: The texture holds no mip levels\n" + file +
+                   " -- Odd: Cannot decode textures of format RGBA7\n" + file +
+                   " -- ..: Its name cannot be a file name\n";
+    }
+    // The lines in the order of the files and exports, whatever the
+    // threads did (the system's own line on the missing file aside).
+    std::string err;
+    for (const std::string& line : Lines(run.Err))
+        if (line.rfind("can't open file", 0) != 0)
+            err += line + "\n";
+    EXPECT_EQ(err, skipped);
+
+    // The largest level, exactly its pixels; the masked index 0 transparent.
+    EXPECT_EQ(psDecodePng(ReadBytes(out + "/First/Texture/Solid.png")).Pixels,
+              (Bytes{3, 2, 1, 4, 7, 6, 5, 8}));
+    const pkgRgbaImage masked = psDecodePng(ReadBytes(out + "/First/Texture/Icons.Masked.png"));
+    EXPECT_EQ(masked.Width, 2u);
+    EXPECT_EQ(masked.Pixels, (Bytes{9, 8, 7, 255, 0, 0, 0, 0}));
+    EXPECT_EQ(ReadBytes(out + "/First/Sound/Boom.wav"), m_wave);
+    EXPECT_EQ(ReadBytes(out + "/Second/Music/Song.it"), m_module);
+    EXPECT_EQ(ReadWholeFile(out + "/First/Classes/Door.uc"), m_source);
+
+    // --class narrows it; only what was asked counts for the status.
+    const std::string narrow = m_dir.File("narrow");
+    const DumpRun sounds =
+        RunDump({"--export", narrow, "--class", "music", "--class", "Class", first});
+    EXPECT_EQ(sounds.Status, 0) << sounds.Err;
+    EXPECT_EQ(sounds.Out, narrow + "/First/Music/Song.it\n" + narrow + "/First/Classes/Door.uc\n");
+    EXPECT_EQ(sounds.Err, "");
+}
+
+// Where standard error is a terminal (here script's), a bar counts the
+// objects on one line, cleared before the skip lines.
+TEST_F(ExportDumpTest, AProgressBarShowsOnlyOnATerminal)
+{
+    if (std::system("command -v script > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no script(1) to give the program a terminal";
+    const std::string package = WritePackage("First");
+    const std::string typescript = m_dir.File("typescript");
+    const std::string command = "script -qec '" + BuiltProgram("dump/pakscope-dump") +
+                                " --export " + m_dir.File("out") + " " + package +
+                                " > /dev/null' /dev/null > " + typescript;
+    // The fixture's skipped objects give status 1, which script passes on.
+    EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 1);
+    const std::string shown = ReadWholeFile(typescript);
+    EXPECT_NE(shown.find("\r[" + std::string(30, '#') + "] "), std::string::npos) << shown;
+    const size_t cleared = shown.find("\r\033[K");
+    ASSERT_NE(cleared, std::string::npos) << shown;
+    EXPECT_LT(cleared, shown.find("Server: The texture holds no mip levels"));
+}
+
+TEST_F(ExportDumpTest, MisusedExportOptionsGiveTheirReasonAndStatus2)
+{
+    const std::string usage = RunDump({"--help"}).Out;
+    EXPECT_NE(usage.find("--export DIR [--class Texture|Sound|Music|Class]..."), std::string::npos);
+    const struct
+    {
+        std::vector<std::string> Args;
+        std::string Reason;
+    } cases[] = {
+        {{"--export", "dir"}, "Missing FILE..."},
+        {{"--export", "dir", "--class", "Mesh", "x.u"},
+         "Unknown class 'Mesh' for --export: use Texture, Sound, Music or Class"},
+        {{"--export", "dir", "--hex", "1", "x.u"},
+         "--export writes files: it takes no other option than --class and --verbose"},
+        {{"--export", "dir", "--page", "names", "x.u"},
+         "--export writes files: it takes no other option than --class and --verbose"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Reason);
+        const DumpRun run = RunDump(c.Args);
+        EXPECT_EQ(run.Status, 2);
+        EXPECT_EQ(run.Out, "");
+        EXPECT_EQ(run.Err, c.Reason + "\n" + usage);
+    }
+}
+
+TEST(DumpSamples, EverySamplesTexturesAndSoundsExport)
+{
+    const std::vector<std::string> samples = SampleFiles();
+    if (samples.empty())
+        GTEST_SKIP() << "no sample packages in ../shared/samples beside the project";
+    TempDir dir;
+    std::vector<std::string> args = {"--export", dir.Path(), "--class", "Texture",
+                                     "--class",  "Sound",    "--class", "Music"};
+    args.insert(args.end(), samples.begin(), samples.end());
+    const DumpRun run = RunDump(args);
+    int textures = 0;
+    int sounds = 0;
+    for (const std::string& path : Lines(run.Out))
+    {
+        SCOPED_TRACE(path);
+        const std::vector<uint8_t> bytes = ReadBytes(path);
+        if (path.size() > 4 && path.substr(path.size() - 4) == ".png")
+        {
+            const pkgRgbaImage image = psDecodePng(bytes);
+            EXPECT_GT(image.Width, 0u);
+            EXPECT_EQ(image.Pixels.size(), size_t{image.Width} * image.Height * 4);
+            ++textures;
+        }
+        else
+        {
+            ASSERT_EQ(path.substr(path.size() - 4), ".wav");
+            ASSERT_GT(bytes.size(), 12u);
+            EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RIFF");
+            EXPECT_NO_THROW(pkgReadWaveFormat(bytes.data(), bytes.size()));
+            ++sounds;
+        }
+    }
+    // KWMenu's and ChatIcons' textures (and the map's); DistantBooms', Potions' and
+    // GeneralAmbience's sounds (the last, a server copy, keeps bare WAV
+    // headers). Liquids' water is drawn at run time: its levels hold no
+    // pixels, and that alone is skipped.
+    EXPECT_GE(textures, 6 + 18);
+    EXPECT_GT(sounds, 4);
+    EXPECT_EQ(run.Status, 1);
+    for (const std::string& line : Lines(run.Err))
+        EXPECT_TRUE(line.find("ut99-Liquids.utx -- liquid") != std::string::npos &&
+                    line.find("holds no pixels") != std::string::npos)
+            << line;
 }
 } // namespace
