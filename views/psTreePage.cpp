@@ -89,4 +89,6 @@ void psTreePage::Rebuild(int view)
 void psTreePage::OnModeSelected(wxCommandEvent& event)
 {
     Rebuild(event.GetSelection());
+    // The new view starts with nothing selected.
+    psSendExportSelected(this, -1);
 }

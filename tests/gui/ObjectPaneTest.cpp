@@ -256,6 +256,16 @@ TEST_F(ObjectPaneTest, ExportTreeImportsViewObjectAndClosing)
     ASSERT_GE(row, 0);
     EXPECT_EQ(m_pane->GetExportIndex(), row);
 
+    // Another view starts with nothing selected, and the pane empty.
+    wxComboBox* views = treePage->GetModeChoice();
+    views->SetSelection(1);
+    wxCommandEvent pick(wxEVT_COMBOBOX, views->GetId());
+    pick.SetEventObject(views);
+    pick.SetInt(1);
+    views->GetEventHandler()->ProcessEvent(pick);
+    Pump();
+    EXPECT_EQ(m_pane->GetExportIndex(), -1);
+
     // An import shows nothing.
     m_frame->GetNotebook()->SetSelection(3);
     auto* imports = dynamic_cast<psListPage*>(m_frame->GetNotebook()->GetPage(3));
