@@ -34,8 +34,8 @@ void psListPage::AttachPackage(pkgSerializer* package)
 
     // The Exports page tells the frame which export is selected; the
     // Imports page that none is.
-    const bool exports = m_info.DefineColumns == DefineExportColumns;
-    if (exports || m_info.DefineColumns == DefineImportColumns)
+    const bool exports = m_info.Table == psPageTable::Exports;
+    if (exports || m_info.Table == psPageTable::Imports)
         list.Bind(wxEVT_LIST_ITEM_SELECTED,
                   [this, &list, exports](wxListEvent& event)
                   {

@@ -6,14 +6,17 @@
 const std::vector<psPageInfo>& psPageSet()
 {
     static const std::vector<psPageInfo> pages = {
-        {"tables", "Tables", "pvTables", psPageKind::List, DefineTablesColumns},
-        {"names", "Names", "pvNames", psPageKind::List, DefineNamesColumns},
-        {"exports", "Exports", "pvExports", psPageKind::List, DefineExportColumns},
-        {"imports", "Imports", "pvImports", psPageKind::List, DefineImportColumns},
-        {"exports", "Export Tree", "ptExports", psPageKind::Tree, DefineExportColumns,
-         ExportTreeModes, BuildExportTree, psExportColumns::ObjectName},
-        {"imports", "Import Tree", "ptImports", psPageKind::Tree, DefineImportColumns,
-         ImportTreeModes, BuildImportTree, psImportColumns::ObjectName},
+        {"tables", "Tables", "pvTables", psPageKind::List, psPageTable::Directory,
+         DefineTablesColumns},
+        {"names", "Names", "pvNames", psPageKind::List, psPageTable::Names, DefineNamesColumns},
+        {"exports", "Exports", "pvExports", psPageKind::List, psPageTable::Exports,
+         DefineExportColumns},
+        {"imports", "Imports", "pvImports", psPageKind::List, psPageTable::Imports,
+         DefineImportColumns},
+        {"exports", "Export Tree", "ptExports", psPageKind::Tree, psPageTable::Exports,
+         DefineExportColumns, ExportTreeModes, BuildExportTree, psExportColumns::ObjectName},
+        {"imports", "Import Tree", "ptImports", psPageKind::Tree, psPageTable::Imports,
+         DefineImportColumns, ImportTreeModes, BuildImportTree, psImportColumns::ObjectName},
     };
     return pages;
 }

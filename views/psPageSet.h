@@ -20,12 +20,22 @@ enum class psPageKind
     Tree  // a tree of records, with a drop-down list of views
 };
 
+// The table whose records a page's rows are.
+enum class psPageTable
+{
+    Directory, // the table directory
+    Names,
+    Exports,
+    Imports
+};
+
 struct psPageInfo
 {
     const char* Name;       // its name on pakscope-dump's command line ("exports")
     const char* Caption;    // the notebook tab ("Export Tree")
     const char* WindowName; // the page window's name ("ptExports")
     psPageKind Kind;
+    psPageTable Table;
     // Declares the columns into a model and sizes it to the table.
     void (*DefineColumns)(psListModel& model, const pkgSerializer& package);
 

@@ -58,8 +58,8 @@ void psTreePage::AttachPackage(pkgSerializer* package)
 
     // The Export Tree tells the frame which export a selected record node
     // shows; a caption node, and the Import Tree, that none is.
-    const bool exports = m_info.DefineColumns == DefineExportColumns;
-    if (exports || m_info.DefineColumns == DefineImportColumns)
+    const bool exports = m_info.Table == psPageTable::Exports;
+    if (exports || m_info.Table == psPageTable::Imports)
         m_tree->Bind(wxEVT_TREE_SEL_CHANGED,
                      [this, exports](wxTreeEvent& event)
                      {
