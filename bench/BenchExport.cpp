@@ -1,6 +1,7 @@
 // pakscope-bench-export: what pakscope-dump --export costs. A texture
 // package of about MEGABYTES MB (256x256 textures with four mip levels, P8
-// with palettes, DXT1 and RGBA8 in turn, smooth shades with noise) is exported (pakscope-dump --export
+// with palettes, DXT1 and RGBA8 in turn, smooth shades with noise) is exported (pakscope-dump
+// --export
 // --class Texture, the whole program) against decoding the largest level of
 // every texture in memory without writing; a sound package of the same size
 // (WAV files of 200 KB) against reading each sound's bytes and writing them

@@ -8,6 +8,7 @@
 // One size per process, so that the peak memory is that size's own.
 
 #include "BenchSupport.h"
+#include "BenchWindows.h"
 #include "PackageGenerator.h"
 
 #include "app/psLogWindow.h"
@@ -22,23 +23,6 @@
 
 namespace
 {
-class BenchApp : public wxPakscopeApp
-{
-public:
-    bool OnInit() override { return true; }
-};
-
-// Lets the windows handle everything pending, painting included.
-void Settle()
-{
-    for (int i = 0; i < 3; ++i)
-    {
-        wxTheApp->ProcessPendingEvents();
-        while (wxTheApp->Pending())
-            wxTheApp->Dispatch();
-        wxTheApp->Yield(true);
-    }
-}
 
 std::string WidePackage(const std::string& directory, int32_t children)
 {

@@ -6,6 +6,7 @@
 //   pakscope-bench-objects-gui [--runs N] [--dir DIR]
 
 #include "BenchSupport.h"
+#include "BenchWindows.h"
 #include "ObjectPackages.h"
 
 #include "app/wxPakscopeApp.h"
@@ -21,23 +22,6 @@
 
 namespace
 {
-class BenchApp : public wxPakscopeApp
-{
-public:
-    bool OnInit() override { return true; }
-};
-
-// Lets the windows handle everything pending, painting included.
-void Settle()
-{
-    for (int i = 0; i < 3; ++i)
-    {
-        wxTheApp->ProcessPendingEvents();
-        while (wxTheApp->Pending())
-            wxTheApp->Dispatch();
-        wxTheApp->Yield(true);
-    }
-}
 } // namespace
 
 int main(int argc, char** argv)

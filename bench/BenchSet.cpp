@@ -26,21 +26,6 @@ namespace
 const char* const Folders[] = {"System",     "Textures", "Sounds", "StaticMeshes",
                                "Animations", "Maps",     "Music"};
 
-// Resident memory of the process now, in MiB (VmRSS).
-double ResidentMiB()
-{
-    FILE* status = std::fopen("/proc/self/status", "r");
-    if (!status)
-        return 0;
-    char line[256];
-    double kib = 0;
-    while (std::fgets(line, sizeof line, status))
-        if (std::sscanf(line, "VmRSS: %lf kB", &kib) == 1)
-            break;
-    std::fclose(status);
-    return kib / 1024.0;
-}
-
 // Writes the set under root unless a finished one is there; returns its bytes.
 uint64_t WriteSet(const std::string& root, int packages)
 {
@@ -126,10 +111,10 @@ int main(int argc, char** argv)
         Median(arguments.Runs,
                [&]
                {
-                   const double before = ResidentMiB();
+                   const double before = StatusMiB("VmRSS");
                    pkgPackageSet set;
                    const double ms = Timed([&] { set.Load({root}); });
-                   setMiB = ResidentMiB() - before;
+                   setMiB = StatusMiB("VmRSS") - before;
                    if (set.GetEntries().size() != static_cast<size_t>(packages))
                        std::fprintf(stderr, "only %zu packages loaded\n", set.GetEntries().size());
                    return ms;

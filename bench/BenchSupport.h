@@ -36,19 +36,26 @@ inline double Timed(const std::function<void()>& work)
     return NowMs() - start;
 }
 
-// Peak resident memory of the process so far, in MiB (VmHWM).
-inline double PeakMiB()
+// A memory figure of /proc/self/status ("VmHWM", "VmRSS"), in MiB.
+inline double StatusMiB(const char* field)
 {
     FILE* status = std::fopen("/proc/self/status", "r");
     if (!status)
         return 0;
+    const std::string format = std::string(field) + ": %lf kB";
     char line[256];
     double kib = 0;
     while (std::fgets(line, sizeof line, status))
-        if (std::sscanf(line, "VmHWM: %lf kB", &kib) == 1)
+        if (std::sscanf(line, format.c_str(), &kib) == 1)
             break;
     std::fclose(status);
     return kib / 1024.0;
+}
+
+// Peak resident memory of the process so far, in MiB.
+inline double PeakMiB()
+{
+    return StatusMiB("VmHWM");
 }
 
 // A result line: name, size and figure.

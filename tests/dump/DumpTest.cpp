@@ -898,10 +898,7 @@ protected:
             TestExport().Extends(actor).Named(b.Name(className)).Flags(PackageBuilder::Standalone),
             {0x01});
         PropertyBytes script(w);
-        const std::string source = Source;
-        script.End().Raw(PropertyBytes::Le32(0)).Raw(PropertyBytes::Le32(0));
-        script.Raw(PropertyBytes::Compact(static_cast<int32_t>(source.size() + 1)));
-        script.Raw({source.begin(), source.end()}).Raw({0});
+        script.End().TextBufferText(Source);
         w.Export(TestExport().OfClass(textBuffer).In(door).Named(b.Name("ScriptText")),
                  script.Bytes);
         PropertyBytes inner(w);
@@ -1213,9 +1210,7 @@ protected:
                            PropertyBytes::Compact(static_cast<int32_t>(file.size())), file}));
         const int32_t door = w.Export(TestExport().Named(b.Name("Door")), {0x01});
         PropertyBytes script(w);
-        script.End().Raw(PropertyBytes::Le32(0)).Raw(PropertyBytes::Le32(0));
-        script.Raw(PropertyBytes::Compact(static_cast<int32_t>(m_source.size() + 1)));
-        script.Raw({m_source.begin(), m_source.end()}).Raw({0});
+        script.End().TextBufferText(m_source);
         w.Export(TestExport().OfClass(textBuffer).In(door).Named(b.Name("ScriptText")),
                  script.Bytes);
         return w.Write(m_dir.File(name + ".utx"));

@@ -43,10 +43,7 @@ protected:
             TestExport().Extends(actor).Named(b.Name("Door")).Flags(PackageBuilder::Standalone),
             {0x01});
         PropertyBytes script(w);
-        const std::string source = Source;
-        script.End().Raw(PropertyBytes::Le32(0)).Raw(PropertyBytes::Le32(0));
-        script.Raw(PropertyBytes::Compact(static_cast<int32_t>(source.size() + 1)));
-        script.Raw({source.begin(), source.end()}).Raw({0});
+        script.End().TextBufferText(Source);
         w.Export(TestExport().OfClass(textBuffer).In(door).Named(b.Name("ScriptText")),
                  script.Bytes);
         PropertyBytes inner(w);

@@ -133,6 +133,14 @@ PropertyBytes& PropertyBytes::End()
     return *this;
 }
 
+PropertyBytes& PropertyBytes::TextBufferText(const std::string& text)
+{
+    Raw(Le32(0)).Raw(Le32(0)).Raw(Compact(static_cast<int32_t>(text.size() + 1)));
+    Bytes.insert(Bytes.end(), text.begin(), text.end());
+    Bytes.push_back(0);
+    return *this;
+}
+
 PropertyBytes& PropertyBytes::StateFrame(int32_t node, int32_t stateNode)
 {
     PackageWriter::PutCompact(Bytes, node);

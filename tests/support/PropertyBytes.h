@@ -31,6 +31,9 @@ public:
                           const std::vector<uint8_t>& value);
     // The "None" tag that ends a list.
     PropertyBytes& End();
+    // What a TextBuffer holds after its tag list: Pos and Top (both 0), then
+    // the text as a Str of 8-bit characters with its final zero.
+    PropertyBytes& TextBufferText(const std::string& text);
 
     // A state frame, as an object with HasStack begins.
     PropertyBytes& StateFrame(int32_t node, int32_t stateNode);
