@@ -8,6 +8,7 @@
 #include "package/pkgObjectData.h"
 #include "package/pkgPropertyText.h"
 #include "package/pkgSerializer.h"
+#include "views/psAssetFile.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -73,13 +74,6 @@ void PropertyLines(pkgSerializer& package, const pkgExportItem& item, std::strin
         ErrorLine(item.Index, list.ErrorOffset, list.Error, out);
 }
 
-// A name that can stand as one file name: not empty, no folder separator,
-// not "." or "..".
-bool SafeFileName(const std::string& name)
-{
-    return !name.empty() && name != "." && name != ".." &&
-           name.find_first_of("/\\") == std::string::npos && name.find('\0') == std::string::npos;
-}
 } // namespace
 
 const pkgExportItem* psFindExport(const pkgSerializer& package, const wxString& ref)
@@ -180,16 +174,6 @@ bool psDumpHex(pkgSerializer& package, const pkgExportItem& item, FILE* out, wxS
     return true;
 }
 
-std::string psScriptFileBytes(const wxString& text)
-{
-    // Source trees hold Windows-1252: the text goes back to the bytes it
-    // came from; a text that does not fit in them goes as UTF-8.
-    std::string bytes = psWxToAnsi(text);
-    if (psAnsiToWx(bytes) != text)
-        bytes = "\xEF\xBB\xBF" + text.utf8_string();
-    return bytes;
-}
-
 bool psExportScripts(pkgSerializer& package, const wxString& directory, FILE* out)
 {
     bool ok = true;
@@ -203,7 +187,7 @@ bool psExportScripts(pkgSerializer& package, const wxString& directory, FILE* ou
         const std::string name = package.GetName(item.ObjectName.Value);
         wxString text;
         std::string message;
-        if (!SafeFileName(name))
+        if (!psIsSafeFileName(name))
         {
             wxLogError("%s -- class name '%s' cannot be a file name", package.GetFullPath(),
                        psAnsiToWx(name));

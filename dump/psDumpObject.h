@@ -35,10 +35,6 @@ bool psDumpObjectText(pkgSerializer& package, const pkgExportItem& item, FILE* o
 // The object's bytes, 16 a line: "OFFSET: pairs  text", file offsets.
 bool psDumpHex(pkgSerializer& package, const pkgExportItem& item, FILE* out, wxString& error);
 
-// A script source as a .uc file holds it: Windows-1252, or UTF-8 with a
-// byte order mark where the text does not fit in it.
-std::string psScriptFileBytes(const wxString& text);
-
 // Writes the source of every class that has one to
 // DIR/PACKAGE/Classes/CLASS.uc and prints the path of each file written.
 // False when a file could not be written (logged as an error).

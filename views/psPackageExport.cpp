@@ -1,0 +1,175 @@
+#include "views/psPackageExport.h"
+
+#include "base/psException.h"
+#include "base/psStrings.h"
+#include "package/pkgObjectData.h"
+#include "package/pkgSerializer.h"
+#include "views/psAssetFile.h"
+
+#include <algorithm>
+#include <exception>
+#include <map>
+#include <string>
+#include <thread>
+
+#include <wx/filename.h>
+
+namespace
+{
+// The export's path as the Exports page shows it: the Package column, a
+// dot and the object's name; just the name at the top.
+std::string DottedPath(const pkgSerializer& package, const pkgExportItem& item)
+{
+    std::string path;
+    if (item.Package != 0)
+        path = package.GetObjectPath(item.Package) + ".";
+    return path + package.GetName(item.ObjectName.Value);
+}
+
+// The folder, under the package's, that an export's file goes to.
+std::string ClassFolder(const pkgSerializer& package, const pkgExportItem& item, pkgAssetKind kind)
+{
+    return kind == pkgAssetKind::Class ? "Classes" : pkgClassNameOf(package, item);
+}
+
+// The name of an export's file without its extension.
+std::string FileStem(const pkgSerializer& package, const pkgExportItem& item, pkgAssetKind kind)
+{
+    return kind == pkgAssetKind::Class ? package.GetName(item.ObjectName.Value)
+                                       : DottedPath(package, item);
+}
+} // namespace
+
+psPackageExport::psPackageExport(pkgSerializer& package, const wxString& directory,
+                                 const psAssetKinds& kinds)
+    : m_package(package), m_kinds(kinds),
+      m_folder(directory + wxFILE_SEP_PATH + psAnsiToWx(pkgPackageName(package)))
+{
+}
+
+void psPackageExport::Plan()
+{
+    const auto& records = m_package.Exports.Records;
+    m_outcomes.assign(records.size(), psExportOutcome());
+    m_planned.assign(records.size(), pkgAssetKind::None);
+    // Where two exports would write one file (names differ in case only in
+    // a package, or a hostile one repeats a path), the first in the table
+    // keeps it.
+    std::map<std::string, size_t> files;
+    for (size_t i = 0; i < records.size(); ++i)
+    {
+        const pkgExportItem& item = records[i];
+        const pkgAssetKind kind = psSavableKind(m_package, item);
+        if (kind == pkgAssetKind::None || !m_kinds[static_cast<size_t>(kind)])
+            continue;
+        psExportOutcome& outcome = m_outcomes[i];
+        outcome.Asked = true;
+        const std::string stem = FileStem(m_package, item, kind);
+        outcome.Path = psAnsiToWx(stem);
+        if (!psIsSafeFileName(stem))
+        {
+            outcome.Reason = "Its name cannot be a file name";
+            continue;
+        }
+        std::string key = ClassFolder(m_package, item, kind) + "/" + stem;
+        std::transform(key.begin(), key.end(), key.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        const auto claimed = files.emplace(key, i);
+        if (!claimed.second)
+        {
+            outcome.Reason =
+                wxString::Format("Export %zu is written to the same file", claimed.first->second);
+            continue;
+        }
+        m_planned[i] = kind;
+    }
+}
+
+std::vector<psExportOutcome> psPackageExport::Run(const Progress& progress,
+                                                  const std::atomic<bool>* cancel)
+{
+    Plan();
+    const size_t count = m_planned.size();
+    std::atomic<size_t> next{0};
+    std::atomic<size_t> done{0};
+    std::mutex progressLock;
+    auto work = [&]
+    {
+        for (size_t i = next++; i < count; i = next++)
+        {
+            if (cancel && *cancel)
+            {
+                // Not started: not asked.
+                if (m_planned[i] != pkgAssetKind::None)
+                    m_outcomes[i] = psExportOutcome();
+            }
+            else
+            {
+                Export(i);
+            }
+            const size_t finished = ++done;
+            if (progress)
+            {
+                std::lock_guard<std::mutex> lock(progressLock);
+                progress(finished, count);
+            }
+        }
+    };
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    std::vector<std::thread> threads;
+    for (unsigned i = 1; i < cores && i < count; ++i)
+        threads.emplace_back(work);
+    work();
+    for (std::thread& thread : threads)
+        thread.join();
+    m_planned.clear();
+    return std::move(m_outcomes);
+}
+
+void psPackageExport::Export(size_t index)
+{
+    const pkgAssetKind kind = m_planned[index];
+    if (kind == pkgAssetKind::None)
+        return;
+    const pkgExportItem& item = m_package.Exports.Records[index];
+    psExportOutcome& outcome = m_outcomes[index];
+    try
+    {
+        const psAssetFile file(m_package, item, &m_readLock);
+        const wxString folder =
+            m_folder + wxFILE_SEP_PATH + psAnsiToWx(ClassFolder(m_package, item, kind));
+        Write(folder, outcome.Path + "." + psAnsiToWx(file.Extension()), file, outcome);
+    }
+    catch (const std::exception& e)
+    {
+        outcome.Reason = wxString::FromUTF8(e.what());
+    }
+}
+
+void psPackageExport::Write(const wxString& folder, const wxString& name, const psAssetFile& file,
+                            psExportOutcome& outcome)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_folderLock);
+        if (!wxFileName::DirExists(folder) &&
+            !wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
+            throw exFail(("Cannot create the folder " + folder).utf8_string());
+    }
+    const wxString path = folder + wxFILE_SEP_PATH + name;
+    file.WriteTo(path);
+    outcome.Written = true;
+    outcome.Path = path;
+}
+
+psExportCounts psCountOutcomes(const std::vector<psExportOutcome>& outcomes)
+{
+    psExportCounts counts;
+    for (const psExportOutcome& outcome : outcomes)
+    {
+        if (outcome.Written)
+            ++counts.Written;
+        else if (outcome.Asked)
+            ++counts.Skipped;
+    }
+    return counts;
+}
