@@ -65,6 +65,7 @@ wxPakscopeFrame::wxPakscopeFrame(wxWindow* parent, wxWindowID id, const wxString
     m_menuBar->Append(m_menuHelp, "&Help");
     SetMenuBar(m_menuBar);
     AddSetCommands();
+    AddExportCommands();
 
     // The path of the open package, and its version and licensee version.
     m_statusBar = CreateStatusBar(2);
@@ -233,6 +234,14 @@ void wxPakscopeFrame::OnFilterStatus(wxCommandEvent& event)
 
 void wxPakscopeFrame::OnClose(wxCloseEvent& event)
 {
+    // An export reads the package until its workers stop: it is cancelled
+    // first.
+    if (m_exportCancel && event.CanVeto())
+    {
+        *m_exportCancel = true;
+        event.Veto();
+        return;
+    }
     Show(false);
     if (m_log)
         m_log->Show(false);

@@ -3,7 +3,9 @@
 #include "controls/psCommandIds.h"
 #include "package/pkgPackageSet.h"
 #include "package/pkgSerializer.h"
+#include "views/psPackageExport.h"
 
+#include <atomic>
 #include <memory>
 
 #include <wx/frame.h>
@@ -42,6 +44,13 @@ public:
     bool OpenPackageAt(const wxString& path, int32_t exportIndex);
     bool GoToDefinition(int32_t import);
 
+    // Getting content out (wxPakscopeFrameExport.cpp): save one export as
+    // its file, false with the reason logged; write every export of the
+    // kinds under folder with a progress dialog, logging each one skipped
+    // and a summary; returns the files written.
+    bool SaveExportAs(int32_t exportIndex, const wxString& path);
+    size_t ExportAll(const wxString& folder, const psAssetKinds& kinds);
+
     pkgSerializer* GetPackage() const { return m_package.get(); }
     pkgPackageSet* GetPackageSet() const { return m_set.get(); }
     psPackageSetFrame* GetSetFrame() const { return m_setFrame; }
@@ -61,6 +70,12 @@ protected:
     virtual bool ChooseFile(wxString& path);
     // Asks the user for a folder; false when the dialog was cancelled.
     virtual bool ChooseFolder(wxString& path);
+    // Asks where to save an export's file, suggesting name; false when the
+    // dialog was cancelled.
+    virtual bool ChooseSavePath(const wxString& name, pkgAssetKind kind, wxString& path);
+    // Asks for Export All's folder and kinds, starting from those given;
+    // false when the dialog was cancelled.
+    virtual bool ChooseExport(wxString& folder, psAssetKinds& kinds);
 
     void OnOpen(wxCommandEvent& event);
     void OnExit(wxCommandEvent& event);
@@ -81,6 +96,12 @@ private:
     void OnTreeActivated(wxTreeEvent& event);
     void SelectExport(int32_t exportIndex);
 
+    // The menu items and handlers of Save As and Export All.
+    void AddExportCommands();
+    bool CanSaveSelected() const;
+    void OnSaveAs(wxCommandEvent& event);
+    void OnExportAll(wxCommandEvent& event);
+
     wxMenuBar* m_menuBar;
     wxMenu* m_menuFile;
     wxMenu* m_menuView;
@@ -95,6 +116,10 @@ private:
     std::unique_ptr<pkgSerializer> m_package; // null while no package is open
     std::unique_ptr<pkgPackageSet> m_set;     // null while no folder is open
     psPackageSetFrame* m_setFrame = nullptr;  // made on first use; a child of ours
+    wxString m_saveFolder;                    // where Save As saved last
+    wxString m_exportFolder;                  // where Export All wrote last
+    psAssetKinds m_exportKinds{true, true, true, true};
+    std::atomic<bool>* m_exportCancel = nullptr; // set while Export All runs
 
     wxDECLARE_EVENT_TABLE();
 };

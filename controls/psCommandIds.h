@@ -23,4 +23,5 @@ enum psCommandId
     ID_FIND_IN_SET,
     ID_DEPENDENCIES,
     ID_TOGGLE_OBJECT, // View > Object: shows and hides the object pane
+    ID_EXPORT_ALL,    // File > Export All...
 };

@@ -4,6 +4,7 @@
 #include "package/pkgTables.h"
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -103,10 +104,12 @@ public:
 
     // The count bytes at a file offset, read through the package's reader
     // (see pkgFileReader::ReadRange): an object's data once the tables are
-    // read.
+    // read. Threads may call it side by side (an export's workers, the hex
+    // view's painting): it reads for one at a time.
     uint64_t FileLength() const { return m_reader.Length(); }
     void ReadRange(uint64_t offset, void* destination, size_t count)
     {
+        std::lock_guard<std::mutex> lock(m_rangeLock);
         m_reader.ReadRange(offset, destination, count);
     }
 
@@ -128,4 +131,5 @@ private:
     template <class T> void ReadTable(T& table);
 
     pkgFileReader m_reader;
+    std::mutex m_rangeLock; // ReadRange's
 };

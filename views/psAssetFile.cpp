@@ -8,33 +8,9 @@
 #include "package/pkgTextureData.h"
 #include "views/psPngFile.h"
 
+#include <cerrno>
 #include <cstdio>
-
-namespace
-{
-// A lock that is only taken when there is one to take.
-class MaybeLock
-{
-public:
-    explicit MaybeLock(std::mutex* mutex) : m_mutex(mutex)
-    {
-        if (m_mutex)
-            m_mutex->lock();
-    }
-    ~MaybeLock() { Unlock(); }
-    MaybeLock(const MaybeLock&) = delete;
-    MaybeLock& operator=(const MaybeLock&) = delete;
-    void Unlock()
-    {
-        if (m_mutex)
-            m_mutex->unlock();
-        m_mutex = nullptr;
-    }
-
-private:
-    std::mutex* m_mutex;
-};
-} // namespace
+#include <cstring>
 
 pkgAssetKind psSavableKind(const pkgSerializer& package, const pkgExportItem& item)
 {
@@ -44,7 +20,7 @@ pkgAssetKind psSavableKind(const pkgSerializer& package, const pkgExportItem& it
     return kind;
 }
 
-psAssetFile::psAssetFile(pkgSerializer& package, const pkgExportItem& item, std::mutex* readLock)
+psAssetFile::psAssetFile(pkgSerializer& package, const pkgExportItem& item)
     : m_kind(psSavableKind(package, item))
 {
     switch (m_kind)
@@ -53,10 +29,8 @@ psAssetFile::psAssetFile(pkgSerializer& package, const pkgExportItem& item, std:
         throw exFail("The object is not a texture, a sound, a song or a class with a source");
     case pkgAssetKind::Texture:
     {
-        MaybeLock lock(readLock);
         const pkgObjectData data(package, item);
         const pkgTextureInfo texture = pkgReadTexture(package, data);
-        lock.Unlock();
         if (texture.Levels.empty())
             throw exFail("The texture holds no mip levels");
         m_bytes = psEncodePng(pkgDecodeTextureLevel(data, texture, 0));
@@ -67,9 +41,7 @@ psAssetFile::psAssetFile(pkgSerializer& package, const pkgExportItem& item, std:
     case pkgAssetKind::Sound:
     case pkgAssetKind::Music:
     {
-        MaybeLock lock(readLock);
         m_object = std::make_unique<pkgObjectData>(package, item);
-        lock.Unlock();
         const pkgSoundFile sound = pkgReadSound(package, *m_object, m_kind == pkgAssetKind::Music);
         if (sound.Size == 0)
             throw exFail("The object holds no file");
@@ -84,9 +56,7 @@ psAssetFile::psAssetFile(pkgSerializer& package, const pkgExportItem& item, std:
     {
         wxString text;
         std::string message;
-        MaybeLock lock(readLock);
         const pkgTextResult result = pkgReadObjectText(package, item, text, message);
-        lock.Unlock();
         if (result != pkgTextResult::Text)
             throw exFail(message);
         const std::string bytes = psScriptFileBytes(text);
@@ -108,11 +78,23 @@ const uint8_t* psAssetFile::Data() const
 void psAssetFile::WriteTo(const wxString& path) const
 {
     FILE* file = std::fopen(path.fn_str(), "wb");
-    bool written = file && std::fwrite(Data(), 1, m_size, file) == m_size;
-    if (file && std::fclose(file) != 0)
+    if (!file)
+        throw exFail(
+            ("Cannot write " + path + ": " + wxString(std::strerror(errno))).utf8_string());
+    bool written = std::fwrite(Data(), 1, m_size, file) == m_size;
+    int error = written ? 0 : errno;
+    if (std::fclose(file) != 0 && written)
+    {
         written = false;
+        error = errno;
+    }
     if (!written)
-        throw exFail(("Cannot write " + path).utf8_string());
+    {
+        // No half file stays behind.
+        std::remove(path.fn_str());
+        throw exFail(
+            ("Cannot write " + path + ": " + wxString(std::strerror(error))).utf8_string());
+    }
 }
 
 wxString psAssetFileName(pkgSerializer& package, const pkgExportItem& item)

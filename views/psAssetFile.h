@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -26,11 +25,10 @@ pkgAssetKind psSavableKind(const pkgSerializer& package, const pkgExportItem& it
 class psAssetFile
 {
 public:
-    // Reads the export and makes its file. The package's reader serves one
-    // thread at a time: where several threads share the package, readLock
-    // guards each read, and decoding and encoding run outside it. Throws a
-    // standard exception whose message says why the file cannot be made.
-    psAssetFile(pkgSerializer& package, const pkgExportItem& item, std::mutex* readLock = nullptr);
+    // Reads the export and makes its file; threads may make files of one
+    // package side by side. Throws a standard exception whose message says
+    // why the file cannot be made.
+    psAssetFile(pkgSerializer& package, const pkgExportItem& item);
     ~psAssetFile();
     psAssetFile(const psAssetFile&) = delete;
     psAssetFile& operator=(const psAssetFile&) = delete;

@@ -3,10 +3,12 @@
 #include "controls/psHexView.h"
 #include "package/pkgObjectData.h"
 #include "package/pkgSerializer.h"
+#include "views/psAssetFile.h"
 #include "views/psPropertyTree.h"
 
 #include <exception>
 
+#include <wx/button.h>
 #include <wx/fdrepdlg.h>
 #include <wx/notebook.h>
 #include <wx/sizer.h>
@@ -54,7 +56,14 @@ psObjectPane::psObjectPane(wxWindow* parent, wxWindowID id, const wxString& name
     m_tabs->AddPage(m_properties, "Properties", true);
     m_tabs->AddPage(sourcePage, "Source");
     m_tabs->AddPage(m_hex, "Hex");
+    // Save As... goes up to the frame as a button event of wxID_SAVEAS, as
+    // File > Save As... does.
+    m_saveAs = new wxButton(this, wxID_SAVEAS, "Save &As...", wxDefaultPosition, wxDefaultSize,
+                            wxBU_EXACTFIT, wxDefaultValidator, "psSaveAs");
+    m_saveAs->SetToolTip("Save the texture as PNG, the sound or song as its file, the class "
+                         "source as .uc");
     auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(m_saveAs, 0, wxALIGN_RIGHT | wxTOP | wxRIGHT, 2);
     sizer->Add(m_tabs, 1, wxEXPAND, 0);
     SetSizer(sizer);
 
@@ -128,6 +137,7 @@ void psObjectPane::Clear()
     m_hex->Clear();
     m_data.reset();
     m_package = nullptr;
+    m_saveAs->Enable(false);
     SetSourceText(wxString(), "No object selected.");
 }
 
@@ -144,6 +154,7 @@ void psObjectPane::ShowExport(pkgSerializer* package, int exportIndex)
     m_exportIndex = exportIndex;
     m_data = std::make_unique<pkgObjectData>(*package, *item);
     m_properties->ShowObject(package, m_data.get());
+    m_saveAs->Enable(psSavableKind(*package, *item) != pkgAssetKind::None);
 
     wxString text;
     std::string error;

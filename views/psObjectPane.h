@@ -8,6 +8,7 @@ class pkgObjectData;
 class pkgSerializer;
 class psHexView;
 class psPropertyTree;
+class wxButton;
 class wxFindDialogEvent;
 class wxFindReplaceData;
 class wxFindReplaceDialog;
@@ -20,7 +21,8 @@ class wxTreeEvent;
 // Source (a class's script or a TextBuffer's text, with UnrealScript
 // highlighting, line numbers and Ctrl+F to find) and Hex (its bytes at their
 // file offsets). Selecting a property selects its bytes in Hex. Empty while
-// no export is shown.
+// no export is shown. Its Save As... button (wxID_SAVEAS) is enabled for an
+// export that can be saved as a file; the frame saves it.
 class psObjectPane : public wxPanel
 {
 public:
@@ -39,6 +41,7 @@ public:
     wxStyledTextCtrl* GetSource() const { return m_source; }
     wxStaticText* GetSourceNote() const { return m_sourceNote; }
     psHexView* GetHex() const { return m_hex; }
+    wxButton* GetSaveAs() const { return m_saveAs; }
 
     // Finds text in the source after the selection, wrapping round; false
     // when it is nowhere.
@@ -61,6 +64,7 @@ private:
     wxStyledTextCtrl* m_source;
     wxStaticText* m_sourceNote;
     psHexView* m_hex;
+    wxButton* m_saveAs;
     std::unique_ptr<wxFindReplaceData> m_findData;
     wxFindReplaceDialog* m_findDialog = nullptr;
 };

@@ -135,7 +135,7 @@ void psPackageExport::Export(size_t index)
     psExportOutcome& outcome = m_outcomes[index];
     try
     {
-        const psAssetFile file(m_package, item, &m_readLock);
+        const psAssetFile file(m_package, item);
         const wxString folder =
             m_folder + wxFILE_SEP_PATH + psAnsiToWx(ClassFolder(m_package, item, kind));
         Write(folder, outcome.Path + "." + psAnsiToWx(file.Extension()), file, outcome);

@@ -57,7 +57,6 @@ private:
     const wxString m_folder;
     std::vector<psExportOutcome> m_outcomes;
     std::vector<pkgAssetKind> m_planned; // per export: the kind to write, or None
-    std::mutex m_readLock;
     std::mutex m_folderLock;
 };
 

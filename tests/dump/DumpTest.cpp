@@ -1170,7 +1170,8 @@ protected:
     // Writes dir/name.utx: a masked P8 texture in a group with its palette,
     // an RGBA8 texture of two levels, a sound, a song, a class with its
     // script; and what cannot be written: a texture without levels, one of
-    // a format nobody decodes, a sound named "..".
+    // a format nobody decodes, a second texture whose file would be that of
+    // the first but for case, a sound named "..".
     std::string WritePackage(const std::string& name)
     {
         PackageWriter w;
@@ -1199,6 +1200,10 @@ protected:
                  Join({PropertyBytes(w).End().Bytes, PropertyBytes::Compact(0)}));
         w.Export(TestExport().OfClass(texture).Named(b.Name("Odd")),
                  Join({PropertyBytes(w).Byte("Format", 1).End().Bytes, PropertyBytes::Compact(1),
+                       Level({1, 2, 3, 4}, 1, 1)}));
+        // The file of Solid again, on a file system that ignores case.
+        w.Export(TestExport().OfClass(texture).Named(b.Name("solid")),
+                 Join({PropertyBytes(w).Byte("Format", 5).End().Bytes, PropertyBytes::Compact(1),
                        Level({1, 2, 3, 4}, 1, 1)}));
         for (const auto& [soundName, cls, fileType, file] :
              {std::make_tuple(std::string("Boom"), sound, std::string("WAV"), m_wave),
@@ -1249,6 +1254,7 @@ TEST_F(ExportDumpTest, WritesEachKindAsItsFileAndReportsWhatItSkips)
         }
         skipped += file + " -- Server: The texture holds no mip levels\n" + file +
                    " -- Odd: Cannot decode textures of format RGBA7\n" + file +
+                   " -- solid: Export 3 is written to the same file\n" + file +
                    " -- ..: Its name cannot be a file name\n";
     }
     // The lines in the order of the files and exports, whatever the

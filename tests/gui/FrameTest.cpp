@@ -106,23 +106,28 @@ TEST_F(FrameTest, MenusAndTools)
         int Id;
         const char* Label;
         const char* Help;
-        bool Accelerator = false;
+        const char* Accelerator = nullptr;
         wxItemKind Kind = wxITEM_NORMAL;
     };
     const Item items[] = {
         {0, 0, wxID_OPEN, "&Open", "Open file"},
         {0, 1, ID_OPEN_FOLDER, "Open &Folder...",
          "Open every package of a folder and its subfolders"},
-        {0, 3, wxID_EXIT, "E&xit", "Exit"},
+        {0, 2, wxID_SAVEAS, "Save &As...",
+         "Save the selected texture as PNG, sound or song as its file, class source as .uc",
+         "Ctrl+Shift+S"},
+        {0, 3, ID_EXPORT_ALL, "&Export All...",
+         "Write every texture, sound, song and class source as files"},
+        {0, 5, wxID_EXIT, "E&xit", "Exit"},
         {1, 0, ID_TOGGLE_LOG, "&Log", "Toggle Log Window"},
-        {1, 1, ID_TOGGLE_OBJECT, "&Object", "Show or hide the object pane", false, wxITEM_CHECK},
+        {1, 1, ID_TOGGLE_OBJECT, "&Object", "Show or hide the object pane", nullptr, wxITEM_CHECK},
         {1, 3, ID_FIND_IN_SET, "&Find in Packages...",
-         "Search the object names of every package of the open folder", true},
+         "Search the object names of every package of the open folder", "Ctrl+Shift+F"},
         {1, 4, ID_DEPENDENCIES, "&Dependencies", "The packages the open package imports from"},
         {2, 0, wxID_ABOUT, "&About", "About"},
     };
-    EXPECT_EQ(bar->GetMenu(0)->GetMenuItemCount(), 4u);
-    EXPECT_TRUE(bar->GetMenu(0)->FindItemByPosition(2)->IsSeparator());
+    EXPECT_EQ(bar->GetMenu(0)->GetMenuItemCount(), 6u);
+    EXPECT_TRUE(bar->GetMenu(0)->FindItemByPosition(4)->IsSeparator());
     EXPECT_EQ(bar->GetMenu(1)->GetMenuItemCount(), 5u);
     EXPECT_TRUE(bar->GetMenu(1)->FindItemByPosition(2)->IsSeparator());
     for (const Item& item : items)
@@ -133,10 +138,10 @@ TEST_F(FrameTest, MenusAndTools)
         EXPECT_EQ(menuItem->GetHelp(), item.Help);
         EXPECT_EQ(menuItem->GetKind(), item.Kind);
         const std::unique_ptr<wxAcceleratorEntry> accel(menuItem->GetAccel());
-        EXPECT_EQ(accel != nullptr, item.Accelerator) << item.Label;
-        if (accel)
+        EXPECT_EQ(accel != nullptr, item.Accelerator != nullptr) << item.Label;
+        if (accel && item.Accelerator)
         {
-            EXPECT_EQ(accel->ToString(), "Ctrl+Shift+F");
+            EXPECT_EQ(accel->ToString(), item.Accelerator);
         }
     }
     // A command of the filter bars' pop-up menu reaching the frame is not

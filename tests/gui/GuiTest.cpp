@@ -95,6 +95,20 @@ bool TestFrame::ChooseFolder(wxString& choice)
     return true;
 }
 
+bool TestFrame::ChooseSavePath(const wxString& name, pkgAssetKind kind, wxString& choice)
+{
+    SuggestedName = name;
+    SuggestedKind = kind;
+    if (SaveChoices.empty())
+        return wxPakscopeFrame::ChooseSavePath(name, kind, choice);
+    const std::string next = SaveChoices.front();
+    SaveChoices.pop_front();
+    if (next.empty())
+        return false;
+    choice = wxString::FromUTF8(next);
+    return true;
+}
+
 void FrameTest::SetUp()
 {
     char cwd[4096];

@@ -59,10 +59,15 @@ public:
 
     std::deque<std::string> Choices;
     std::deque<std::string> FolderChoices; // the same for File > Open Folder...
+    std::deque<std::string> SaveChoices;   // the same for Save As...
+    // What Save As... suggested last: the file name and the kind.
+    wxString SuggestedName;
+    pkgAssetKind SuggestedKind = pkgAssetKind::None;
 
 protected:
     bool ChooseFile(wxString& path) override;
     bool ChooseFolder(wxString& path) override;
+    bool ChooseSavePath(const wxString& name, pkgAssetKind kind, wxString& path) override;
 };
 
 // A fresh main frame as the program shows it at start, in a working

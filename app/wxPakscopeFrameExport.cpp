@@ -1,0 +1,199 @@
+// The main frame's commands that get content out of the open package:
+// Save As... for the selected export and Export All... for all of them.
+
+#include "app/psExportAllDialog.h"
+#include "app/psLogWindow.h"
+#include "app/wxPakscopeFrame.h"
+#include "base/psStopwatch.h"
+#include "views/psAssetFile.h"
+#include "views/psPackageExport.h"
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <thread>
+
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/progdlg.h>
+#include <wx/utils.h>
+
+namespace
+{
+// The file dialog's choice of types for a file of the kind.
+wxString SaveWildcard(pkgAssetKind kind, const wxString& extension)
+{
+    wxString types;
+    switch (kind)
+    {
+    case pkgAssetKind::Texture:
+        types = "PNG images (*.png)|*.png";
+        break;
+    case pkgAssetKind::Class:
+        types = "UnrealScript sources (*.uc)|*.uc";
+        break;
+    default:
+        if (!extension.empty())
+            types = extension.Upper() + " files (*." + extension + ")|*." + extension;
+        break;
+    }
+    if (!types.empty())
+        types += "|";
+    return types + "All files (*)|*";
+}
+} // namespace
+
+void wxPakscopeFrame::AddExportCommands()
+{
+    // After Open and Open Folder..., before Exit.
+    const size_t position = m_menuFile->GetMenuItemCount() - 2;
+    m_menuFile->Insert(position, ID_EXPORT_ALL, "&Export All...",
+                       "Write every texture, sound, song and class source as files");
+    m_menuFile->Insert(position, wxID_SAVEAS, "Save &As...\tCtrl+Shift+S",
+                       "Save the selected texture as PNG, sound or song as its file, class "
+                       "source as .uc");
+    Bind(wxEVT_MENU, &wxPakscopeFrame::OnSaveAs, this, wxID_SAVEAS);
+    // The object pane's Save As... button.
+    Bind(wxEVT_BUTTON, &wxPakscopeFrame::OnSaveAs, this, wxID_SAVEAS);
+    Bind(wxEVT_MENU, &wxPakscopeFrame::OnExportAll, this, ID_EXPORT_ALL);
+    Bind(
+        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(CanSaveSelected()); },
+        wxID_SAVEAS);
+    Bind(
+        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(m_package != nullptr); },
+        ID_EXPORT_ALL);
+}
+
+bool wxPakscopeFrame::CanSaveSelected() const
+{
+    const pkgExportItem* item = m_package ? m_package->Exports.Find(m_selectedExport) : nullptr;
+    return item && psSavableKind(*m_package, *item) != pkgAssetKind::None;
+}
+
+bool wxPakscopeFrame::ChooseSavePath(const wxString& name, pkgAssetKind kind, wxString& path)
+{
+    wxString extension;
+    wxFileName::SplitPath(name, nullptr, nullptr, &extension);
+    wxFileDialog dialog(this, "Save As", m_saveFolder, name, SaveWildcard(kind, extension),
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    path = dialog.GetPath();
+    return true;
+}
+
+bool wxPakscopeFrame::ChooseExport(wxString& folder, psAssetKinds& kinds)
+{
+    psExportAllDialog dialog(this, folder, kinds);
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    folder = dialog.GetFolder();
+    kinds = dialog.GetKinds();
+    return true;
+}
+
+void wxPakscopeFrame::OnSaveAs(wxCommandEvent&)
+{
+    if (!CanSaveSelected())
+        return;
+    const pkgExportItem& item = *m_package->Exports.Find(m_selectedExport);
+    wxString path;
+    if (!ChooseSavePath(psAssetFileName(*m_package, item), psSavableKind(*m_package, item), path))
+        return;
+    m_saveFolder = wxFileName(path).GetPath();
+    SaveExportAs(m_selectedExport, path);
+}
+
+bool wxPakscopeFrame::SaveExportAs(int32_t exportIndex, const wxString& path)
+{
+    const pkgExportItem* item = m_package ? m_package->Exports.Find(exportIndex) : nullptr;
+    if (!item)
+        return false;
+    psStopwatch watch;
+    try
+    {
+        const psAssetFile file(*m_package, *item);
+        file.WriteTo(path);
+    }
+    catch (const std::exception& e)
+    {
+        wxLogError("%s -- %s", path, wxString::FromUTF8(e.what()));
+        m_log->Show(true);
+        return false;
+    }
+    watch.Stop();
+    wxLogMessage("Save As: %s %s", watch.Text(), path);
+    return true;
+}
+
+void wxPakscopeFrame::OnExportAll(wxCommandEvent&)
+{
+    if (!m_package)
+        return;
+    wxString folder = m_exportFolder;
+    if (folder.empty())
+        folder = wxFileName(m_package->GetFullPath()).GetPath();
+    psAssetKinds kinds = m_exportKinds;
+    if (!ChooseExport(folder, kinds))
+        return;
+    m_exportFolder = folder;
+    m_exportKinds = kinds;
+    ExportAll(folder, kinds);
+}
+
+size_t wxPakscopeFrame::ExportAll(const wxString& folder, const psAssetKinds& kinds)
+{
+    if (!m_package)
+        return 0;
+    psStopwatch watch;
+    psPackageExport job(*m_package, folder, kinds);
+    std::vector<psExportOutcome> outcomes;
+    std::atomic<size_t> done{0};
+    std::atomic<size_t> total{0};
+    std::atomic<bool> cancel{false};
+    std::atomic<bool> finished{false};
+    m_exportCancel = &cancel;
+    // The export runs beside the window, which shows its progress and takes
+    // the Cancel button meanwhile.
+    std::thread worker(
+        [&]
+        {
+            outcomes = job.Run(
+                [&](size_t count, size_t of)
+                {
+                    total = of;
+                    done = count;
+                },
+                &cancel);
+            finished = true;
+        });
+    {
+        constexpr int Steps = 1000;
+        wxProgressDialog progress("Export All", "Exporting " + m_package->GetFileName(), Steps,
+                                  this, wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_ELAPSED_TIME);
+        while (!finished)
+        {
+            const size_t of = total;
+            const size_t count = done;
+            // Below the end: at its end, the dialog would wait to be closed.
+            const int step =
+                of ? static_cast<int>(std::min<size_t>(count * Steps / of, Steps - 1)) : 0;
+            if (!progress.Update(step, wxString::Format("%zu of %zu objects", count, of)))
+                cancel = true;
+            wxMilliSleep(15);
+        }
+    }
+    worker.join();
+    m_exportCancel = nullptr;
+    watch.Stop();
+
+    const psExportCounts counts = psCountOutcomes(outcomes);
+    for (const psExportOutcome& outcome : outcomes)
+        if (outcome.Asked && !outcome.Written)
+            wxLogMessage("Export: skipped %s -- %s", outcome.Path, outcome.Reason);
+    wxLogMessage("Export: %zu files, %zu skipped, %.2f s%s", counts.Written, counts.Skipped,
+                 watch.GetMilliseconds() / 1000.0, cancel ? ", cancelled" : "");
+    if (counts.Skipped != 0)
+        m_log->Show(true);
+    return counts.Written;
+}

@@ -1,0 +1,268 @@
+// Getting content out in the window: Save As... (the object pane's button
+// and the File menu) for the selected export, and File > Export All... with
+// its dialog, its progress and its log lines.
+
+#include "GuiTest.h"
+
+#include "app/psLogWindow.h"
+#include "controls/psCommandIds.h"
+#include "controls/psFilterListCtrl.h"
+#include "support/PackageBuilder.h"
+#include "support/PropertyBytes.h"
+#include "views/psListPage.h"
+#include "views/psNotebook.h"
+#include "views/psObjectPane.h"
+#include "views/psPngFile.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+
+namespace
+{
+using Bytes = std::vector<uint8_t>;
+
+Bytes Join(std::initializer_list<Bytes> parts)
+{
+    Bytes out;
+    for (const Bytes& part : parts)
+        out.insert(out.end(), part.begin(), part.end());
+    return out;
+}
+
+Bytes FileBytes(const std::string& path)
+{
+    const std::string text = ReadWholeFile(path);
+    return Bytes(text.begin(), text.end());
+}
+
+class ExportCommandsTest : public FrameTest
+{
+protected:
+    // Exports in table order: 0 the palette, 1 a masked P8 texture of 2x1,
+    // 2 a texture without levels, 3 a WAV sound, 4 a class with its script
+    // (5), 6 an object that is none of these.
+    void SetUp() override
+    {
+        FrameTest::SetUp();
+        PackageWriter w;
+        w.Version = 69;
+        PackageBuilder b(w);
+        const int32_t engine = b.ImportPackage("Engine");
+        const int32_t core = b.ImportPackage("Core");
+        const int32_t texture = b.ImportClass(engine, "Texture");
+        const int32_t palette =
+            w.Export(TestExport().OfClass(b.ImportClass(engine, "Palette")).Named(b.Name("Pal")),
+                     Join({PropertyBytes(w).End().Bytes,
+                           PropertyBytes::Compact(2),
+                           {0, 0, 0, 255, 9, 8, 7, 255}}));
+        Bytes level = PropertyBytes::Le32(0);
+        level = Join({level,
+                      PropertyBytes::Compact(2),
+                      {1, 0},
+                      PropertyBytes::Le32(2),
+                      PropertyBytes::Le32(1),
+                      {1, 0}});
+        w.Export(
+            TestExport().OfClass(texture).Named(b.Name("Masked")),
+            Join({PropertyBytes(w).Object("Palette", palette).Bool("bMasked", true).End().Bytes,
+                  PropertyBytes::Compact(1), level}));
+        w.Export(TestExport().OfClass(texture).Named(b.Name("Empty")),
+                 Join({PropertyBytes(w).End().Bytes, PropertyBytes::Compact(0)}));
+        w.Export(TestExport().OfClass(b.ImportClass(engine, "Sound")).Named(b.Name("Boom")),
+                 Join({PropertyBytes(w).End().Bytes, PropertyBytes::Compact(b.Name("WAV")),
+                       PropertyBytes::Le32(0),
+                       PropertyBytes::Compact(static_cast<int32_t>(m_wave.size())), m_wave}));
+        const int32_t door = w.Export(TestExport().Named(b.Name("Door")), {0x01});
+        PropertyBytes script(w);
+        script.End().TextBufferText(m_source);
+        w.Export(TestExport()
+                     .OfClass(b.ImportClass(core, "TextBuffer"))
+                     .In(door)
+                     .Named(b.Name("ScriptText")),
+                 script.Bytes);
+        w.Export(TestExport().OfClass(door).Named(b.Name("Door0")),
+                 PropertyBytes(w).Int("Health", 5).End().Bytes);
+        m_package = w.Write(m_dir.File("Icons.utx"));
+        Open(m_package);
+        m_frame->Raise();
+        Pump(100);
+    }
+
+    // Selects a row of the Exports page with a click, as the user does.
+    void Select(long row)
+    {
+        m_frame->GetNotebook()->SetSelection(2);
+        auto* page = dynamic_cast<psListPage*>(m_frame->GetNotebook()->GetPage(2));
+        Pump(100);
+        psFilterList* list = page->GetFilterCtrl()->GetList();
+        wxRect rect;
+        list->GetItemRect(row, rect);
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(list->ClientToScreen(rect.GetPosition() + wxPoint(20, rect.height / 2)));
+        Pump(50);
+        mouse.MouseClick();
+        ASSERT_TRUE(PumpUntil([&] { return m_frame->GetObjectPane()->GetExportIndex() == row; }));
+    }
+
+    // Whether File > Save As... is enabled, as the menu shows it when opened.
+    bool SaveAsEnabled()
+    {
+        m_frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+        return m_frame->GetMenuBar()->IsEnabled(wxID_SAVEAS);
+    }
+
+    std::vector<std::string> LinesAfter(size_t count)
+    {
+        std::vector<std::string> lines;
+        const std::vector<std::string> all = LogLines(m_frame);
+        for (size_t i = count; i < all.size(); ++i)
+            lines.push_back(WithoutTimeStamp(all[i]));
+        return lines;
+    }
+
+    const Bytes m_wave = {'R',  'I',  'F', 'F', 40,   0,    0, 0, 'W', 'A', 'V', 'E',
+                          'f',  'm',  't', ' ', 16,   0,    0, 0, 1,   0,   1,   0,
+                          0x22, 0x56, 0,   0,   0x44, 0xAC, 0, 0, 2,   0,   16,  0,
+                          'd',  'a',  't', 'a', 4,    0,    0, 0, 1,   2,   3,   4};
+    const std::string m_source = "class Door extends Actor;\r\n";
+    std::string m_package;
+};
+
+TEST_F(ExportCommandsTest, SaveAsWritesTheSelectedExportAsItsFile)
+{
+    wxButton* button = m_frame->GetObjectPane()->GetSaveAs();
+    EXPECT_FALSE(SaveAsEnabled());
+    EXPECT_FALSE(button->IsEnabled());
+
+    // The pane's button on a texture: a PNG of exactly its pixels.
+    Select(1);
+    EXPECT_TRUE(SaveAsEnabled());
+    ASSERT_TRUE(button->IsEnabled());
+    const std::string png = m_dir.File("masked.png");
+    m_frame->SaveChoices.push_back(png);
+    const size_t before = LogLines(m_frame).size();
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(button->GetScreenRect().GetPosition() + wxPoint(5, 5));
+    Pump(50);
+    mouse.MouseClick();
+    ASSERT_TRUE(PumpUntil([&] { return m_frame->SaveChoices.empty(); }));
+    Pump(100);
+    EXPECT_EQ(m_frame->SuggestedName, "Masked.png");
+    EXPECT_EQ(m_frame->SuggestedKind, pkgAssetKind::Texture);
+    EXPECT_EQ(psDecodePng(FileBytes(png)).Pixels, (Bytes{9, 8, 7, 255, 0, 0, 0, 0}));
+    const std::vector<std::string> lines = LinesAfter(before);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(std::regex_match(lines[0], std::regex("Save As: [0-9.]+ms " + png))) << lines[0];
+
+    // File > Save As... on a sound and on a class: the file as stored, the
+    // source as .uc.
+    Select(3);
+    m_frame->SaveChoices.push_back(m_dir.File("boom.wav"));
+    Command(wxID_SAVEAS);
+    EXPECT_EQ(m_frame->SuggestedName, "Boom.wav");
+    EXPECT_EQ(FileBytes(m_dir.File("boom.wav")), m_wave);
+    Select(4);
+    m_frame->SaveChoices.push_back(m_dir.File("Door.uc"));
+    Command(wxID_SAVEAS);
+    EXPECT_EQ(m_frame->SuggestedKind, pkgAssetKind::Class);
+    EXPECT_EQ(ReadWholeFile(m_dir.File("Door.uc")), m_source);
+
+    // Nothing to save: an ordinary object, the script's own buffer.
+    for (long row : {5L, 6L})
+    {
+        Select(row);
+        EXPECT_FALSE(SaveAsEnabled()) << row;
+        EXPECT_FALSE(button->IsEnabled()) << row;
+    }
+}
+
+TEST_F(ExportCommandsTest, SaveAsThatFailsSaysWhyAndLeavesNoFile)
+{
+    const size_t before = LogLines(m_frame).size();
+    // A texture without pixels, then a folder that does not exist.
+    Select(2);
+    const std::string empty = m_dir.File("empty.png");
+    m_frame->SaveChoices.push_back(empty);
+    Command(wxID_SAVEAS);
+    const std::string nowhere = m_dir.File("no/such/folder/boom.wav");
+    Select(3);
+    m_frame->SaveChoices.push_back(nowhere);
+    Command(wxID_SAVEAS);
+    // Cancelling the dialog does nothing.
+    m_frame->SaveChoices.push_back("");
+    Command(wxID_SAVEAS);
+
+    EXPECT_EQ(LinesAfter(before),
+              (std::vector<std::string>{"Error: " + empty + " -- The texture holds no mip levels",
+                                        "Error: " + nowhere + " -- Cannot write " + nowhere +
+                                            ": No such file or directory"}));
+    EXPECT_FALSE(wxFileExists(empty));
+    EXPECT_TRUE(m_frame->GetLog()->GetFrame()->IsShown());
+}
+
+TEST_F(ExportCommandsTest, ExportAllAsksForAFolderAndKindsAndLogsWhatItDid)
+{
+    const std::string out = m_dir.File("out");
+    // The dialog as the user fills it: it starts at the package's folder
+    // with every kind ticked; OK waits for a folder and a kind.
+    bool started = false;
+    DialogAnswer answer(
+        [&](wxDialog* dialog)
+        {
+            auto* folder = dynamic_cast<wxTextCtrl*>(dialog->FindWindow("psExportFolder"));
+            auto* music = dynamic_cast<wxCheckBox*>(dialog->FindWindow("psExportMusic"));
+            if (!folder || !music)
+                return static_cast<int>(wxID_NONE);
+            started = folder->GetValue() == m_dir.Path() && music->GetValue();
+            wxWindow* ok = dialog->FindWindow(wxID_OK);
+            folder->SetValue("");
+            dialog->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+            const bool waitsForFolder = !ok->IsEnabled();
+            folder->SetValue(out);
+            for (const char* kind :
+                 {"psExportTexture", "psExportSound", "psExportMusic", "psExportClass"})
+                dynamic_cast<wxCheckBox*>(dialog->FindWindow(kind))->SetValue(false);
+            dialog->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+            const bool waitsForKind = !ok->IsEnabled();
+            for (const char* kind : {"psExportTexture", "psExportSound", "psExportClass"})
+                dynamic_cast<wxCheckBox*>(dialog->FindWindow(kind))->SetValue(true);
+            dialog->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+            return static_cast<int>(
+                waitsForFolder && waitsForKind && ok->IsEnabled() ? wxID_OK : wxID_CANCEL);
+        });
+    const size_t before = LogLines(m_frame).size();
+    Command(ID_EXPORT_ALL);
+    EXPECT_TRUE(started) << "the dialog did not start at the package's folder, all kinds ticked";
+
+    const std::vector<std::string> lines = LinesAfter(before);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "Export: skipped Empty -- The texture holds no mip levels");
+    EXPECT_TRUE(
+        std::regex_match(lines[1], std::regex("Export: 3 files, 1 skipped, [0-9]+\\.[0-9]{2} s")))
+        << lines[1];
+    EXPECT_EQ(psDecodePng(FileBytes(out + "/Icons/Texture/Masked.png")).Pixels,
+              (Bytes{9, 8, 7, 255, 0, 0, 0, 0}));
+    EXPECT_EQ(FileBytes(out + "/Icons/Sound/Boom.wav"), m_wave);
+    EXPECT_EQ(ReadWholeFile(out + "/Icons/Classes/Door.uc"), m_source);
+
+    // The next time the dialog starts where the last one ended; Cancel
+    // writes nothing.
+    DialogAnswer cancel(
+        [&](wxDialog* dialog)
+        {
+            auto* folder = dynamic_cast<wxTextCtrl*>(dialog->FindWindow("psExportFolder"));
+            auto* music = dynamic_cast<wxCheckBox*>(dialog->FindWindow("psExportMusic"));
+            started = folder && music && folder->GetValue() == out && !music->GetValue();
+            return static_cast<int>(wxID_CANCEL);
+        });
+    Command(ID_EXPORT_ALL);
+    EXPECT_TRUE(started);
+    EXPECT_EQ(LogLines(m_frame).size(), before + 2);
+}
+} // namespace
