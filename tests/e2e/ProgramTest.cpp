@@ -8,6 +8,7 @@
 #include "support/GameFolders.h"
 #include "support/PackageBuilder.h"
 #include "support/PackageWriter.h"
+#include "support/PropertyBytes.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@
 
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -37,6 +39,21 @@ std::string SmallPackage(const std::string& path)
     const int32_t core = b.ImportPackage("Core");
     const int32_t object = b.ImportClass(core, "Object");
     b.Export("Thing").OfClass(object).Flags(0x4);
+    return writer.Write(path);
+}
+
+// A class Door with its script source.
+std::string ScriptPackage(const std::string& path, const std::string& source)
+{
+    PackageWriter writer;
+    PackageBuilder b(writer);
+    const int32_t core = b.ImportPackage("Core");
+    const int32_t textBuffer = b.ImportClass(core, "TextBuffer");
+    const int32_t door = writer.Export(TestExport().Named(b.Name("Door")), {0x01});
+    PropertyBytes script(writer);
+    script.End().TextBufferText(source);
+    writer.Export(TestExport().OfClass(textBuffer).In(door).Named(b.Name("ScriptText")),
+                  script.Bytes);
     return writer.Write(path);
 }
 
@@ -454,5 +471,38 @@ TEST_F(Pakscope, OpenFolderAndFindInPackages)
     expected.push_back("Open Folder: " + ms + " 10 packages, 1 not loaded, " + Quote(game));
     expected.push_back("Find in Packages: " + ms + " 1 found for '\\^default\\$'");
     EXPECT_TRUE(LinesMatch(LogFile(), expected));
+}
+TEST_F(Pakscope, ExportAllWritesTheFilesAndLogsASummary)
+{
+    const std::string source = "class Door extends Actor;\r\n";
+    const std::string package = ScriptPackage(m_dir.File("Doors.u"), source);
+    const std::string out = m_dir.File("out");
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(OpenThroughDialog(package));
+    ASSERT_TRUE(WaitUntil([&] { return WindowName(m_main) == "Doors.u"; }));
+
+    // File > Export All...: the folder typed over the one offered, Enter
+    // for OK.
+    ASSERT_TRUE(Choose("f", "e"));
+    std::string dialog;
+    ASSERT_TRUE(WaitUntil([&] { return !(dialog = m_run->VisibleWindow("Export All")).empty(); }))
+        << "no \"Export All\" dialog; windows up: " << Windows();
+    ASSERT_TRUE(Focus(dialog) && Keys({"ctrl+a"}) && Type(out) && Keys({"Return"}));
+    const std::string written = out + "/Doors/Classes/Door.uc";
+    ASSERT_TRUE(WaitUntil([&] { return access(written.c_str(), F_OK) == 0; }))
+        << "windows up: " << Windows();
+    ASSERT_TRUE(WaitUntil([&] { return !Contains(m_run->VisibleWindows(), dialog); }));
+    ASSERT_TRUE(Settle());
+    ASSERT_TRUE(Exit());
+    EXPECT_EQ(ReadWholeFile(written), source);
+
+    const std::vector<std::string> log = LogFile();
+    ASSERT_GE(log.size(), 4u);
+    EXPECT_TRUE(
+        std::regex_match(log[log.size() - 4], std::regex("Open: " + ms + " " + Quote(package))))
+        << log[log.size() - 4];
+    EXPECT_TRUE(std::regex_match(log[log.size() - 3],
+                                 std::regex("Export: 1 files, 0 skipped, [0-9]+\\.[0-9]{2} s")))
+        << log[log.size() - 3];
 }
 } // namespace
