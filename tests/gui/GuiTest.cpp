@@ -71,42 +71,51 @@ int DialogAnswer::Enter(wxDialog* dialog)
     return m_answer(dialog);
 }
 
+namespace
+{
+// The next scripted answer of a dialog: a path, Cancel for an empty entry,
+// or None when the script has run out and the real dialog is shown.
+enum class Scripted
+{
+    Chosen,
+    Cancelled,
+    None,
+};
+
+Scripted NextChoice(std::deque<std::string>& choices, wxString& choice)
+{
+    if (choices.empty())
+        return Scripted::None;
+    const std::string next = choices.front();
+    choices.pop_front();
+    if (next.empty())
+        return Scripted::Cancelled;
+    choice = wxString::FromUTF8(next);
+    return Scripted::Chosen;
+}
+} // namespace
+
 bool TestFrame::ChooseFile(wxString& choice)
 {
-    if (Choices.empty())
-        return wxPakscopeFrame::ChooseFile(choice);
-    const std::string next = Choices.front();
-    Choices.pop_front();
-    if (next.empty())
-        return false;
-    choice = wxString::FromUTF8(next);
-    return true;
+    const Scripted scripted = NextChoice(Choices, choice);
+    return scripted == Scripted::None ? wxPakscopeFrame::ChooseFile(choice)
+                                      : scripted == Scripted::Chosen;
 }
 
 bool TestFrame::ChooseFolder(wxString& choice)
 {
-    if (FolderChoices.empty())
-        return wxPakscopeFrame::ChooseFolder(choice);
-    const std::string next = FolderChoices.front();
-    FolderChoices.pop_front();
-    if (next.empty())
-        return false;
-    choice = wxString::FromUTF8(next);
-    return true;
+    const Scripted scripted = NextChoice(FolderChoices, choice);
+    return scripted == Scripted::None ? wxPakscopeFrame::ChooseFolder(choice)
+                                      : scripted == Scripted::Chosen;
 }
 
 bool TestFrame::ChooseSavePath(const wxString& name, pkgAssetKind kind, wxString& choice)
 {
     SuggestedName = name;
     SuggestedKind = kind;
-    if (SaveChoices.empty())
-        return wxPakscopeFrame::ChooseSavePath(name, kind, choice);
-    const std::string next = SaveChoices.front();
-    SaveChoices.pop_front();
-    if (next.empty())
-        return false;
-    choice = wxString::FromUTF8(next);
-    return true;
+    const Scripted scripted = NextChoice(SaveChoices, choice);
+    return scripted == Scripted::None ? wxPakscopeFrame::ChooseSavePath(name, kind, choice)
+                                      : scripted == Scripted::Chosen;
 }
 
 void FrameTest::SetUp()
