@@ -22,6 +22,8 @@
 #include <gtest/gtest.h>
 
 #include <wx/choice.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
 #include <wx/notebook.h>
 #include <wx/stattext.h>
 #include <wx/uiaction.h>
@@ -53,6 +55,19 @@ Bytes Rgba(const wxImage& image)
 Bytes At(const wxImage& image, int x, int y)
 {
     return {image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)};
+}
+
+// What the screen shows of a window's client area.
+wxImage OnScreen(wxWindow* window)
+{
+    const wxSize size = window->GetClientSize();
+    const wxPoint origin = window->ClientToScreen(wxPoint(0, 0));
+    wxBitmap grab(size.x, size.y, 24);
+    wxMemoryDC memory(grab);
+    wxScreenDC screen;
+    memory.Blit(0, 0, size.x, size.y, &screen, origin.x, origin.y);
+    memory.SelectObject(wxNullBitmap);
+    return grab.ConvertToImage();
 }
 
 const Bytes Light = {psImageView::CheckerLight, psImageView::CheckerLight,
@@ -123,6 +138,14 @@ protected:
         m_song = add(music, "Tune",
                      PropertyBytes(w).End().Bytes + PropertyBytes::Compact(b.Name("it")) +
                          PropertyBytes::Le32(0) + PropertyBytes::Compact(11) + module);
+        // Taller than the tab: grey x ^ y.
+        Bytes grey(LargeWidth * LargeHeight);
+        for (int y = 0; y < LargeHeight; ++y)
+            for (int x = 0; x < LargeWidth; ++x)
+                grey[static_cast<size_t>(y * LargeWidth + x)] = static_cast<uint8_t>(x ^ y);
+        m_large = add(texture, "Large",
+                      PropertyBytes(w).Byte("Format", 9).End().Bytes + PropertyBytes::Compact(1) +
+                          PropertyBytes::MipLevel(grey, LargeWidth, LargeHeight));
         m_actor = add(actor, "Thing", PropertyBytes(w).Int("Health", 5).End().Bytes);
 
         Open(w.Write(m_dir.File("Assets.utx")));
@@ -197,7 +220,8 @@ protected:
     }
 
     int32_t m_palette = 0, m_masked = 0, m_dxt = 0, m_fire = 0, m_rgba7 = 0, m_broken = 0;
-    int32_t m_sound = 0, m_song = 0, m_actor = 0;
+    int32_t m_sound = 0, m_song = 0, m_actor = 0, m_large = 0;
+    static constexpr int LargeWidth = 256, LargeHeight = 1024;
     psObjectPane* m_pane = nullptr;
     psImageTab* m_image = nullptr;
     psImageView* m_view = nullptr;
@@ -246,6 +270,17 @@ TEST_F(AssetTabsTest, ATextureShowsItsLevelsLargestFirstOverACheckerboard)
                   (Bytes{background.Red(), background.Green(), background.Blue()}));
     }
 
+    // The screen shows what Render composes.
+    m_view->Refresh();
+    m_view->Update();
+    Pump(100);
+    const wxImage screen = OnScreen(m_view);
+    for (const wxPoint& point : {wxPoint(picture.x + 1, picture.y + 1),
+                                 wxPoint(picture.x + factor * 3 / 2, picture.y + factor / 2),
+                                 wxPoint(picture.x + factor * 5 / 2, picture.y + factor * 3 / 2)})
+        EXPECT_EQ(At(screen, point.x, point.y), At(shown, point.x, point.y))
+            << point.x << "," << point.y;
+
     // 1:1: every pixel once.
     Pick(m_image->GetZoomChoice(), psImageTab::ZoomActual);
     EXPECT_EQ(m_view->GetZoom(), psImageView::Zoom::Actual);
@@ -275,6 +310,43 @@ TEST_F(AssetTabsTest, ATextureShowsItsLevelsLargestFirstOverACheckerboard)
     for (const Bytes* row : {&red, &blue, &redder, &bluer})
         rows = rows + *row + *row + *row + *row;
     EXPECT_EQ(Rgba(m_view->GetImage()), rows);
+}
+
+TEST_F(AssetTabsTest, ALargeTextureShrinksToFitAndScrollsAt1To1)
+{
+    Select(m_large);
+    PickTab("Image");
+    EXPECT_EQ(m_image->GetInfo()->GetLabel(), "L8, 256x1024");
+    const wxSize client = m_view->GetClientSize();
+    ASSERT_LT(client.y, LargeHeight);
+    ASSERT_GT(client.x, LargeWidth);
+    // Fit: the whole picture in the tab, in its proportions.
+    const wxRect fitted = m_view->GetPictureRect();
+    EXPECT_LT(m_view->GetScale(), 1);
+    EXPECT_EQ(fitted.y, 0);
+    EXPECT_EQ(fitted.height, client.y);
+    EXPECT_NEAR(fitted.width, client.y / 4.0, 1);
+
+    // 1:1: in the middle across, from the top down, and scrolled.
+    Pick(m_image->GetZoomChoice(), psImageTab::ZoomActual);
+    const wxSize area = m_view->GetClientSize(); // less the scroll bar, where it takes room
+    const int left = (area.x - LargeWidth) / 2;
+    EXPECT_EQ(m_view->GetPictureRect(), wxRect(left, 0, LargeWidth, LargeHeight));
+    int unitX = 0, unitY = 0;
+    m_view->GetScrollPixelsPerUnit(&unitX, &unitY);
+    ASSERT_GT(unitY, 0);
+    m_view->Scroll(0, 5);
+    Pump(100);
+    const wxRect scrolled = m_view->GetPictureRect();
+    EXPECT_EQ(scrolled.GetTopLeft(), wxPoint(left, -5 * unitY));
+    const wxImage shown = m_view->Render();
+    for (const wxPoint& point :
+         {wxPoint(left, 0), wxPoint(left + 37, 11), wxPoint(left + LargeWidth - 1, area.y - 1)})
+    {
+        const int x = point.x - scrolled.x, y = point.y - scrolled.y;
+        const uint8_t grey = static_cast<uint8_t>(x ^ y);
+        EXPECT_EQ(At(shown, point.x, point.y), (Bytes{grey, grey, grey})) << x << "," << y;
+    }
 }
 
 TEST_F(AssetTabsTest, APaletteShowsItsColoursAsSwatches)
