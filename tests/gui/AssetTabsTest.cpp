@@ -138,6 +138,16 @@ protected:
         m_song = add(music, "Tune",
                      PropertyBytes(w).End().Bytes + PropertyBytes::Compact(b.Name("it")) +
                          PropertyBytes::Le32(0) + PropertyBytes::Compact(11) + module);
+        m_junk = add(sound, "Junk",
+                     PropertyBytes(w).End().Bytes + PropertyBytes::Compact(b.Name("WAV")) +
+                         PropertyBytes::Le32(0) + PropertyBytes::Compact(5) +
+                         Bytes{'j', 'u', 'n', 'k', '!'});
+        m_cut =
+            add(sound, "Cut", PropertyBytes(w).End().Bytes + PropertyBytes::Compact(b.Name("WAV")));
+        // A dedicated server's package keeps a texture's properties only.
+        m_stripped =
+            add(texture, "Stripped",
+                PropertyBytes(w).Byte("Format", 8).End().Bytes + PropertyBytes::Compact(0));
         // Taller than the tab: grey x ^ y.
         Bytes grey(LargeWidth * LargeHeight);
         for (int y = 0; y < LargeHeight; ++y)
@@ -220,7 +230,8 @@ protected:
     }
 
     int32_t m_palette = 0, m_masked = 0, m_dxt = 0, m_fire = 0, m_rgba7 = 0, m_broken = 0;
-    int32_t m_sound = 0, m_song = 0, m_actor = 0, m_large = 0;
+    int32_t m_sound = 0, m_song = 0, m_junk = 0, m_cut = 0, m_stripped = 0, m_actor = 0,
+            m_large = 0;
     static constexpr int LargeWidth = 256, LargeHeight = 1024;
     psObjectPane* m_pane = nullptr;
     psImageTab* m_image = nullptr;
@@ -390,6 +401,7 @@ TEST_F(AssetTabsTest, WhatCannotBeDecodedShowsItsReasonInPlaceOfThePicture)
         {m_fire, "The level cannot be shown: Mip level 0 (4x4) holds no pixels", "P8, 4x4"},
         {m_rgba7, "The level cannot be shown: Cannot decode textures of format RGBA7",
          "RGBA7, 1x1"},
+        {m_stripped, "The texture holds no mip levels.", "DXT5"},
         {m_broken,
          "The texture cannot be read: The mip level count at 0x%08X claims 1000 levels; the "
          "object holds 30 more bytes",
@@ -432,18 +444,36 @@ TEST_F(AssetTabsTest, WhatCannotBeDecodedShowsItsReasonInPlaceOfThePicture)
     EXPECT_EQ(m_view->GetImage().GetSize(), wxSize(4, 2));
 }
 
-TEST_F(AssetTabsTest, SoundsAndSongsShowTheirFormat)
+TEST_F(AssetTabsTest, SoundsAndSongsShowTheirFormatOrWhyNot)
 {
-    Select(m_sound);
-    EXPECT_EQ(Tabs(), SoundTabs);
-    EXPECT_EQ(m_pane->GetSoundTab()->GetFormat()->GetLabel(),
-              "WAV: PCM, 2 channels, 44100 Hz, 8 bits, 0.10 s");
-    EXPECT_TRUE(
-        m_pane->GetSoundTab()->GetFile()->GetLabel().StartsWith("Stored file: 8,864 bytes at 0x"));
-    Select(m_song);
-    EXPECT_EQ(Tabs(), SoundTabs);
-    EXPECT_EQ(m_pane->GetSoundTab()->GetFormat()->GetLabel(), "it: 11 bytes");
-    EXPECT_TRUE(m_pane->GetSoundTab()->GetFile()->GetLabel().StartsWith("Stored file: 11 bytes"));
+    const struct
+    {
+        int32_t Export;
+        uint32_t FileSize; // the stored file, which ends the data
+        const char* Format;
+        const char* File;
+    } cases[] = {
+        {m_sound, 8864, "WAV: PCM, 2 channels, 44100 Hz, 8 bits, 0.10 s",
+         "Stored file: 8,864 bytes at 0x%08X"},
+        {m_song, 11, "it: 11 bytes", "Stored file: 11 bytes at 0x%08X"},
+        {m_junk, 5, "WAV: the format cannot be read: Not a RIFF WAVE file",
+         "Stored file: 5 bytes at 0x%08X"},
+        {m_cut, 0,
+         "The sound cannot be read: The sound's SkipPos at 0x%08X runs past the end of the data",
+         ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Format);
+        Select(c.Export);
+        EXPECT_EQ(Tabs(), SoundTabs);
+        const pkgExportItem& item =
+            *m_frame->GetPackage()->Exports.Find(static_cast<int>(c.Export - 1));
+        const unsigned at =
+            static_cast<unsigned>(item.SerialOffset.Value + item.SerialSize.Value - c.FileSize);
+        EXPECT_EQ(m_pane->GetSoundTab()->GetFormat()->GetLabel(), wxString::Format(c.Format, at));
+        EXPECT_EQ(m_pane->GetSoundTab()->GetFile()->GetLabel(), wxString::Format(c.File, at));
+    }
 }
 
 TEST_F(AssetTabsTest, ThePickedTabStaysWhileTheExportsHaveIt)
