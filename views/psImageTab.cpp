@@ -92,7 +92,6 @@ void psImageTab::Clear()
 void psImageTab::ShowTexture(pkgSerializer& package, const pkgObjectData& data)
 {
     Clear();
-    ShowTextureControls(true);
     m_view->SetPixelGrid(false);
     m_view->SetZoom(m_zoom->GetSelection() == ZoomActual ? psImageView::Zoom::Actual
                                                          : psImageView::Zoom::Fit);
