@@ -1,11 +1,14 @@
 #include "views/psImageTab.h"
 
+#include "base/psException.h"
 #include "controls/psImageView.h"
 #include "package/pkgObjectData.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <limits>
+#include <string>
 
 #include <wx/choice.h>
 #include <wx/sizer.h>
@@ -16,10 +19,14 @@ namespace
 // Swatches a row in the picture of a palette.
 constexpr int PaletteColumns = 16;
 
-// An image that owns copies of the pixels (wxImage frees them).
+// An image that owns copies of the pixels (wxImage frees them). wxImage
+// counts its bytes in an int: a picture beyond that is refused.
 wxImage MakeImage(uint32_t width, uint32_t height, const uint8_t* rgba)
 {
     const size_t count = static_cast<size_t>(width) * height;
+    if (count > static_cast<size_t>(std::numeric_limits<int>::max() / 4))
+        throw exFail("A picture of " + std::to_string(width) + "x" + std::to_string(height) +
+                     " pixels is too large to show");
     auto* rgb = static_cast<unsigned char*>(std::malloc(count * 3));
     auto* alpha = static_cast<unsigned char*>(std::malloc(count));
     if (!rgb || !alpha)
