@@ -524,18 +524,23 @@ TEST_F(AssetTabsTest, ThePickedTabStaysWhileTheExportsHaveIt)
 }
 
 // Every texture and palette of a real texture package shows a picture of its
-// largest level.
-TEST_F(FrameTest, TheSampleTexturesShowTheirPictures)
+// largest level; a procedural texture (FireTexture, WetTexture and the like)
+// may store no pixels, and says so.
+class SampleTexturesTest : public FrameTest, public ::testing::WithParamInterface<const char*>
 {
-    const std::string path = SamplesDir() + "/shrek2-KWMenu.utx";
+};
+
+TEST_P(SampleTexturesTest, ShowTheirPictures)
+{
+    const std::string path = SamplesDir() + "/" + GetParam();
     if (!wxFileExists(path))
-        GTEST_SKIP() << "sample shrek2-KWMenu.utx not found in " << SamplesDir();
+        GTEST_SKIP() << "sample " << GetParam() << " not found in " << SamplesDir();
     Open(path);
     pkgSerializer* package = m_frame->GetPackage();
     ASSERT_NE(package, nullptr);
     psObjectPane* pane = m_frame->GetObjectPane();
     psImageTab* image = pane->GetImageTab();
-    int shown = 0;
+    int visited = 0;
     for (size_t i = 0; i < package->Exports.Records.size(); ++i)
     {
         const std::string cls = pkgClassNameOf(*package, package->Exports.Records[i]);
@@ -543,16 +548,20 @@ TEST_F(FrameTest, TheSampleTexturesShowTheirPictures)
             continue;
         SCOPED_TRACE(package->GetName(package->Exports.Records[i].ObjectName.Value));
         pane->ShowExport(package, static_cast<int>(i));
-        if (shown == 0)
+        if (pane->GetTabs()->GetCurrentPage() != image)
         {
             const int tab = pane->FindTab("Image");
             ASSERT_GE(tab, 0);
             pane->GetTabs()->SetSelection(static_cast<size_t>(tab));
         }
-        Pump();
-        EXPECT_EQ(pane->GetTabs()->GetCurrentPage(), image);
-        EXPECT_FALSE(image->GetMessage()->IsShown()) << image->GetMessage()->GetLabel();
-        EXPECT_TRUE(image->GetView()->GetImage().IsOk());
+        Pump(10);
+        ASSERT_EQ(pane->GetTabs()->GetCurrentPage(), image);
+        ++visited;
+        const wxString message = image->GetMessage()->GetLabel();
+        if (cls != "Texture" && cls != "Palette" && message.EndsWith("holds no pixels"))
+            continue;
+        EXPECT_FALSE(image->GetMessage()->IsShown()) << message;
+        ASSERT_TRUE(image->GetView()->GetImage().IsOk());
         if (cls != "Palette")
         {
             const wxString size = image->GetLevelChoice()->GetString(0);
@@ -560,8 +569,11 @@ TEST_F(FrameTest, TheSampleTexturesShowTheirPictures)
                                        image->GetView()->GetImage().GetHeight()),
                       size);
         }
-        ++shown;
     }
-    EXPECT_GT(shown, 0);
+    EXPECT_GT(visited, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Samples, SampleTexturesTest,
+                         ::testing::Values("shrek2-KWMenu.utx", "variants/kf-ChatIcons.utx",
+                                           "variants/ut99-Liquids.utx"));
 } // namespace
