@@ -1,7 +1,8 @@
 // pakscope-bench-objects-gui: what the object pane costs, in the real
 // program under an X display (run it under xvfb-run): showing a selected
 // object of 1 MB of properties, and the hex view opening an object of
-// 100 MB; also the whole pane for that 100 MB object.
+// 100 MB; also the whole pane for that 100 MB object, and the Image tab
+// showing a 2048x2048 texture.
 //
 //   pakscope-bench-objects-gui [--runs N] [--dir DIR]
 
@@ -12,6 +13,8 @@
 #include "app/wxPakscopeApp.h"
 #include "app/wxPakscopeFrame.h"
 #include "controls/psHexView.h"
+#include "controls/psImageView.h"
+#include "views/psImageTab.h"
 #include "views/psObjectPane.h"
 
 #include <exception>
@@ -108,6 +111,41 @@ int main(int argc, char** argv)
                                         });
                                 });
     figures.push_back({"object pane, 100 MB object (all of it read)", 1, whole, "ms"});
+
+    // A 2048x2048 DXT1 texture in the Image tab: read, its largest level
+    // decoded, scaled down to fit and painted; then painted at 1:1.
+    frame->OpenPackage(TexturePackage(arguments.Directory, 2048));
+    Settle();
+    pane->ShowExport(frame->GetPackage(), 0);
+    pane->GetTabs()->SetSelection(static_cast<size_t>(pane->FindTab("Image")));
+    Settle();
+    const double picture = Median(arguments.Runs,
+                                  [&]
+                                  {
+                                      pane->Clear();
+                                      Settle();
+                                      return Timed(
+                                          [&]
+                                          {
+                                              pane->ShowExport(frame->GetPackage(), 0);
+                                              pane->Update();
+                                          });
+                                  });
+    figures.push_back({"Image tab, 2048x2048 DXT1 texture fitted", 1, picture, "ms"});
+    psImageView* view = pane->GetImageTab()->GetView();
+    const double actual = Median(arguments.Runs,
+                                 [&]
+                                 {
+                                     view->SetZoom(psImageView::Zoom::Fit);
+                                     Settle();
+                                     return Timed(
+                                         [&]
+                                         {
+                                             view->SetZoom(psImageView::Zoom::Actual);
+                                             view->Update();
+                                         });
+                                 });
+    figures.push_back({"Image tab, the same at 1:1 (a screen of it composed)", 1, actual, "ms"});
     PrintFigures(figures);
     frame->ClosePackage();
     frame->Destroy();

@@ -153,3 +153,35 @@ std::string LargeObjectPackage(const std::string& directory, uint64_t bytes)
     w.Export(TestExport().OfClass(actor).Named(b.Name("Huge")).Flags(PackageBuilder::Member), data);
     return w.Write(path);
 }
+
+std::string TexturePackage(const std::string& directory, uint32_t side)
+{
+    const std::string path = directory + "/texture-" + std::to_string(side) + ".utx";
+    if (Exists(path))
+        return path;
+    std::filesystem::create_directories(directory);
+    PackageWriter w;
+    PackageBuilder b(w);
+    const int32_t texture = b.ImportClass(b.ImportPackage("Engine"), "Texture");
+    PropertyBytes p(w);
+    p.Byte("Format", 3).End();
+    std::vector<uint8_t> levels;
+    int32_t count = 0;
+    std::mt19937 random(7);
+    for (uint32_t s = side; s >= 1; s /= 2, ++count)
+    {
+        const uint32_t blocks = (s + 3) / 4;
+        std::vector<uint8_t> pixels(static_cast<size_t>(blocks) * blocks * 8);
+        for (uint8_t& byte : pixels)
+            byte = static_cast<uint8_t>(random());
+        const std::vector<uint8_t> level = PropertyBytes::MipLevel(pixels, s, s);
+        levels.insert(levels.end(), level.begin(), level.end());
+    }
+    std::vector<uint8_t> data = p.Bytes;
+    const std::vector<uint8_t> countBytes = PropertyBytes::Compact(count);
+    data.insert(data.end(), countBytes.begin(), countBytes.end());
+    data.insert(data.end(), levels.begin(), levels.end());
+    w.Export(TestExport().OfClass(texture).Named(b.Name("Big")).Flags(PackageBuilder::Standalone),
+             data);
+    return w.Write(path);
+}

@@ -22,3 +22,7 @@ std::string PropertyObjectPackage(const std::string& directory, uint64_t bytes);
 
 // A package of one object of bytes bytes: a short tag list, then raw data.
 std::string LargeObjectPackage(const std::string& directory, uint64_t bytes);
+
+// A package of one DXT1 texture of side x side pixels with its mip levels
+// down to 1x1, its blocks random.
+std::string TexturePackage(const std::string& directory, uint32_t side);

@@ -1,10 +1,13 @@
 #include "views/psObjectPane.h"
 
 #include "controls/psHexView.h"
+#include "package/pkgAssetKind.h"
 #include "package/pkgObjectData.h"
 #include "package/pkgSerializer.h"
 #include "views/psAssetFile.h"
+#include "views/psImageTab.h"
 #include "views/psPropertyTree.h"
+#include "views/psSoundTab.h"
 
 #include <exception>
 
@@ -52,10 +55,16 @@ psObjectPane::psObjectPane(wxWindow* parent, wxWindowID id, const wxString& name
     SetupSource();
 
     m_hex = new psHexView(m_tabs, wxID_ANY, "psHexView");
+    // In the notebook only while the export shown has a picture or a sound.
+    m_imageTab = new psImageTab(m_tabs, wxID_ANY, "psImageTab");
+    m_imageTab->Hide();
+    m_soundTab = new psSoundTab(m_tabs, wxID_ANY, "psSoundTab");
+    m_soundTab->Hide();
 
     m_tabs->AddPage(m_properties, "Properties", true);
     m_tabs->AddPage(sourcePage, "Source");
     m_tabs->AddPage(m_hex, "Hex");
+    m_tabs->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &psObjectPane::OnTabChanged, this);
     // Save As... goes up to the frame as a button event of wxID_SAVEAS, as
     // File > Save As... does.
     m_saveAs = new wxButton(this, wxID_SAVEAS, "Save &As...", wxDefaultPosition, wxDefaultSize,
@@ -84,6 +93,8 @@ psObjectPane::~psObjectPane()
 {
     m_properties->ShowObject(nullptr, nullptr);
     m_hex->Clear();
+    m_imageTab->Clear();
+    // Pages out of the notebook are still its children and go with it.
 }
 
 void psObjectPane::SetupSource()
@@ -135,10 +146,63 @@ void psObjectPane::Clear()
     m_exportIndex = -1;
     m_properties->ShowObject(nullptr, nullptr);
     m_hex->Clear();
+    m_imageTab->Clear();
+    m_soundTab->Clear();
+    ArrangeTabs(false, false);
     m_data.reset();
     m_package = nullptr;
     m_saveAs->Enable(false);
     SetSourceText(wxString(), "No object selected.");
+}
+
+int psObjectPane::FindTab(const wxString& caption) const
+{
+    for (size_t i = 0; i < m_tabs->GetPageCount(); ++i)
+        if (m_tabs->GetPageText(i) == caption)
+            return static_cast<int>(i);
+    return -1;
+}
+
+void psObjectPane::SetTabPresent(wxWindow* page, const wxString& caption, bool present)
+{
+    const int at = m_tabs->FindPage(page);
+    if (present && at == wxNOT_FOUND)
+    {
+        page->Show();                                // GTK does not switch to a hidden page
+        m_tabs->InsertPage(1, page, caption, false); // right after Properties
+    }
+    else if (!present && at != wxNOT_FOUND)
+    {
+        m_tabs->RemovePage(static_cast<size_t>(at));
+        page->Hide();
+    }
+}
+
+void psObjectPane::ArrangeTabs(bool image, bool sound)
+{
+    m_arranging = true;
+    SetTabPresent(m_imageTab, "Image", image);
+    SetTabPresent(m_soundTab, "Sound", sound);
+    const int chosen = FindTab(m_chosenTab);
+    const int page = chosen >= 0 ? chosen : 0;
+    if (m_tabs->GetSelection() != page)
+        m_tabs->ChangeSelection(static_cast<size_t>(page));
+    m_arranging = false;
+    if (m_tabs->GetCurrentPage() == m_imageTab)
+        m_imageTab->ShowChosenLevel();
+}
+
+void psObjectPane::OnTabChanged(wxBookCtrlEvent& event)
+{
+    event.Skip();
+    if (m_arranging || event.GetEventObject() != m_tabs)
+        return;
+    const int page = m_tabs->GetSelection();
+    if (page < 0)
+        return;
+    m_chosenTab = m_tabs->GetPageText(static_cast<size_t>(page));
+    if (m_tabs->GetPage(static_cast<size_t>(page)) == m_imageTab)
+        m_imageTab->ShowChosenLevel();
 }
 
 void psObjectPane::ShowExport(pkgSerializer* package, int exportIndex)
@@ -150,11 +214,26 @@ void psObjectPane::ShowExport(pkgSerializer* package, int exportIndex)
         return;
     }
     m_properties->ShowObject(nullptr, nullptr);
+    m_imageTab->Clear(); // before the data it shows go
     m_package = package;
     m_exportIndex = exportIndex;
     m_data = std::make_unique<pkgObjectData>(*package, *item);
     m_properties->ShowObject(package, m_data.get());
     m_saveAs->Enable(psSavableKind(*package, *item) != pkgAssetKind::None);
+
+    const std::string className = pkgClassNameOf(*package, *item);
+    const pkgAssetKind kind = pkgAssetKindOf(className);
+    const bool image = kind == pkgAssetKind::Texture || className == "Palette";
+    const bool sound = kind == pkgAssetKind::Sound || kind == pkgAssetKind::Music;
+    if (kind == pkgAssetKind::Texture)
+        m_imageTab->ShowTexture(*package, *m_data);
+    else if (image)
+        m_imageTab->ShowPalette(*m_data);
+    if (sound)
+        m_soundTab->ShowSound(*package, *m_data, kind == pkgAssetKind::Music);
+    else
+        m_soundTab->Clear();
+    ArrangeTabs(image, sound);
 
     wxString text;
     std::string error;

@@ -30,20 +30,7 @@ Bytes operator+(Bytes a, const Bytes& b)
 // One stored mip level: SeekPos where the version has it, the data, the sizes.
 Bytes Level(const Bytes& pixels, uint32_t width, uint32_t height, bool seekPos)
 {
-    Bytes out;
-    if (seekPos)
-        out = PropertyBytes::Le32(0);
-    out = out + PropertyBytes::Compact(static_cast<int32_t>(pixels.size())) + pixels +
-          PropertyBytes::Le32(width) + PropertyBytes::Le32(height);
-    uint8_t bits = 0;
-    while ((1u << bits) < width)
-        ++bits;
-    out.push_back(bits);
-    bits = 0;
-    while ((1u << bits) < height)
-        ++bits;
-    out.push_back(bits);
-    return out;
+    return PropertyBytes::MipLevel(pixels, width, height, seekPos);
 }
 
 class AssetDataTest : public ::testing::Test

@@ -16,6 +16,26 @@ std::vector<uint8_t> PropertyBytes::Compact(int32_t value)
     return out;
 }
 
+std::vector<uint8_t> PropertyBytes::MipLevel(const std::vector<uint8_t>& pixels, uint32_t width,
+                                             uint32_t height, bool seekPos)
+{
+    std::vector<uint8_t> out;
+    if (seekPos)
+        PackageWriter::Put32(out, 0);
+    PackageWriter::PutCompact(out, static_cast<int32_t>(pixels.size()));
+    out.insert(out.end(), pixels.begin(), pixels.end());
+    PackageWriter::Put32(out, width);
+    PackageWriter::Put32(out, height);
+    for (const uint32_t side : {width, height})
+    {
+        uint8_t bits = 0;
+        while (bits < 31 && (1u << bits) < side)
+            ++bits;
+        out.push_back(bits);
+    }
+    return out;
+}
+
 std::vector<uint8_t> PropertyBytes::Floats(float x, float y, float z)
 {
     std::vector<uint8_t> out;

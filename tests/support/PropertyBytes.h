@@ -44,6 +44,11 @@ public:
     static std::vector<uint8_t> Le32(uint32_t value);
     static std::vector<uint8_t> Compact(int32_t value);
     static std::vector<uint8_t> Floats(float x, float y, float z);
+    // One stored mip level of a texture: SeekPos (0) where seekPos is set,
+    // the pixel bytes with their count, the sizes and their base-2
+    // logarithms.
+    static std::vector<uint8_t> MipLevel(const std::vector<uint8_t>& pixels, uint32_t width,
+                                         uint32_t height, bool seekPos = true);
 
 private:
     PackageWriter& m_writer;
