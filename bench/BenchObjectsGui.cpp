@@ -43,23 +43,29 @@ int main(int argc, char** argv)
     Settle();
     psObjectPane* pane = frame->GetObjectPane();
     std::vector<Figure> figures;
+    // The pane emptied, then the first export of the open package shown and
+    // painted.
+    const auto ShowingFirstExport = [&]
+    {
+        return Median(arguments.Runs,
+                      [&]
+                      {
+                          pane->Clear();
+                          Settle();
+                          return Timed(
+                              [&]
+                              {
+                                  pane->ShowExport(frame->GetPackage(), 0);
+                                  pane->Update();
+                              });
+                      });
+    };
 
     // The pane for a 1 MB object: read, decoded, its properties listed and
     // painted.
     frame->OpenPackage(small);
     Settle();
-    const double shown = Median(arguments.Runs,
-                                [&]
-                                {
-                                    pane->Clear();
-                                    Settle();
-                                    return Timed(
-                                        [&]
-                                        {
-                                            pane->ShowExport(frame->GetPackage(), 0);
-                                            pane->Update();
-                                        });
-                                });
+    const double shown = ShowingFirstExport();
     figures.push_back({"object pane, 1 MB object of properties", 1, shown, "ms"});
 
     // The hex view opening a 100 MB object and painting its first screen.
@@ -119,18 +125,7 @@ int main(int argc, char** argv)
     pane->ShowExport(frame->GetPackage(), 0);
     pane->GetTabs()->SetSelection(static_cast<size_t>(pane->FindTab("Image")));
     Settle();
-    const double picture = Median(arguments.Runs,
-                                  [&]
-                                  {
-                                      pane->Clear();
-                                      Settle();
-                                      return Timed(
-                                          [&]
-                                          {
-                                              pane->ShowExport(frame->GetPackage(), 0);
-                                              pane->Update();
-                                          });
-                                  });
+    const double picture = ShowingFirstExport();
     figures.push_back({"Image tab, 2048x2048 DXT1 texture fitted", 1, picture, "ms"});
     psImageView* view = pane->GetImageTab()->GetView();
     const double actual = Median(arguments.Runs,

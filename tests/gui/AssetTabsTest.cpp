@@ -170,18 +170,7 @@ protected:
     // waits for the pane to show it.
     void Select(int32_t reference)
     {
-        m_frame->GetNotebook()->SetSelection(2);
-        auto* page = dynamic_cast<psListPage*>(m_frame->GetNotebook()->GetPage(2));
-        Pump(100);
-        psFilterList* list = page->GetFilterCtrl()->GetList();
-        list->EnsureVisible(reference - 1);
-        Pump(50);
-        wxRect rect;
-        list->GetItemRect(reference - 1, rect);
-        wxUIActionSimulator mouse;
-        mouse.MouseMove(list->ClientToScreen(rect.GetPosition() + wxPoint(20, rect.height / 2)));
-        Pump(50);
-        mouse.MouseClick();
+        ClickListRow(ShowExportsPage(m_frame), reference - 1);
         ASSERT_TRUE(PumpUntil([&] { return m_pane->GetExportIndex() == reference - 1; }))
             << reference;
         Pump(50);

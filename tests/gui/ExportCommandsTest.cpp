@@ -97,16 +97,7 @@ protected:
     // Selects a row of the Exports page with a click, as the user does.
     void Select(long row)
     {
-        m_frame->GetNotebook()->SetSelection(2);
-        auto* page = dynamic_cast<psListPage*>(m_frame->GetNotebook()->GetPage(2));
-        Pump(100);
-        psFilterList* list = page->GetFilterCtrl()->GetList();
-        wxRect rect;
-        list->GetItemRect(row, rect);
-        wxUIActionSimulator mouse;
-        mouse.MouseMove(list->ClientToScreen(rect.GetPosition() + wxPoint(20, rect.height / 2)));
-        Pump(50);
-        mouse.MouseClick();
+        ClickListRow(ShowExportsPage(m_frame), row);
         ASSERT_TRUE(PumpUntil([&] { return m_frame->GetObjectPane()->GetExportIndex() == row; }));
     }
 

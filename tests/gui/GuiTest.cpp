@@ -1,6 +1,10 @@
 #include "GuiTest.h"
 
 #include "app/psLogWindow.h"
+#include "controls/psFilterListCtrl.h"
+#include "views/psListPage.h"
+#include "views/psNotebook.h"
+#include "views/psPageSet.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +15,7 @@
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/tokenzr.h>
+#include <wx/uiaction.h>
 
 void Pump(int milliseconds)
 {
@@ -35,6 +40,32 @@ bool PumpUntil(const std::function<bool()>& condition, int milliseconds)
         Pump(10);
     }
     return true;
+}
+
+void ClickListRow(psFilterList* list, long row)
+{
+    list->EnsureVisible(row);
+    Pump(50);
+    wxRect rect;
+    list->GetItemRect(row, rect);
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(list->ClientToScreen(rect.GetPosition() + wxPoint(20, rect.height / 2)));
+    Pump(50);
+    mouse.MouseClick();
+    Pump(100);
+}
+
+psFilterList* ShowExportsPage(wxPakscopeFrame* frame)
+{
+    // The list page of the export table, wherever the page set puts it.
+    size_t exports = 0;
+    while (exports < psPageSet().size() && !(psPageSet()[exports].Kind == psPageKind::List &&
+                                             psPageSet()[exports].Table == psPageTable::Exports))
+        ++exports;
+    frame->GetNotebook()->SetSelection(exports);
+    auto* page = dynamic_cast<psListPage*>(frame->GetNotebook()->GetPage(exports));
+    Pump(100);
+    return page->GetFilterCtrl()->GetList();
 }
 
 std::vector<std::string> LogLines(wxPakscopeFrame* frame)

@@ -24,6 +24,15 @@ void Pump(int milliseconds = 50);
 // Pumps until the condition holds or the time runs out; returns the condition.
 bool PumpUntil(const std::function<bool()>& condition, int milliseconds = 3000);
 
+class psFilterList;
+
+// Clicks a row of a list with the mouse, as the user does, scrolling it
+// into view first.
+void ClickListRow(psFilterList* list, long row);
+
+// Brings the Exports page of the frame's notebook to the front; its list.
+psFilterList* ShowExportsPage(wxPakscopeFrame* frame);
+
 // Lines of the log window, without their line ends.
 std::vector<std::string> LogLines(wxPakscopeFrame* frame);
 

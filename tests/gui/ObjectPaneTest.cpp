@@ -65,25 +65,7 @@ protected:
         Pump(100);
     }
 
-    psFilterList* ExportList()
-    {
-        m_frame->GetNotebook()->SetSelection(2);
-        auto* page = dynamic_cast<psListPage*>(m_frame->GetNotebook()->GetPage(2));
-        Pump(100);
-        return page->GetFilterCtrl()->GetList();
-    }
-
-    // Clicks a row of a list as the user does.
-    void ClickRow(psFilterList* list, long row)
-    {
-        wxRect rect;
-        list->GetItemRect(row, rect);
-        wxUIActionSimulator mouse;
-        mouse.MouseMove(list->ClientToScreen(rect.GetPosition() + wxPoint(20, rect.height / 2)));
-        Pump(50);
-        mouse.MouseClick();
-        Pump(100);
-    }
+    psFilterList* ExportList() { return ShowExportsPage(m_frame); }
 
     std::vector<std::string> PropertyLines()
     {
@@ -124,7 +106,7 @@ TEST_F(ObjectPaneTest, ClickingAnExportFillsTheThreeTabs)
     EXPECT_EQ(m_pane->GetTabs()->GetPageText(2), "Hex");
 
     psFilterList* list = ExportList();
-    ClickRow(list, m_door0 - 1);
+    ClickListRow(list, m_door0 - 1);
     ASSERT_TRUE(PumpUntil([&] { return m_pane->GetExportIndex() == m_door0 - 1; }));
     const uint32_t at = m_writer.DataOffset(m_door0);
     EXPECT_EQ(PropertyLines(), (std::vector<std::string>{
@@ -147,7 +129,7 @@ TEST_F(ObjectPaneTest, ClickingAnExportFillsTheThreeTabs)
     EXPECT_EQ(hex->GetLineText(0).substr(0, 10), head);
 
     // The class: its script in the Source tab, read-only, with line numbers.
-    ClickRow(list, 0);
+    ClickListRow(list, 0);
     ASSERT_TRUE(PumpUntil([&] { return m_pane->GetExportIndex() == 0; }));
     wxStyledTextCtrl* source = m_pane->GetSource();
     EXPECT_EQ(source->GetText(), Source);
@@ -215,7 +197,7 @@ TEST_F(ObjectPaneTest, SelectingAPropertySelectsItsBytesAndTheErrorLineIsRed)
 TEST_F(ObjectPaneTest, TheKeyboardMovesTheSelectionAndThePaneFollows)
 {
     psFilterList* list = ExportList();
-    ClickRow(list, 0);
+    ClickListRow(list, 0);
     ASSERT_TRUE(PumpUntil([&] { return m_pane->GetExportIndex() == 0; }));
     wxUIActionSimulator keys;
     for (int expected = 1; expected <= 3; ++expected)
@@ -267,7 +249,7 @@ TEST_F(ObjectPaneTest, ExportTreeImportsViewObjectAndClosing)
     m_frame->GetNotebook()->SetSelection(3);
     auto* imports = dynamic_cast<psListPage*>(m_frame->GetNotebook()->GetPage(3));
     Pump(100);
-    ClickRow(imports->GetFilterCtrl()->GetList(), 0);
+    ClickListRow(imports->GetFilterCtrl()->GetList(), 0);
     EXPECT_TRUE(PumpUntil([&] { return m_pane->GetExportIndex() == -1; }));
 
     // View > Object hides the pane; shown again it shows the selection.
@@ -277,7 +259,7 @@ TEST_F(ObjectPaneTest, ExportTreeImportsViewObjectAndClosing)
     EXPECT_FALSE(m_frame->GetMenuBar()->IsChecked(ID_TOGGLE_OBJECT));
     EXPECT_EQ(m_pane->GetExportIndex(), -1);
     psFilterList* list = ExportList();
-    ClickRow(list, m_broken - 1);
+    ClickListRow(list, m_broken - 1);
     Command(ID_TOGGLE_OBJECT);
     EXPECT_TRUE(m_frame->GetSplitter()->IsSplit());
     EXPECT_TRUE(m_frame->GetMenuBar()->IsChecked(ID_TOGGLE_OBJECT));
