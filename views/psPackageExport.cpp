@@ -7,6 +7,7 @@
 #include "views/psAssetFile.h"
 
 #include <algorithm>
+#include <cctype>
 #include <exception>
 #include <map>
 #include <string>
