@@ -100,6 +100,29 @@ DumpRun RunDump(const std::vector<std::string>& args, const std::string& directo
     return run;
 }
 
+// Arguments pakscope-dump refuses, and the reason it gives for them.
+struct Misuse
+{
+    std::vector<std::string> Args;
+    std::string Reason;
+};
+
+// Each misuse, run in directory (when given), exits with status 2, prints
+// nothing on standard output, and on standard error its reason followed by
+// the usage.
+void ExpectRefused(const std::vector<Misuse>& cases, const std::string& directory = "")
+{
+    const std::string usage = RunDump({"--help"}, directory).Out;
+    for (const Misuse& c : cases)
+    {
+        SCOPED_TRACE(c.Reason);
+        const DumpRun run = RunDump(c.Args, directory);
+        EXPECT_EQ(run.Status, 2);
+        EXPECT_EQ(run.Out, "");
+        EXPECT_EQ(run.Err, c.Reason + "\n" + usage);
+    }
+}
+
 std::vector<std::string> Split(const std::string& text, char separator)
 {
     std::vector<std::string> parts;
@@ -573,17 +596,11 @@ TEST_F(DumpTest, ALargePageIsWrittenAsItIsMade)
 
 TEST_F(DumpTest, BadArgumentsGiveTheirReasonAndTheUsageAndStatus2)
 {
-    const DumpRun help = RunDump({"--help"});
-    ASSERT_EQ(help.Status, 0);
-    const std::string usage = help.Out;
+    ASSERT_EQ(RunDump({"--help"}).Status, 0);
 
     // The file does not exist: arguments are checked before anything loads.
     const std::string file = m_dir.File("missing.u");
-    const struct
-    {
-        std::vector<std::string> Args;
-        std::string Reason;
-    } cases[] = {
+    const std::vector<Misuse> cases = {
         {{"--bogus", file}, "Unknown long option 'bogus'"},
         {{}, "Missing FILE"},
         {{"--page", "names"}, "Missing FILE"},
@@ -614,14 +631,7 @@ TEST_F(DumpTest, BadArgumentsGiveTheirReasonAndTheUsageAndStatus2)
         {{"--tree", "exports", "--page", "names", file},
          "--tree prints a tree: it takes no --header, --page, --filter or --sort"},
     };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.Reason);
-        const DumpRun run = RunDump(c.Args);
-        EXPECT_EQ(run.Status, 2);
-        EXPECT_EQ(run.Out, "");
-        EXPECT_EQ(run.Err, c.Reason + "\n" + usage);
-    }
+    ExpectRefused(cases);
 }
 
 TEST_F(DumpTest, HelpAndVersionPrintOnStandardOutput)
@@ -847,12 +857,7 @@ TEST_F(DumpSetTest, DepsNamesTheProvidingFileOfEachPackageOrMissing)
 
 TEST_F(DumpSetTest, MisusedSetOptionsGiveTheirReasonAndStatus2)
 {
-    const std::string usage = Run({"--help"}).Out;
-    const struct
-    {
-        std::vector<std::string> Args;
-        std::string Reason;
-    } cases[] = {
+    const std::vector<Misuse> cases = {
         {{"--find", "x"}, "Missing DIR"},
         {{"--deps"}, "Missing FILE"},
         {{"--deps", "a.u", "b.u"}, "Unexpected parameter 'b.u'"},
@@ -868,14 +873,7 @@ TEST_F(DumpSetTest, MisusedSetOptionsGiveTheirReasonAndStatus2)
          "--deps lists what a package needs: it takes no --header, --page, --tree, --mode, "
          "--filter or --sort"},
     };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.Reason);
-        const DumpRun run = Run(c.Args);
-        EXPECT_EQ(run.Status, 2);
-        EXPECT_EQ(run.Out, "");
-        EXPECT_EQ(run.Err, c.Reason + "\n" + usage);
-    }
+    ExpectRefused(cases, m_dir.Path());
 }
 
 // A package with a class and its source, an object of that class, and an
@@ -894,13 +892,8 @@ protected:
         const int32_t core = b.ImportPackage("Core");
         const int32_t actor = b.ImportClass(core, "Actor");
         const int32_t textBuffer = b.ImportClass(core, "TextBuffer");
-        const int32_t door = w.Export(
-            TestExport().Extends(actor).Named(b.Name(className)).Flags(PackageBuilder::Standalone),
-            {0x01});
-        PropertyBytes script(w);
-        script.End().TextBufferText(Source);
-        w.Export(TestExport().OfClass(textBuffer).In(door).Named(b.Name("ScriptText")),
-                 script.Bytes);
+        const int32_t door =
+            b.ClassWithSource(textBuffer, className, Source, actor, PackageBuilder::Standalone);
         PropertyBytes inner(w);
         inner.Int("Count", 3).End();
         PropertyBytes p(w);
@@ -1058,13 +1051,8 @@ TEST_F(ObjectDumpTest, ExportScriptsWritesEachPackagesClassesAndGoesOnPastFailur
 
 TEST_F(ObjectDumpTest, ObjectOptionsRefuseWhatDoesNotGoWithThem)
 {
-    const std::string usage = RunDump({"--help"}).Out;
     const std::string file = m_dir.File("missing.u");
-    const struct
-    {
-        std::vector<std::string> Args;
-        std::string Reason;
-    } cases[] = {
+    const std::vector<Misuse> cases = {
         {{"--object", "1", file},
          "--object chooses the export of --properties: give it with --properties"},
         {{"--text", "1", "--hex", "1", file},
@@ -1076,14 +1064,7 @@ TEST_F(ObjectDumpTest, ObjectOptionsRefuseWhatDoesNotGoWithThem)
         {{"--export-scripts", "dir"}, "Missing FILE..."},
         {{"--hex", "1", file, file}, "Unexpected parameter '" + file + "'"},
     };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.Reason);
-        const DumpRun run = RunDump(c.Args);
-        EXPECT_EQ(run.Status, 2);
-        EXPECT_EQ(run.Out, "");
-        EXPECT_EQ(run.Err, c.Reason + "\n" + usage);
-    }
+    ExpectRefused(cases);
 }
 
 TEST(DumpSamples, EverySamplesPropertiesAndScriptsPrint)
@@ -1213,11 +1194,7 @@ protected:
                      Join({PropertyBytes(w).End().Bytes, PropertyBytes::Compact(b.Name(fileType)),
                            PropertyBytes::Le32(0),
                            PropertyBytes::Compact(static_cast<int32_t>(file.size())), file}));
-        const int32_t door = w.Export(TestExport().Named(b.Name("Door")), {0x01});
-        PropertyBytes script(w);
-        script.End().TextBufferText(m_source);
-        w.Export(TestExport().OfClass(textBuffer).In(door).Named(b.Name("ScriptText")),
-                 script.Bytes);
+        b.ClassWithSource(textBuffer, "Door", m_source);
         return w.Write(m_dir.File(name + ".utx"));
     }
 
@@ -1306,13 +1283,9 @@ TEST_F(ExportDumpTest, AProgressBarShowsOnlyOnATerminal)
 
 TEST_F(ExportDumpTest, MisusedExportOptionsGiveTheirReasonAndStatus2)
 {
-    const std::string usage = RunDump({"--help"}).Out;
-    EXPECT_NE(usage.find("--export DIR [--class Texture|Sound|Music|Class]..."), std::string::npos);
-    const struct
-    {
-        std::vector<std::string> Args;
-        std::string Reason;
-    } cases[] = {
+    EXPECT_NE(RunDump({"--help"}).Out.find("--export DIR [--class Texture|Sound|Music|Class]..."),
+              std::string::npos);
+    const std::vector<Misuse> cases = {
         {{"--export", "dir"}, "Missing FILE..."},
         {{"--export", "dir", "--class", "Mesh", "x.u"},
          "Unknown class 'Mesh' for --export: use Texture, Sound, Music or Class"},
@@ -1321,14 +1294,7 @@ TEST_F(ExportDumpTest, MisusedExportOptionsGiveTheirReasonAndStatus2)
         {{"--export", "dir", "--page", "names", "x.u"},
          "--export writes files: it takes no other option than --class and --verbose"},
     };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.Reason);
-        const DumpRun run = RunDump(c.Args);
-        EXPECT_EQ(run.Status, 2);
-        EXPECT_EQ(run.Out, "");
-        EXPECT_EQ(run.Err, c.Reason + "\n" + usage);
-    }
+    ExpectRefused(cases);
 }
 
 TEST(DumpSamples, EverySamplesTexturesAndSoundsExport)

@@ -8,7 +8,6 @@
 #include "support/GameFolders.h"
 #include "support/PackageBuilder.h"
 #include "support/PackageWriter.h"
-#include "support/PropertyBytes.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -47,13 +46,7 @@ std::string ScriptPackage(const std::string& path, const std::string& source)
 {
     PackageWriter writer;
     PackageBuilder b(writer);
-    const int32_t core = b.ImportPackage("Core");
-    const int32_t textBuffer = b.ImportClass(core, "TextBuffer");
-    const int32_t door = writer.Export(TestExport().Named(b.Name("Door")), {0x01});
-    PropertyBytes script(writer);
-    script.End().TextBufferText(source);
-    writer.Export(TestExport().OfClass(textBuffer).In(door).Named(b.Name("ScriptText")),
-                  script.Bytes);
+    b.ClassWithSource(b.ImportClass(b.ImportPackage("Core"), "TextBuffer"), "Door", source);
     return writer.Write(path);
 }
 

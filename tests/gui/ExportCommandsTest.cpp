@@ -78,14 +78,7 @@ protected:
                  Join({PropertyBytes(w).End().Bytes, PropertyBytes::Compact(b.Name("WAV")),
                        PropertyBytes::Le32(0),
                        PropertyBytes::Compact(static_cast<int32_t>(m_wave.size())), m_wave}));
-        const int32_t door = w.Export(TestExport().Named(b.Name("Door")), {0x01});
-        PropertyBytes script(w);
-        script.End().TextBufferText(m_source);
-        w.Export(TestExport()
-                     .OfClass(b.ImportClass(core, "TextBuffer"))
-                     .In(door)
-                     .Named(b.Name("ScriptText")),
-                 script.Bytes);
+        const int32_t door = b.ClassWithSource(b.ImportClass(core, "TextBuffer"), "Door", m_source);
         w.Export(TestExport().OfClass(door).Named(b.Name("Door0")),
                  PropertyBytes(w).Int("Health", 5).End().Bytes);
         m_package = w.Write(m_dir.File("Icons.utx"));

@@ -39,13 +39,8 @@ protected:
         const int32_t core = b.ImportPackage("Core");
         const int32_t actor = b.ImportClass(core, "Actor");
         const int32_t textBuffer = b.ImportClass(core, "TextBuffer");
-        const int32_t door = w.Export(
-            TestExport().Extends(actor).Named(b.Name("Door")).Flags(PackageBuilder::Standalone),
-            {0x01});
-        PropertyBytes script(w);
-        script.End().TextBufferText(Source);
-        w.Export(TestExport().OfClass(textBuffer).In(door).Named(b.Name("ScriptText")),
-                 script.Bytes);
+        const int32_t door =
+            b.ClassWithSource(textBuffer, "Door", Source, actor, PackageBuilder::Standalone);
         PropertyBytes inner(w);
         inner.Int("Count", 3).End();
         PropertyBytes p(w);

@@ -1,5 +1,7 @@
 #include "PackageBuilder.h"
 
+#include "PropertyBytes.h"
+
 PackageBuilder::NewExport::NewExport(PackageBuilder& builder, int32_t reference)
     : m_builder(builder), m_reference(reference)
 {
@@ -82,4 +84,16 @@ int32_t PackageBuilder::ImportObject(const std::string& classPackage, const std:
 PackageBuilder::NewExport PackageBuilder::Export(const std::string& name)
 {
     return NewExport(*this, m_writer.Export(TestExport().Named(Name(name))));
+}
+
+int32_t PackageBuilder::ClassWithSource(int32_t textBuffer, const std::string& name,
+                                        const std::string& source, int32_t super, uint32_t flags)
+{
+    const int32_t cls =
+        m_writer.Export(TestExport().Extends(super).Named(Name(name)).Flags(flags), {0x01});
+    PropertyBytes script(m_writer);
+    script.End().TextBufferText(source);
+    m_writer.Export(TestExport().OfClass(textBuffer).In(cls).Named(Name("ScriptText")),
+                    script.Bytes);
+    return cls;
 }

@@ -69,6 +69,13 @@ public:
     // serial data.
     NewExport Export(const std::string& name);
 
+    // A class export with its script source: the class (extending super,
+    // with flags, one byte of data) and under it a TextBuffer "ScriptText"
+    // holding source, of the imported class textBuffer. The class's
+    // reference.
+    int32_t ClassWithSource(int32_t textBuffer, const std::string& name, const std::string& source,
+                            int32_t super = 0, uint32_t flags = 0);
+
 private:
     PackageWriter& m_writer;
     uint32_t m_nameFlags;
