@@ -77,20 +77,15 @@ psObjectPane::psObjectPane(wxWindow* parent, wxWindowID id, const wxString& name
     SetSizer(sizer);
 
     m_findData = std::make_unique<wxFindReplaceData>(wxFR_DOWN);
-    Bind(wxEVT_FIND, &psObjectPane::OnFind, this);
-    Bind(wxEVT_FIND_NEXT, &psObjectPane::OnFind, this);
-    Bind(wxEVT_FIND_CLOSE,
-         [this](wxFindDialogEvent&)
-         {
-             if (m_findDialog)
-                 m_findDialog->Destroy();
-             m_findDialog = nullptr;
-         });
     Clear();
 }
 
 psObjectPane::~psObjectPane()
 {
+    // The dialog uses our find data; it belongs to the frame and would
+    // outlive us.
+    if (m_findDialog)
+        m_findDialog->Destroy();
     m_properties->ShowObject(nullptr, nullptr);
     m_hex->Clear();
     m_imageTab->Clear();
@@ -285,12 +280,23 @@ void psObjectPane::OnPropertySelected(wxTreeEvent& event)
 
 void psObjectPane::ShowFindDialog()
 {
-    if (m_findDialog)
+    if (m_findDialog && !m_findDialog->IsBeingDeleted())
     {
         m_findDialog->Raise();
         return;
     }
     m_findDialog = new wxFindReplaceDialog(this, m_findData.get(), "Find");
+    // A dialog's parent is the frame, not us: its events come to the dialog
+    // and then the frame, never here.
+    m_findDialog->Bind(wxEVT_FIND, &psObjectPane::OnFind, this);
+    m_findDialog->Bind(wxEVT_FIND_NEXT, &psObjectPane::OnFind, this);
+    m_findDialog->Bind(wxEVT_FIND_CLOSE,
+                       [this](wxFindDialogEvent&)
+                       {
+                           // Closed, it is only hidden: Ctrl+F makes a new one.
+                           if (m_findDialog)
+                               m_findDialog->Destroy();
+                       });
     m_findDialog->Show();
 }
 

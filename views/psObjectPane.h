@@ -2,7 +2,9 @@
 
 #include <memory>
 
+#include <wx/fdrepdlg.h>
 #include <wx/panel.h>
+#include <wx/weakref.h>
 
 class pkgObjectData;
 class pkgSerializer;
@@ -12,9 +14,6 @@ class psPropertyTree;
 class psSoundTab;
 class wxBookCtrlEvent;
 class wxButton;
-class wxFindDialogEvent;
-class wxFindReplaceData;
-class wxFindReplaceDialog;
 class wxNotebook;
 class wxStaticText;
 class wxStyledTextCtrl;
@@ -58,8 +57,14 @@ public:
     // when it is nowhere.
     bool FindInSource(const wxString& text, int flags);
 
-    // Shows the find dialog of the Source tab (Ctrl+F).
+    // Shows the find dialog of the Source tab (Ctrl+F); its Find selects the
+    // next match as FindInSource does and scrolls it into view.
     void ShowFindDialog();
+    // The find dialog while it is open, else null.
+    wxFindReplaceDialog* GetFindDialog() const
+    {
+        return m_findDialog && !m_findDialog->IsBeingDeleted() ? m_findDialog.get() : nullptr;
+    }
 
 private:
     void SetupSource();
@@ -86,5 +91,5 @@ private:
     wxString m_chosenTab = "Properties";
     bool m_arranging = false; // tabs come and go: not the user's choice
     std::unique_ptr<wxFindReplaceData> m_findData;
-    wxFindReplaceDialog* m_findDialog = nullptr;
+    wxWeakRef<wxFindReplaceDialog> m_findDialog; // null once the dialog is gone
 };

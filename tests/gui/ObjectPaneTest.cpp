@@ -17,16 +17,37 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/fdrepdlg.h>
 #include <wx/notebook.h>
+#include <wx/radiobox.h>
 #include <wx/splitter.h>
 #include <wx/stattext.h>
 #include <wx/stc/stc.h>
+#include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
 namespace
 {
 const char* const Source = "class Door extends Actor;\r\nvar int Health;\r\n";
+
+// The controls of a window and of its children, depth first, of one kind.
+template <typename Control> std::vector<Control*> ControlsIn(wxWindow* window)
+{
+    std::vector<Control*> found;
+    std::vector<wxWindow*> pending{window};
+    while (!pending.empty())
+    {
+        wxWindow* next = pending.back();
+        pending.pop_back();
+        if (auto* control = dynamic_cast<Control*>(next))
+            found.push_back(control);
+        for (wxWindow* child : next->GetChildren())
+            pending.push_back(child);
+    }
+    return found;
+}
 
 class ObjectPaneTest : public FrameTest
 {
@@ -267,5 +288,107 @@ TEST_F(ObjectPaneTest, ExportTreeImportsViewObjectAndClosing)
     EXPECT_EQ(m_pane->GetProperties()->GetVisibleCount(), 0u);
     EXPECT_EQ(m_pane->GetHex()->GetSize(), 0u);
     EXPECT_EQ(m_pane->GetSource()->GetText(), "");
+}
+TEST_F(ObjectPaneTest, TheFindDialogSelectsAndScrollsToTheMatch)
+{
+    // Far apart in a long script: names that differ in case and one that
+    // only begins with the word.
+    std::string script = "class Door extends Actor;\r\n";
+    for (int line = 1; line < 240; ++line)
+        script += line == 60    ? "var int HealthMax;\r\n"
+                  : line == 120 ? "var int health;\r\n"
+                  : line == 180 ? "var int Health;\r\n"
+                                : "// line " + std::to_string(line) + "\r\n";
+    PackageWriter w;
+    PackageBuilder b(w);
+    b.ClassWithSource(b.ImportClass(b.ImportPackage("Core"), "TextBuffer"), "Door", script);
+    Open(w.Write(m_dir.File("Door.u")));
+    m_pane->ShowExport(m_frame->GetPackage(), 0);
+    m_pane->GetTabs()->SetSelection(1);
+    wxStyledTextCtrl* source = m_pane->GetSource();
+    ASSERT_EQ(source->GetLineCount(), 241);
+    source->SetFocus();
+    Pump(100);
+
+    wxUIActionSimulator input;
+    input.Char('f', wxMOD_CONTROL);
+    ASSERT_TRUE(PumpUntil([&] { return m_pane->GetFindDialog() != nullptr; }));
+    wxFindReplaceDialog* dialog = m_pane->GetFindDialog();
+    ASSERT_TRUE(PumpUntil([&] { return dialog->IsShown(); }));
+    const auto texts = ControlsIn<wxTextCtrl>(dialog);
+    const auto boxes = ControlsIn<wxCheckBox>(dialog);
+    const auto directions = ControlsIn<wxRadioBox>(dialog);
+    ASSERT_EQ(texts.size(), 1u);
+    ASSERT_EQ(directions.size(), 1u);
+    wxCheckBox* wholeWord = nullptr;
+    wxCheckBox* matchCase = nullptr;
+    for (wxCheckBox* box : boxes)
+        (box->GetLabel().Lower().Contains("case") ? matchCase : wholeWord) = box;
+    ASSERT_TRUE(wholeWord && matchCase);
+    Pump(200);
+    texts[0]->SetFocus();
+    Pump(100);
+    input.Text("Health");
+    ASSERT_TRUE(PumpUntil([&] { return texts[0]->GetValue() == "Health"; }));
+
+    // Each step presses Return in the dialog (the last clicks Find) with
+    // its options set; the match is selected and its line on screen.
+    const struct
+    {
+        bool WholeWord, MatchCase, Down;
+        int Line;
+        const char* Selected;
+    } steps[] = {
+        {false, false, true, 60, "Health"},   // HealthMax
+        {false, false, true, 120, "health"},  // any case
+        {false, false, true, 180, "Health"},  // the next
+        {false, false, true, 60, "Health"},   // round the end
+        {true, true, true, 180, "Health"},    // neither HealthMax nor health
+        {true, false, false, 120, "health"},  // up
+        {false, false, false, 60, "Health"},  // up again
+        {false, false, false, 180, "Health"}, // round the start
+    };
+    for (size_t i = 0; i < std::size(steps); ++i)
+    {
+        const auto& step = steps[i];
+        wholeWord->SetValue(step.WholeWord);
+        matchCase->SetValue(step.MatchCase);
+        directions[0]->SetSelection(step.Down ? 1 : 0);
+        const int before = source->GetSelectionStart();
+        if (i + 1 < std::size(steps))
+        {
+            texts[0]->SetFocus();
+            Pump();
+            input.Char(WXK_RETURN);
+        }
+        else
+        {
+            auto* find = dynamic_cast<wxButton*>(dialog->FindWindow(wxID_FIND));
+            ASSERT_TRUE(find);
+            input.MouseMove(
+                find->ClientToScreen(wxPoint(find->GetSize().x / 2, find->GetSize().y / 2)));
+            Pump(100);
+            input.MouseClick();
+        }
+        ASSERT_TRUE(PumpUntil([&] { return source->GetSelectionStart() != before; })) << i;
+        const int line = source->LineFromPosition(source->GetSelectionStart());
+        EXPECT_EQ(line, step.Line) << i;
+        EXPECT_EQ(source->GetSelectedText(), step.Selected) << i;
+        EXPECT_LE(source->GetFirstVisibleLine(), line) << i;
+        EXPECT_LT(line, source->GetFirstVisibleLine() + source->LinesOnScreen()) << i;
+    }
+
+    // Closed, the dialog comes back with Ctrl+F.
+    auto* close = dynamic_cast<wxButton*>(dialog->FindWindow(wxID_CANCEL));
+    ASSERT_TRUE(close);
+    input.MouseMove(close->ClientToScreen(wxPoint(close->GetSize().x / 2, close->GetSize().y / 2)));
+    Pump(100);
+    input.MouseClick();
+    ASSERT_TRUE(PumpUntil([&] { return m_pane->GetFindDialog() == nullptr; }));
+    source->SetFocus();
+    Pump(100);
+    input.Char('f', wxMOD_CONTROL);
+    EXPECT_TRUE(
+        PumpUntil([&] { return m_pane->GetFindDialog() && m_pane->GetFindDialog()->IsShown(); }));
 }
 } // namespace
