@@ -7,6 +7,7 @@
 #include "controls/psFilterListCtrl.h"
 #include "package/pkgFlags.h"
 #include "resources/psResources.h"
+#include "views/psAssetFile.h"
 #include "views/psExportSelection.h"
 #include "views/psNotebook.h"
 #include "views/psObjectPane.h"
@@ -172,6 +173,7 @@ void wxPakscopeFrame::ClosePackage()
     SetTitle(g_productName);
     // Pages and the object pane hold pointers into the package: they go first.
     m_selectedExport = -1;
+    m_selectedSavable = false;
     m_objectPane->Clear();
     m_notebook->DeletePages();
     m_package.reset();
@@ -216,6 +218,9 @@ void wxPakscopeFrame::OnToggleObject(wxCommandEvent&)
 void wxPakscopeFrame::OnExportSelected(wxCommandEvent& event)
 {
     m_selectedExport = event.GetInt();
+    const pkgExportItem* item = m_package ? m_package->Exports.Find(m_selectedExport) : nullptr;
+    // Asked once here: Save As... is enabled on every idle.
+    m_selectedSavable = item && psCanMakeFile(*m_package, *item);
     // A hidden pane reads nothing; it shows the selection when it is shown.
     if (m_splitter->IsSplit())
         m_objectPane->ShowExport(m_package.get(), m_selectedExport);

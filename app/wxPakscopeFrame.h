@@ -112,7 +112,8 @@ private:
     psLogWindow* m_log;           // deleted by OnClose
     wxSplitterWindow* m_splitter; // the notebook above the object pane
     psObjectPane* m_objectPane;
-    int m_selectedExport = -1; // what the pages last selected, shown when the pane shows
+    int m_selectedExport = -1;      // what the pages last selected, shown when the pane shows
+    bool m_selectedSavable = false; // whether Save As can make its file
     std::unique_ptr<pkgSerializer> m_package; // null while no package is open
     std::unique_ptr<pkgPackageSet> m_set;     // null while no folder is open
     psPackageSetFrame* m_setFrame = nullptr;  // made on first use; a child of ours

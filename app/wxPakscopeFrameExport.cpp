@@ -66,8 +66,7 @@ void wxPakscopeFrame::AddExportCommands()
 
 bool wxPakscopeFrame::CanSaveSelected() const
 {
-    const pkgExportItem* item = m_package ? m_package->Exports.Find(m_selectedExport) : nullptr;
-    return item && psSavableKind(*m_package, *item) != pkgAssetKind::None;
+    return m_package && m_selectedSavable;
 }
 
 bool wxPakscopeFrame::ChooseSavePath(const wxString& name, pkgAssetKind kind, wxString& path)

@@ -11,6 +11,12 @@ namespace
 const char* const FormatNames[] = {"P8",     "RGBA7", "RGB16", "DXT1", "RGB8", "RGBA8",
                                    "NODATA", "DXT3",  "DXT5",  "L8",   "G16",  "RRRGGGBBB"};
 
+// Whether the engine ever used the number as a format.
+bool Known(int format)
+{
+    return format >= 0 && format < static_cast<int>(sizeof FormatNames / sizeof FormatNames[0]);
+}
+
 uint64_t Blocks(uint32_t side)
 {
     return (static_cast<uint64_t>(side) + 3) / 4;
@@ -40,7 +46,7 @@ int SquishFlags(int format)
 
 std::string pkgTextureFormatName(int format)
 {
-    if (format >= 0 && format < static_cast<int>(sizeof FormatNames / sizeof FormatNames[0]))
+    if (Known(format))
         return FormatNames[format];
     return "format " + std::to_string(format);
 }
@@ -90,6 +96,8 @@ uint64_t pkgLevelBytes(int format, uint32_t width, uint32_t height)
 pkgRgbaImage pkgDecodeLevel(int format, uint32_t width, uint32_t height, const uint8_t* data,
                             size_t size, const std::vector<pkgPaletteColour>* palette, bool masked)
 {
+    if (!Known(format))
+        throw exFail("Unknown texture format " + std::to_string(format));
     if (!pkgCanDecode(format))
         throw exFail("Cannot decode textures of format " + pkgTextureFormatName(format));
     if (width == 0 || height == 0 || width > pkgMaxTextureSide || height > pkgMaxTextureSide)

@@ -59,7 +59,8 @@ bool pkgCanDecode(int format);
 // Decodes a level. P8 goes through the palette with alpha 255, except that
 // index 0 is transparent when masked is set; RGBA8 is stored B, G, R, A and
 // RGB8 B, G, R; L8 and G16 (its high byte) are grey. Throws exFail, with a
-// message that names the reason, for a format it cannot decode, a side of 0
+// message that names the reason, for a format it cannot decode (an unknown
+// one as "Unknown texture format N"), a side of 0
 // or above pkgMaxTextureSide, data shorter than the level needs, or a P8
 // level without a palette. Nothing is allocated before the sizes are
 // checked against the data.

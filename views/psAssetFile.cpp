@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 
 pkgAssetKind psSavableKind(const pkgSerializer& package, const pkgExportItem& item)
 {
@@ -18,6 +19,26 @@ pkgAssetKind psSavableKind(const pkgSerializer& package, const pkgExportItem& it
     if (kind == pkgAssetKind::Class && (item.Class.Value != 0 || !pkgFindScriptText(package, item)))
         return pkgAssetKind::None;
     return kind;
+}
+
+bool psCanMakeFile(pkgSerializer& package, const pkgExportItem& item, const pkgObjectData* data)
+{
+    const pkgAssetKind kind = psSavableKind(package, item);
+    if (kind != pkgAssetKind::Texture)
+        return kind != pkgAssetKind::None;
+    try
+    {
+        std::unique_ptr<pkgObjectData> read;
+        if (!data)
+            data = (read = std::make_unique<pkgObjectData>(package, item)).get();
+        const pkgTextureInfo texture = pkgReadTexture(package, *data);
+        return pkgCanDecode(texture.Format) && !texture.Levels.empty() &&
+               texture.Levels[0].Size != 0;
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
 }
 
 psAssetFile::psAssetFile(pkgSerializer& package, const pkgExportItem& item)

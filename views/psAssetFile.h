@@ -21,6 +21,12 @@ struct pkgExportItem;
 // for an export of any other class, and for a class without a source.
 pkgAssetKind psSavableKind(const pkgSerializer& package, const pkgExportItem& item);
 
+// Whether Save As can make the export's file: its kind is not None and,
+// for a texture, its format decodes and its largest level holds pixels.
+// Reads a texture's data, or takes them where given.
+bool psCanMakeFile(pkgSerializer& package, const pkgExportItem& item,
+                   const pkgObjectData* data = nullptr);
+
 // The bytes of one export's file, made from its data.
 class psAssetFile
 {

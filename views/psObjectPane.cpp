@@ -214,7 +214,7 @@ void psObjectPane::ShowExport(pkgSerializer* package, int exportIndex)
     m_exportIndex = exportIndex;
     m_data = std::make_unique<pkgObjectData>(*package, *item);
     m_properties->ShowObject(package, m_data.get());
-    m_saveAs->Enable(psSavableKind(*package, *item) != pkgAssetKind::None);
+    m_saveAs->Enable(psCanMakeFile(*package, *item, m_data.get()));
 
     const std::string className = pkgClassNameOf(*package, *item);
     const pkgAssetKind kind = pkgAssetKindOf(className);

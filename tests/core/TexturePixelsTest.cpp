@@ -174,7 +174,7 @@ TEST(TexturePixels, BadSizesAndFormatsAreErrorsNotAllocations)
         {pkgFormatRGBA8, 0, 4, "Texture size 0x4 is out of range"},
         {pkgFormatRGBA8, 4, 70000, "Texture size 4x70000 is out of range"},
         {pkgFormatRGBA7, 4, 4, "Cannot decode textures of format RGBA7"},
-        {42, 4, 4, "Cannot decode textures of format format 42"},
+        {42, 4, 4, "Unknown texture format 42"},
     };
     for (const Case& c : cases)
     {

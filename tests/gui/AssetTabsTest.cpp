@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
@@ -157,6 +158,10 @@ protected:
                       PropertyBytes(w).Byte("Format", 9).End().Bytes + PropertyBytes::Compact(1) +
                           PropertyBytes::MipLevel(grey, LargeWidth, LargeHeight));
         m_actor = add(actor, "Thing", PropertyBytes(w).Int("Health", 5).End().Bytes);
+        m_unknown =
+            add(texture, "Odd",
+                PropertyBytes(w).Byte("Format", 99).End().Bytes + PropertyBytes::Compact(1) +
+                    PropertyBytes::MipLevel({1, 2, 3, 4}, 1, 1));
 
         Open(w.Write(m_dir.File("Assets.utx")));
         m_pane = m_frame->GetObjectPane();
@@ -220,7 +225,7 @@ protected:
 
     int32_t m_palette = 0, m_masked = 0, m_dxt = 0, m_fire = 0, m_rgba7 = 0, m_broken = 0;
     int32_t m_sound = 0, m_song = 0, m_junk = 0, m_cut = 0, m_stripped = 0, m_actor = 0,
-            m_large = 0;
+            m_large = 0, m_unknown = 0;
     static constexpr int LargeWidth = 256, LargeHeight = 1024;
     psObjectPane* m_pane = nullptr;
     psImageTab* m_image = nullptr;
@@ -390,6 +395,7 @@ TEST_F(AssetTabsTest, WhatCannotBeDecodedShowsItsReasonInPlaceOfThePicture)
         {m_fire, "The level cannot be shown: Mip level 0 (4x4) holds no pixels", "P8, 4x4"},
         {m_rgba7, "The level cannot be shown: Cannot decode textures of format RGBA7",
          "RGBA7, 1x1"},
+        {m_unknown, "The level cannot be shown: Unknown texture format 99", "format 99, 1x1"},
         {m_stripped, "The texture holds no mip levels.", "DXT5"},
         {m_broken,
          "The texture cannot be read: The mip level count at 0x%08X claims 1000 levels; the "
@@ -417,6 +423,11 @@ TEST_F(AssetTabsTest, WhatCannotBeDecodedShowsItsReasonInPlaceOfThePicture)
         EXPECT_EQ(m_image->GetInfo()->GetLabel(), c.Info);
         EXPECT_FALSE(m_view->IsShown());
         EXPECT_FALSE(m_view->GetImage().IsOk());
+        // No file can be made of it: Save As... is off, in the pane and the menu.
+        EXPECT_FALSE(m_pane->GetSaveAs()->IsEnabled());
+        m_frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+        EXPECT_FALSE(m_pane->GetSaveAs()->IsEnabled());
+        EXPECT_FALSE(m_frame->GetMenuBar()->IsEnabled(wxID_SAVEAS));
     }
 
     // The drop-down stays usable: the smaller empty level tells its own reason.
@@ -431,6 +442,9 @@ TEST_F(AssetTabsTest, WhatCannotBeDecodedShowsItsReasonInPlaceOfThePicture)
     EXPECT_FALSE(m_image->GetMessage()->IsShown());
     EXPECT_TRUE(m_view->IsShown());
     EXPECT_EQ(m_view->GetImage().GetSize(), wxSize(4, 2));
+    m_frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    EXPECT_TRUE(m_pane->GetSaveAs()->IsEnabled());
+    EXPECT_TRUE(m_frame->GetMenuBar()->IsEnabled(wxID_SAVEAS));
 }
 
 TEST_F(AssetTabsTest, SoundsAndSongsShowTheirFormatOrWhyNot)

@@ -169,11 +169,14 @@ TEST_F(ExportCommandsTest, SaveAsWritesTheSelectedExportAsItsFile)
 TEST_F(ExportCommandsTest, SaveAsThatFailsSaysWhyAndLeavesNoFile)
 {
     const size_t before = LogLines(m_frame).size();
-    // A texture without pixels, then a folder that does not exist.
+    // A texture without pixels makes no file: Save As... does nothing.
     Select(2);
-    const std::string empty = m_dir.File("empty.png");
-    m_frame->SaveChoices.push_back(empty);
+    EXPECT_FALSE(SaveAsEnabled());
+    m_frame->SaveChoices.push_back("");
     Command(wxID_SAVEAS);
+    EXPECT_EQ(m_frame->SaveChoices.size(), 1u);
+    m_frame->SaveChoices.clear();
+    // A folder that does not exist.
     const std::string nowhere = m_dir.File("no/such/folder/boom.wav");
     Select(3);
     m_frame->SaveChoices.push_back(nowhere);
@@ -183,10 +186,8 @@ TEST_F(ExportCommandsTest, SaveAsThatFailsSaysWhyAndLeavesNoFile)
     Command(wxID_SAVEAS);
 
     EXPECT_EQ(LinesAfter(before),
-              (std::vector<std::string>{"Error: " + empty + " -- The texture holds no mip levels",
-                                        "Error: " + nowhere + " -- Cannot write " + nowhere +
-                                            ": No such file or directory"}));
-    EXPECT_FALSE(wxFileExists(empty));
+              (std::vector<std::string>{"Error: " + nowhere + " -- Cannot write " + nowhere +
+                                        ": No such file or directory"}));
     EXPECT_TRUE(m_frame->GetLog()->GetFrame()->IsShown());
 }
 
