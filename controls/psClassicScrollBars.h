@@ -8,3 +8,9 @@ class wxWindow;
 // for a list or tree, every visible row. Does nothing where the toolkit has
 // no overlay scroll bars, or the window no scroll bars of its own.
 void psUseClassicScrollBars(wxWindow* window);
+
+// The least height the window's own scroll bars fit in, a vertical one
+// beside a horizontal one: GTK cannot draw them in less, and complains when
+// asked to. 0 where the toolkit has no such limit or the window no scroll
+// bars of its own.
+int psScrollBarsMinimumHeight(wxWindow* window);

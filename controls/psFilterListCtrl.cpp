@@ -1,5 +1,6 @@
 #include "controls/psFilterListCtrl.h"
 
+#include "controls/psClassicScrollBars.h"
 #include "controls/psCommandIds.h"
 #include "controls/psRegExOptions.h"
 #include "controls/psStatusLog.h"
@@ -102,7 +103,13 @@ void psFilterListCtrl::LayoutFilterBar()
         box->SetSize(m_filterRects[i].x, 0, m_filterRects[i].width, box->GetSize().y);
     }
 
-    m_list->SetSize(0, bar, client.x, std::max(client.y - bar, 0));
+    // A list lower than its scroll bars need (the pane above the object
+    // pane pressed to its least height) is not shown at all: GTK cannot
+    // draw the bars squeezed, and complains.
+    int height = client.y - bar;
+    if (height < psScrollBarsMinimumHeight(m_list))
+        height = 0;
+    m_list->SetSize(0, bar, client.x, height);
     m_filterPanel->SetSize(0, 0, client.x, bar);
 
     for (wxTextCtrl* box : m_filterBoxes)

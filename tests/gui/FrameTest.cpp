@@ -10,11 +10,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
+
+#include <unistd.h>
 
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/regex.h>
+#include <wx/splitter.h>
 #include <wx/toolbar.h>
 #include <wx/uiaction.h>
 
@@ -505,5 +509,72 @@ TEST_F(FrameTest, TheCloseBoxEndsLikeExitAndReplacesTheOldLogFile)
     const std::string log = ReadWholeFile(m_dir.File("Pakscope.log"));
     EXPECT_EQ(log.find('x'), std::string::npos);
     EXPECT_NE(log.find("Init: "), std::string::npos);
+}
+// What the process writes to its standard error while the object lives:
+// GTK's complaints go there.
+class StderrCapture
+{
+public:
+    explicit StderrCapture(const std::string& path) : m_path(path)
+    {
+        std::fflush(stderr);
+        m_saved = dup(STDERR_FILENO);
+        if (std::FILE* file = std::fopen(path.c_str(), "w"))
+        {
+            dup2(fileno(file), STDERR_FILENO);
+            std::fclose(file);
+        }
+    }
+    ~StderrCapture() { Restore(); }
+    StderrCapture(const StderrCapture&) = delete;
+    StderrCapture& operator=(const StderrCapture&) = delete;
+
+    std::string Text()
+    {
+        Restore();
+        return ReadWholeFile(m_path);
+    }
+
+private:
+    void Restore()
+    {
+        if (m_saved < 0)
+            return;
+        std::fflush(stderr);
+        dup2(m_saved, STDERR_FILENO);
+        close(m_saved);
+        m_saved = -1;
+    }
+
+    std::string m_path;
+    int m_saved = -1;
+};
+
+TEST_F(FrameTest, PressingTheListPaneToItsLeastHeightWarnsOfNothing)
+{
+    StderrCapture capture(m_dir.File("stderr.txt"));
+    Open(SmallPackage(m_dir.File("Small.u")));
+    ShowExportsPage(m_frame);
+    m_frame->Raise();
+    Pump(200);
+    // The sash dragged up past the window's top, as a user collapses the
+    // list pane.
+    wxSplitterWindow* splitter = m_frame->GetSplitter();
+    const int x = splitter->GetClientSize().x / 2;
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(splitter->ClientToScreen(
+        wxPoint(x, splitter->GetSashPosition() + splitter->GetSashSize() / 2)));
+    Pump(100);
+    mouse.MouseDown();
+    for (int y = splitter->GetSashPosition(); y > -40; y -= 20)
+    {
+        mouse.MouseMove(splitter->ClientToScreen(wxPoint(x, y)));
+        Pump(30);
+    }
+    mouse.MouseUp();
+    Pump(300);
+    const std::string errors = capture.Text();
+    EXPECT_EQ(splitter->GetSashPosition(), splitter->GetMinimumPaneSize());
+    EXPECT_EQ(errors, "");
 }
 } // namespace
