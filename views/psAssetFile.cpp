@@ -3,7 +3,7 @@
 #include "base/psException.h"
 #include "base/psStrings.h"
 #include "package/pkgObjectData.h"
-#include "package/pkgSerializer.h"
+#include "package/pkgPackage.h"
 #include "package/pkgSoundData.h"
 #include "package/pkgTextureData.h"
 #include "views/psPngFile.h"
@@ -13,7 +13,7 @@
 #include <cstring>
 #include <exception>
 
-pkgAssetKind psSavableKind(const pkgSerializer& package, const pkgExportItem& item)
+pkgAssetKind psSavableKind(const pkgPackage& package, const pkgExportItem& item)
 {
     const pkgAssetKind kind = pkgAssetKindOf(pkgClassNameOf(package, item));
     if (kind == pkgAssetKind::Class && (item.Class.Value != 0 || !pkgFindScriptText(package, item)))
@@ -21,7 +21,7 @@ pkgAssetKind psSavableKind(const pkgSerializer& package, const pkgExportItem& it
     return kind;
 }
 
-bool psCanMakeFile(pkgSerializer& package, const pkgExportItem& item, const pkgObjectData* data)
+bool psCanMakeFile(pkgPackage& package, const pkgExportItem& item, const pkgObjectData* data)
 {
     const pkgAssetKind kind = psSavableKind(package, item);
     if (kind != pkgAssetKind::Texture)
@@ -41,7 +41,7 @@ bool psCanMakeFile(pkgSerializer& package, const pkgExportItem& item, const pkgO
     }
 }
 
-psAssetFile::psAssetFile(pkgSerializer& package, const pkgExportItem& item)
+psAssetFile::psAssetFile(pkgPackage& package, const pkgExportItem& item)
     : m_kind(psSavableKind(package, item))
 {
     switch (m_kind)
@@ -118,7 +118,7 @@ void psAssetFile::WriteTo(const wxString& path) const
     }
 }
 
-wxString psAssetFileName(pkgSerializer& package, const pkgExportItem& item)
+wxString psAssetFileName(pkgPackage& package, const pkgExportItem& item)
 {
     const wxString name = psAnsiToWx(package.GetName(item.ObjectName.Value));
     switch (psSavableKind(package, item))
