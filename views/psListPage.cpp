@@ -36,17 +36,8 @@ void psListPage::AttachPackage(pkgSerializer* package)
     // Imports page that none is.
     const bool exports = m_info.Table == psPageTable::Exports;
     if (exports || m_info.Table == psPageTable::Imports)
-        list.Bind(wxEVT_LIST_ITEM_SELECTED,
-                  [this, &list, exports](wxListEvent& event)
-                  {
-                      event.Skip();
-                      const auto& rows = list.GetModel().GetVisibleRows();
-                      const long item = event.GetIndex();
-                      if (exports && item >= 0 && static_cast<size_t>(item) < rows.size())
-                          psSendExportSelected(this, rows[static_cast<size_t>(item)]);
-                      else
-                          psSendExportSelected(this, -1);
-                  });
+        list.Bind(psEVT_LIST_RECORD_SELECTED, [this, exports](wxCommandEvent& event)
+                  { psSendExportSelected(this, exports ? event.GetInt() : -1); });
 }
 
 void psListPage::SetupListControl(psFilterList& list, psListModel& model)
