@@ -284,6 +284,19 @@ TEST_F(ObjectPaneTest, TheSelectionFollowsItsObjectThroughSortsAndFilters)
     filterNames("");
     ASSERT_EQ(list->GetItemCount(), 4);
     EXPECT_EQ(state(), "row 2, pane " + std::to_string(m_broken - 1));
+
+    // The pane shows the selection of the page in front: the class in the
+    // Export Tree, then Door1 again back on the Exports page.
+    m_frame->GetNotebook()->SetSelection(4);
+    Pump(100);
+    psTreeList* tree = dynamic_cast<psTreePage*>(m_frame->GetNotebook()->GetPage(4))->GetTree();
+    ASSERT_TRUE(tree->SelectRecord(0));
+    EXPECT_EQ(m_pane->GetExportIndex(), 0);
+    list = ExportList();
+    EXPECT_EQ(state(), "row 2, pane " + std::to_string(m_broken - 1));
+    m_frame->GetNotebook()->SetSelection(4);
+    Pump(100);
+    EXPECT_EQ(state(), "row 2, pane 0, Save As");
 }
 
 TEST_F(ObjectPaneTest, ExportTreeImportsViewObjectAndClosing)
