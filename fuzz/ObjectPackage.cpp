@@ -7,10 +7,11 @@ namespace
 {
 // The names the seeds use, in a fixed order, so that an input's name
 // indexes mean the same in every package.
-const char* const Names[] = {"None",   "Core",     "Package",    "Class",   "Actor", "TextBuffer",
-                             "Health", "Location", "Vector",     "Rotator", "Info",  "Count",
-                             "Tag",    "Message",  "ScriptText", "Object",  "Items", "bHidden",
-                             "Format", "Palette",  "bMasked",    "WAV"};
+const char* const Names[] = {
+    "None",       "Core",   "Package", "Class",       "Actor",  "TextBuffer", "Health",
+    "Location",   "Vector", "Rotator", "Info",        "Count",  "Tag",        "Message",
+    "ScriptText", "Object", "Items",   "bHidden",     "Format", "Palette",    "bMasked",
+    "WAV",        "Color",  "Range",   "RangeVector", "Min",    "Max",        "OnClick"};
 
 PackageWriter Base()
 {
@@ -79,6 +80,23 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> ObjectSeeds()
             .Tag("Items", 9, std::vector<uint8_t>(300, 7))
             .End();
         add("every-type", 0, p);
+    }
+    {
+        // A delegate, structs stored member by member, and a struct of
+        // structs stating more than its tag list takes.
+        PropertyBytes range(w);
+        range.Float("Min", 1).Float("Max", 2).End();
+        PropertyBytes members(w);
+        members.Struct("Min", "Range", range.Bytes).Struct("Max", "Range", range.Bytes).End();
+        PropertyBytes p(w);
+        p.Tag("OnClick", 7, {1, static_cast<uint8_t>(w.NameOf("OnClick"))})
+            .Struct("Color", "Color", {1, 2, 3, 0})
+            .Struct("Range", "Range", std::vector<uint8_t>(8, 0x40))
+            .StructStating("Info", "RangeVector", members.Bytes,
+                           static_cast<uint16_t>(members.Bytes.size() + 3))
+            .Int("Health", 1)
+            .End();
+        add("ue2-structs", ShapeUE2, p);
     }
     {
         PropertyBytes p(w);

@@ -2,6 +2,7 @@
 
 #include "base/psStrings.h"
 #include "package/pkgSerializer.h"
+#include "package/pkgVersions.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -30,7 +31,8 @@ class Decoder
 {
 public:
     Decoder(const pkgSerializer& package, const uint8_t* data, uint64_t base, pkgPropertyList& list)
-        : m_package(package), m_data(data), m_base(base), m_list(list)
+        : m_package(package), m_data(data), m_base(base), m_list(list),
+          m_delegates(pkgTypeSevenIsDelegate(package.Header.Version))
     {
     }
 
@@ -70,13 +72,31 @@ private:
         pos += static_cast<size_t>(length);
         return length > 0;
     }
+    Result ValuePastEnd(uint64_t at, uint32_t size, bool trial)
+    {
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      "Value of %u bytes of the tag at 0x%08llX runs past the end of the data",
+                      size, static_cast<unsigned long long>(at));
+        return Fail(at, text, trial);
+    }
     bool KnownName(int32_t index) const { return m_package.Names.Find(index) != nullptr; }
-    void ReadStruct(size_t valueStart, size_t valueEnd, int depth, Result& result);
+    // Whether a tag of a struct's trial list looks like one a real struct
+    // holds: a value of the size its type takes.
+    bool KnownLooking(pkgPropertyType type, int sizeCode, uint32_t size) const;
+    // The member-by-member form of a struct by its name and exact size, or
+    // None.
+    pkgStructForm MemberByMember(std::string_view name, size_t valueStart, size_t valueEnd) const;
+    // Reads the value of the struct tag last added, at most the bytes
+    // [valueStart, valueEnd), which are its stated size when sized; returns
+    // where the next tag begins.
+    size_t ReadStruct(size_t valueStart, size_t valueEnd, bool sized, int depth, Result& result);
 
     const pkgSerializer& m_package;
     const uint8_t* m_data;
     uint64_t m_base;
     pkgPropertyList& m_list;
+    bool m_delegates;       // type 7 is a delegate
     uint64_t m_deepest = 0; // the struct tag found too deep
 };
 
@@ -169,46 +189,128 @@ Decoder::Result Decoder::List(size_t& pos, size_t end, int depth, int32_t parent
             property.ArrayIndex = static_cast<int32_t>(index);
             pos += more + 1;
         }
-        if (end - pos < size)
-        {
-            char text[160];
-            std::snprintf(text, sizeof text,
-                          "Value of %u bytes of the tag at 0x%08llX runs past the end of the data",
-                          size, static_cast<unsigned long long>(at));
-            return Fail(at, text, trial);
-        }
+        if (trial && !KnownLooking(type, sizeCode, size))
+            return Result::Failed;
+        const bool fits = end - pos >= size;
+        if (!fits && type != pkgPropertyType::Struct)
+            return ValuePastEnd(at, size, trial);
+        if (type == pkgPropertyType::String && m_delegates)
+            property.Type = pkgPropertyType::Delegate;
         property.Size = size;
         property.ValueOffset = m_base + pos;
+        property.ValueEnd = property.ValueOffset + size;
         m_list.Properties.push_back(property);
-        if (type == pkgPropertyType::Struct)
+        if (type != pkgPropertyType::Struct)
         {
-            Result result = Result::Ended;
-            ReadStruct(pos, pos + size, depth + 1, result);
-            if (result == Result::Fatal)
-            {
-                if (!trial)
-                    Fail(m_deepest,
-                         AtOffset("Structs nest deeper than any real package at 0x%08llX",
-                                  m_deepest),
-                         false);
-                return Result::Fatal;
-            }
+            pos += size;
+            continue;
         }
-        pos += size;
+        // A struct read as a tag list may end before its stated size; one
+        // whose stated size runs past the data is read only as that.
+        const size_t kept = m_list.Properties.size() - 1;
+        Result result = Result::Ended;
+        const size_t next = ReadStruct(pos, fits ? pos + size : end, fits, depth + 1, result);
+        if (result == Result::Fatal)
+        {
+            if (!trial)
+                Fail(m_deepest,
+                     AtOffset("Structs nest deeper than any real package at 0x%08llX", m_deepest),
+                     false);
+            return Result::Fatal;
+        }
+        if (!fits && m_list.Properties[kept].Form != pkgStructForm::Tagged)
+        {
+            m_list.Properties.resize(kept);
+            return ValuePastEnd(at, size, trial);
+        }
+        m_list.Properties[kept].ValueEnd = m_base + next;
+        pos = next;
     }
 }
 
-void Decoder::ReadStruct(size_t valueStart, size_t valueEnd, int depth, Result& result)
+bool Decoder::KnownLooking(pkgPropertyType type, int sizeCode, uint32_t size) const
+{
+    switch (type)
+    {
+    case pkgPropertyType::Byte:
+        return size == 1;
+    case pkgPropertyType::Int:
+    case pkgPropertyType::Float:
+        return size == 4;
+    case pkgPropertyType::Bool:
+        return sizeCode == 0;
+    case pkgPropertyType::Object:
+    case pkgPropertyType::Name:
+    case pkgPropertyType::Class:
+        return size >= 1 && size <= 5; // one compact index
+    case pkgPropertyType::String:
+        return m_delegates ? size >= 2 && size <= 10 : size >= 1; // two indexes, or a zero
+    case pkgPropertyType::Array:
+    case pkgPropertyType::Str:
+        return size >= 1; // a count or a length first
+    case pkgPropertyType::Struct:
+        return true;
+    case pkgPropertyType::Vector:
+    case pkgPropertyType::Rotator:
+        return size == 12;
+    default:
+        // Maps and fixed arrays are never stored in a struct's list.
+        return false;
+    }
+}
+
+pkgStructForm Decoder::MemberByMember(std::string_view name, size_t valueStart,
+                                      size_t valueEnd) const
+{
+    static const struct
+    {
+        const char* Name;
+        size_t Size;
+        pkgStructForm Form;
+    } Layouts[] = {
+        {"Color", 4, pkgStructForm::Color},   {"Plane", 16, pkgStructForm::Plane},
+        {"Sphere", 16, pkgStructForm::Plane}, {"Quat", 16, pkgStructForm::Plane},
+        {"Range", 8, pkgStructForm::Range},   {"RangeVector", 24, pkgStructForm::RangeVector},
+        {"Box", 25, pkgStructForm::Box},      {"Coords", 48, pkgStructForm::Coords},
+        {"Scale", 17, pkgStructForm::Scale},
+    };
+    const size_t size = valueEnd - valueStart;
+    for (const auto& layout : Layouts)
+        if (size == layout.Size && psStricmp(name, std::string_view(layout.Name)) == 0)
+            return layout.Form;
+    if (psStricmp(name, std::string_view("PointRegion")) == 0)
+    {
+        // Zone's index, then iLeaf and ZoneNumber.
+        int32_t zone = 0;
+        const int taken = pkgDecodeCompact(m_data + valueStart, m_data + valueEnd, zone);
+        if (taken > 0 && size == static_cast<size_t>(taken) + 5)
+            return pkgStructForm::PointRegion;
+    }
+    return pkgStructForm::None;
+}
+
+size_t Decoder::ReadStruct(size_t valueStart, size_t valueEnd, bool sized, int depth,
+                           Result& result)
 {
     const size_t self = m_list.Properties.size() - 1;
-    pkgStructForm form = pkgStructForm::Bytes;
     if (depth > pkgMaxStructDepth)
     {
         m_deepest = m_list.Properties[self].Offset;
         result = Result::Fatal;
-        return;
+        return valueEnd;
     }
-    // A tag list is right when its "None" ends exactly where the value does.
+    const std::string_view name = m_package.GetNameView(m_list.Properties[self].StructName);
+    // A struct whose size is exactly that of its members one after the
+    // other is stored so, whatever its bytes would read as.
+    if (sized)
+    {
+        const pkgStructForm form = MemberByMember(name, valueStart, valueEnd);
+        if (form != pkgStructForm::None)
+        {
+            m_list.Properties[self].Form = form;
+            return valueEnd;
+        }
+    }
     size_t pos = valueStart;
     const size_t kept = m_list.Properties.size();
     result = List(pos, valueEnd, depth, static_cast<int32_t>(self), true);
@@ -216,23 +318,37 @@ void Decoder::ReadStruct(size_t valueStart, size_t valueEnd, int depth, Result& 
     {
         // What was read of the chain of structs stays, as tag lists.
         m_list.Properties[self].Form = pkgStructForm::Tagged;
-        return;
+        return valueEnd;
     }
-    if (result == Result::Ended && pos == valueEnd)
+    if (result == Result::Ended && (sized && pos == valueEnd))
     {
-        form = pkgStructForm::Tagged;
+        m_list.Properties[self].Form = pkgStructForm::Tagged;
+        return valueEnd;
     }
-    else
+    // A struct holding structs as tag lists may state a size larger than its
+    // bytes: its list ends at its own "None", and so does its value.
+    if (result == Result::Ended)
     {
-        result = Result::Ended;
-        m_list.Properties.resize(kept);
-        const std::string_view name = m_package.GetNameView(m_list.Properties[self].StructName);
-        if (valueEnd - valueStart == 12 && psStricmp(name, std::string_view("Vector")) == 0)
-            form = pkgStructForm::Vector;
-        else if (valueEnd - valueStart == 12 && psStricmp(name, std::string_view("Rotator")) == 0)
-            form = pkgStructForm::Rotator;
+        for (size_t i = kept; i < m_list.Properties.size(); ++i)
+        {
+            const pkgProperty& member = m_list.Properties[i];
+            if (member.Parent == static_cast<int32_t>(self) && member.Form == pkgStructForm::Tagged)
+            {
+                m_list.Properties[self].Form = pkgStructForm::Tagged;
+                return pos;
+            }
+        }
     }
+    result = Result::Ended;
+    m_list.Properties.resize(kept);
+    pkgStructForm form = pkgStructForm::Bytes;
+    if (sized && valueEnd - valueStart == 12 && psStricmp(name, std::string_view("Vector")) == 0)
+        form = pkgStructForm::Vector;
+    else if (sized && valueEnd - valueStart == 12 &&
+             psStricmp(name, std::string_view("Rotator")) == 0)
+        form = pkgStructForm::Rotator;
     m_list.Properties[self].Form = form;
+    return valueEnd;
 }
 } // namespace
 
@@ -264,10 +380,11 @@ int pkgDecodeCompact(const uint8_t* at, const uint8_t* end, int32_t& value)
 const char* pkgPropertyTypeName(pkgPropertyType type)
 {
     static const char* const Names[] = {
-        "Unknown",         "ByteProperty",   "IntProperty",    "BoolProperty",
-        "FloatProperty",   "ObjectProperty", "NameProperty",   "StringProperty",
-        "ClassProperty",   "ArrayProperty",  "StructProperty", "VectorProperty",
-        "RotatorProperty", "StrProperty",    "MapProperty",    "FixedArrayProperty",
+        "Unknown",          "ByteProperty",   "IntProperty",    "BoolProperty",
+        "FloatProperty",    "ObjectProperty", "NameProperty",   "StringProperty",
+        "ClassProperty",    "ArrayProperty",  "StructProperty", "VectorProperty",
+        "RotatorProperty",  "StrProperty",    "MapProperty",    "FixedArrayProperty",
+        "DelegateProperty",
     };
     const auto value = static_cast<size_t>(type);
     return value < sizeof Names / sizeof Names[0] ? Names[value] : Names[0];

@@ -8,7 +8,9 @@
 class pkgSerializer;
 struct pkgExportItem;
 
-// Property types as the tag's Info byte holds them (bits 0 to 3).
+// Property types as the tag's Info byte holds them (bits 0 to 3), but for
+// Delegate: type 7 is a delegate in Unreal Engine 2 packages
+// (pkgTypeSevenIsDelegate), and the decoder records it as Delegate.
 enum class pkgPropertyType : uint8_t
 {
     Byte = 1,
@@ -26,9 +28,10 @@ enum class pkgPropertyType : uint8_t
     Str = 13,
     Map = 14,
     FixedArray = 15,
+    Delegate = 16,
 };
 
-// "IntProperty" and the others; "Unknown" outside 1 to 15.
+// "IntProperty" and the others; "Unknown" outside 1 to 16.
 const char* pkgPropertyTypeName(pkgPropertyType type);
 
 // How a struct's value was understood.
@@ -39,6 +42,15 @@ enum class pkgStructForm : uint8_t
     Vector,  // X, Y, Z as Floats
     Rotator, // Pitch, Yaw, Roll as Ints
     Bytes,   // none of those: shown as its bytes
+    // Structs stored member by member, recognised by name and exact size.
+    Color,       // four Bytes (B, G, R, A; R, G, B, A before Unreal Engine 2)
+    Plane,       // X, Y, Z, W as Floats (also Sphere and Quat)
+    Range,       // Min, Max as Floats
+    RangeVector, // X, Y, Z as Ranges
+    Box,         // Min, Max as Vectors, IsValid a Byte
+    Coords,      // Origin, XAxis, YAxis, ZAxis as Vectors
+    Scale,       // Scale a Vector, SheerRate a Float, SheerAxis a Byte
+    PointRegion, // Zone an object reference, iLeaf an Int, ZoneNumber a Byte
 };
 
 // One property tag as it was read. Offsets are file offsets.
@@ -46,9 +58,12 @@ struct pkgProperty
 {
     uint64_t Offset = 0;      // where the tag begins
     uint64_t ValueOffset = 0; // where its value begins
-    uint32_t Size = 0;        // the value's bytes
-    int32_t Name = 0;         // name index
-    int32_t StructName = -1;  // name index, for a struct only
+    uint32_t Size = 0;        // the value's bytes, as the tag states them
+    // File offset just after the value: ValueOffset + Size, except for a
+    // struct whose tag list ends at its "None" before that.
+    uint64_t ValueEnd = 0;
+    int32_t Name = 0;        // name index
+    int32_t StructName = -1; // name index, for a struct only
     int32_t ArrayIndex = 0;
     int32_t Parent = -1; // position of the enclosing struct in the list, -1 at the top
     uint8_t Depth = 0;   // 0 at the top, one more per enclosing struct

@@ -3,6 +3,7 @@
 #include "base/psStrings.h"
 #include "package/pkgObjectData.h"
 #include "package/pkgSerializer.h"
+#include "package/pkgVersions.h"
 
 #include <cstdio>
 #include <cstring>
@@ -101,6 +102,83 @@ constexpr size_t MaxStructText = 1024;
 
 const char* const VectorMembers[3] = {"X", "Y", "Z"};
 const char* const RotatorMembers[3] = {"Pitch", "Yaw", "Roll"};
+
+wxString VectorText(const uint8_t* at)
+{
+    return Members(VectorMembers, at, true);
+}
+
+wxString RangeText(const uint8_t* at)
+{
+    return "(Min=" + FloatText(Float32(at)) + ",Max=" + FloatText(Float32(at + 4)) + ")";
+}
+
+// A struct stored member by member, its form found by the decoder from its
+// name and size; at holds size bytes.
+wxString MemberByMemberText(const pkgSerializer& package, pkgStructForm form, const uint8_t* at,
+                            size_t size)
+{
+    switch (form)
+    {
+    case pkgStructForm::Color:
+    {
+        static const char* const Bgra[4] = {"B", "G", "R", "A"};
+        static const char* const Rgba[4] = {"R", "G", "B", "A"};
+        const char* const* names = pkgColorIsBgra(package.Header.Version) ? Bgra : Rgba;
+        return wxString::Format("(%s=%u,%s=%u,%s=%u,%s=%u)", names[0], at[0], names[1], at[1],
+                                names[2], at[2], names[3], at[3]);
+    }
+    case pkgStructForm::Plane:
+        return "(X=" + FloatText(Float32(at)) + ",Y=" + FloatText(Float32(at + 4)) +
+               ",Z=" + FloatText(Float32(at + 8)) + ",W=" + FloatText(Float32(at + 12)) + ")";
+    case pkgStructForm::Range:
+        return RangeText(at);
+    case pkgStructForm::RangeVector:
+        return "(X=" + RangeText(at) + ",Y=" + RangeText(at + 8) + ",Z=" + RangeText(at + 16) + ")";
+    case pkgStructForm::Box:
+        return "(Min=" + VectorText(at) + ",Max=" + VectorText(at + 12) +
+               wxString::Format(",IsValid=%u)", at[24]);
+    case pkgStructForm::Coords:
+        return "(Origin=" + VectorText(at) + ",XAxis=" + VectorText(at + 12) +
+               ",YAxis=" + VectorText(at + 24) + ",ZAxis=" + VectorText(at + 36) + ")";
+    case pkgStructForm::Scale:
+        return "(Scale=" + VectorText(at) + ",SheerRate=" + FloatText(Float32(at + 12)) +
+               wxString::Format(",SheerAxis=%u)", at[16]);
+    case pkgStructForm::PointRegion:
+    {
+        int32_t zone = 0;
+        const int taken = pkgDecodeCompact(at, at + size, zone);
+        if (taken <= 0 || size != static_cast<size_t>(taken) + 5 ||
+            (zone != 0 && !package.FindExport(zone) && !package.FindImport(zone)))
+            return pkgBytesText(at, size);
+        return "(Zone=" + pkgObjectReferenceText(package, zone) +
+               wxString::Format(",iLeaf=%d,ZoneNumber=%u)", Int32(at + taken), at[taken + 4]);
+    }
+    default:
+        return pkgBytesText(at, size);
+    }
+}
+
+// A delegate: an object reference, then a function name, filling the value;
+// as Object.Function, or Function where the object is None. False where the
+// value is no such pair.
+bool DelegateText(const pkgSerializer& package, const uint8_t* at, size_t size, wxString& out)
+{
+    int32_t object = 0;
+    int32_t function = 0;
+    const int first = pkgDecodeCompact(at, at + size, object);
+    if (first == 0)
+        return false;
+    const int second = pkgDecodeCompact(at + first, at + size, function);
+    if (second == 0 || static_cast<size_t>(first + second) != size || !package.Names.Find(function))
+        return false;
+    if (object != 0 && !package.FindExport(object) && !package.FindImport(object))
+        return false;
+    out = psAnsiToWx(package.GetName(function));
+    if (object != 0)
+        out = psAnsiToWx(package.GetObjectName(object)) + "." + out;
+    return true;
+}
 } // namespace
 
 wxString pkgBytesText(const uint8_t* bytes, size_t count, size_t limit)
@@ -192,6 +270,11 @@ wxString pkgPropertyValueText(const pkgSerializer& package, const pkgPropertyLis
         wxString text;
         return StrText(at, size, text) ? text : bytes();
     }
+    case pkgPropertyType::Delegate:
+    {
+        wxString text;
+        return DelegateText(package, at, size, text) ? text : bytes();
+    }
     case pkgPropertyType::Vector:
         return size == 12 ? Members(VectorMembers, at, true) : bytes();
     case pkgPropertyType::Rotator:
@@ -229,8 +312,11 @@ wxString pkgPropertyValueText(const pkgSerializer& package, const pkgPropertyLis
             }
             return text + ")";
         }
-        default:
+        case pkgStructForm::None:
+        case pkgStructForm::Bytes:
             return bytes();
+        default:
+            return MemberByMemberText(package, property.Form, at, size);
         }
     default:
         return bytes();

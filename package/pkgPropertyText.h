@@ -34,6 +34,8 @@ wxString pkgPropertyNameText(const pkgSerializer& package, const pkgProperty& pr
 // The value of list.Properties[index], whose object data are the bytes at
 // data, lying at file offset base. A value that does not fit its type (a
 // wrong size, a reference to no record) shows as its bytes; a struct read as
-// a tag list as (Member=Value,...), cut with "..." past 1,024 characters.
+// a tag list as (Member=Value,...), cut with "..." past 1,024 characters; a
+// struct stored member by member as (Member=Value,...) in its own order; a
+// delegate as Object.Function (Function where the object is None).
 wxString pkgPropertyValueText(const pkgSerializer& package, const pkgPropertyList& list,
                               size_t index, const uint8_t* data, uint64_t base);

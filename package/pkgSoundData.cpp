@@ -4,6 +4,7 @@
 #include "package/pkgObjectData.h"
 #include "package/pkgSerializer.h"
 #include "package/pkgTextureData.h"
+#include "package/pkgVersions.h"
 
 #include <cctype>
 #include <cstdio>
@@ -105,7 +106,7 @@ pkgSoundFile pkgReadSound(const pkgSerializer& package, const pkgObjectData& dat
 
     const pkgHeader& header = package.Header;
     Layout layout;
-    layout.Likelihood = header.Version >= 100 && header.SubVersion >= 2;
+    layout.Likelihood = pkgIsUnrealEngine2(header.Version) && header.SubVersion >= 2;
     layout.SkipPos = header.Version >= (music ? 61 : 63);
     // The licensee version does not always tell whether Likelihood is
     // there: where the other layout is the one whose SkipPos and byte count
@@ -116,7 +117,7 @@ pkgSoundFile pkgReadSound(const pkgSerializer& package, const pkgObjectData& dat
     const bool read = ReadLayout(data, at, layout, first, consistent, error);
     if (read && consistent)
         return first;
-    if (layout.SkipPos && header.Version >= 100)
+    if (layout.SkipPos && pkgIsUnrealEngine2(header.Version))
     {
         Layout other = layout;
         other.Likelihood = !layout.Likelihood;

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Compares what pakscope-dump prints at an earlier commit with what it prints
 # now, on the sample packages (or the files given): every page, the header,
-# every view of both trees and a few filters and sorts. A change meant to
-# leave the output alone must print nothing here and exit 0.
+# every view of both trees, a few filters and sorts, every property list, and
+# the files that --export and --export-scripts write (their paths, bytes and
+# what the command prints). A change meant to leave the output alone must
+# print nothing here and exit 0.
 #
 #   scripts/compare-dumps.sh REV [FILE...]
 #
@@ -39,6 +41,7 @@ runs=(
 )
 for mode in 0 1 2 3 4 5 6; do runs+=("--tree exports --mode $mode"); done
 for mode in 0 1; do runs+=("--tree imports --mode $mode"); done
+runs+=("--properties")
 
 status=0
 for file in "${files[@]}"; do
@@ -54,5 +57,26 @@ for file in "${files[@]}"; do
         fi
     done
 done
-[[ $status -eq 0 ]] && echo "same output on ${#files[@]} files, ${#runs[@]} runs each"
+# The commands that write files: each run in a folder of its own, so that
+# the paths they print are the same; the written files are compared by
+# their paths and bytes.
+writes=("--export out" "--export-scripts out")
+written() { [[ ! -d "$1/out" ]] || (cd "$1" && find out -type f -print0 | sort -z | xargs -0r sha256sum); }
+for file in "${files[@]}"; do
+    for args in "${writes[@]}"; do
+        mkdir -p "$work/a" "$work/b"
+        # shellcheck disable=SC2086
+        a=$(cd "$work/a" && "$before" $args "$file" 2>&1; echo "exit $?"; written "$work/a")
+        # shellcheck disable=SC2086
+        b=$(cd "$work/b" && "$now" $args "$file" 2>&1; echo "exit $?"; written "$work/b")
+        rm -rf "$work/a" "$work/b"
+        if [[ "$a" != "$b" ]]; then
+            echo "DIFFERS: pakscope-dump $args $file"
+            diff <(echo "$a") <(echo "$b") | head -20
+            status=1
+        fi
+    done
+done
+[[ $status -eq 0 ]] &&
+    echo "same output on ${#files[@]} files, $((${#runs[@]} + ${#writes[@]})) runs each"
 exit $status

@@ -68,7 +68,7 @@ bool psPropertyTree::GetByteRange(const wxTreeItemId& item, uint64_t& offset,
     if (row < properties.size())
     {
         offset = properties[row].Offset;
-        length = properties[row].ValueOffset + properties[row].Size - offset;
+        length = properties[row].ValueEnd - offset;
         return true;
     }
     if (!m_data->Properties().Failed)

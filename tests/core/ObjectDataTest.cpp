@@ -13,11 +13,25 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace
 {
 constexpr uint32_t HasStack = 0x02000000;
+
+// Bytes as the value of a property shows them: hex pairs with blanks.
+std::string HexPairs(const std::vector<uint8_t>& bytes)
+{
+    std::string text;
+    char pair[4];
+    for (const uint8_t byte : bytes)
+    {
+        std::snprintf(pair, sizeof pair, "%02X", byte);
+        text += (text.empty() ? "" : " ") + std::string(pair);
+    }
+    return text;
+}
 
 class ObjectDataTest : public ::testing::Test
 {
@@ -202,7 +216,8 @@ TEST_F(ObjectDataTest, StructsNestAsTagListsOrShowTheirMembersOrBytes)
         .Struct("Where", "Vector", PropertyBytes::Floats(-1, 0.5f, 3))
         .Struct("Turn", "Rotator", PropertyBytes::Floats(0, 0, 0))
         .Struct("Tint", "Color", {1, 2, 3, 4})
-        // A list whose "None" comes before the end of the value is no tag list.
+        // A list whose "None" comes before the end of the value, with no
+        // struct in it, is no tag list.
         .Struct("Short", "Color",
                 [&]
                 {
@@ -210,25 +225,207 @@ TEST_F(ObjectDataTest, StructsNestAsTagListsOrShowTheirMembersOrBytes)
                     early.End().Raw({9, 9});
                     return early.Bytes;
                 }())
-        .Int("After", 9)
-        .End();
+        .Struct("Early", "Wrap",
+                [&]
+                {
+                    PropertyBytes early(m_writer);
+                    early.Int("A", 1).End().Raw({9, 9});
+                    return early.Bytes;
+                }());
+    // Lists that end where their values do but hold tags no real struct
+    // holds: an Int of one byte, a Bool with a size, a Map.
+    const uint8_t a = static_cast<uint8_t>(m_writer.NameOf("A"));
+    const uint8_t none = static_cast<uint8_t>(m_writer.NameOf("None"));
+    const std::vector<uint8_t> odd[] = {{a, 0x02, 5, none}, {a, 0x13, none}, {a, 0x0E, 7, none}};
+    for (const auto& value : odd)
+        p.Struct("Odd", "Thing", value);
+    p.Int("After", 9).End();
     const int32_t thing = Object("Thing", p.Bytes);
     Load();
-    EXPECT_EQ(Lines(thing),
-              (std::vector<std::string>{
-                  "Top|StructProperty|Wrap|" + std::to_string(outer.Bytes.size()) +
-                      "|(A=1,Mid=(Scale=(X=1.000000,Y=1.000000,Z=2.000000),SheerRate=0.250000))|0",
-                  "A|IntProperty||4|1|1",
-                  "Mid|StructProperty|Scale|" + std::to_string(inner.Bytes.size()) +
-                      "|(Scale=(X=1.000000,Y=1.000000,Z=2.000000),SheerRate=0.250000)|1",
-                  "Scale|StructProperty|Vector|12|(X=1.000000,Y=1.000000,Z=2.000000)|2",
-                  "SheerRate|FloatProperty||4|0.250000|2",
-                  "Where|StructProperty|Vector|12|(X=-1.000000,Y=0.500000,Z=3.000000)|0",
-                  "Turn|StructProperty|Rotator|12|(Pitch=0,Yaw=0,Roll=0)|0",
-                  "Tint|StructProperty|Color|4|01 02 03 04|0",
-                  "Short|StructProperty|Color|3|00 09 09|0",
-                  "After|IntProperty||4|9|0",
-              }));
+    EXPECT_EQ(
+        Lines(thing),
+        (std::vector<std::string>{
+            "Top|StructProperty|Wrap|" + std::to_string(outer.Bytes.size()) +
+                "|(A=1,Mid=(Scale=(X=1.000000,Y=1.000000,Z=2.000000),SheerRate=0.250000))|0",
+            "A|IntProperty||4|1|1",
+            "Mid|StructProperty|Scale|" + std::to_string(inner.Bytes.size()) +
+                "|(Scale=(X=1.000000,Y=1.000000,Z=2.000000),SheerRate=0.250000)|1",
+            "Scale|StructProperty|Vector|12|(X=1.000000,Y=1.000000,Z=2.000000)|2",
+            "SheerRate|FloatProperty||4|0.250000|2",
+            "Where|StructProperty|Vector|12|(X=-1.000000,Y=0.500000,Z=3.000000)|0",
+            "Turn|StructProperty|Rotator|12|(Pitch=0,Yaw=0,Roll=0)|0",
+            "Tint|StructProperty|Color|4|(R=1,G=2,B=3,A=4)|0",
+            "Short|StructProperty|Color|3|00 09 09|0",
+            "Early|StructProperty|Wrap|9|" + HexPairs({a, 0x22, 1, 0, 0, 0, none, 9, 9}) + "|0",
+            "Odd|StructProperty|Thing|4|" + HexPairs(odd[0]) + "|0",
+            "Odd|StructProperty|Thing|3|" + HexPairs(odd[1]) + "|0",
+            "Odd|StructProperty|Thing|4|" + HexPairs(odd[2]) + "|0",
+            "After|IntProperty||4|9|0",
+        }));
+}
+
+TEST_F(ObjectDataTest, TypeSevenIsADelegateInUnrealEngine2Packages)
+{
+    const auto onClick = static_cast<uint8_t>(m_writer.NameOf("OnClick"));
+    const std::string name(1, static_cast<char>(onClick));
+    const auto actor = static_cast<uint8_t>(PropertyBytes::Compact(m_actorClass)[0]);
+    const struct
+    {
+        std::vector<uint8_t> Value;
+        std::string Ue1; // a string up to its zero byte
+        std::string Ue2; // empty: the value's bytes
+    } cases[] = {
+        {{1, onClick}, "\"\x01" + name + "\"", "Thing.OnClick"},
+        {{0, onClick}, "\"\"", "OnClick"},
+        {{actor, onClick}, "\"\xE2\x80\x9A" + name + "\"", "Actor.OnClick"},
+        // No object and name that fill the value: its bytes.
+        {{1, 0x40, 0x7F}, "\"\x01@\x7F\"", ""},
+        {{1, onClick, 0}, "\"\x01" + name + "\"", ""},
+        {{0x67, 0x0F, onClick}, "\"g\x0F" + name + "\"", ""},
+    };
+    PropertyBytes p(m_writer);
+    for (const auto& c : cases)
+        p.Tag("__OnClick__Delegate", 7, c.Value);
+    p.End();
+    const int32_t thing = Object("Thing", p.Bytes);
+    for (const uint16_t version : {69, 127})
+    {
+        SCOPED_TRACE(version);
+        const bool ue2 = version == 127;
+        m_writer.Version = version;
+        Load();
+        std::vector<std::string> expected;
+        for (const auto& c : cases)
+            expected.push_back("__OnClick__Delegate|" +
+                               std::string(ue2 ? "DelegateProperty" : "StringProperty") + "||" +
+                               std::to_string(c.Value.size()) + "|" +
+                               (!ue2            ? c.Ue1
+                                : c.Ue2.empty() ? HexPairs(c.Value)
+                                                : c.Ue2) +
+                               "|0");
+        EXPECT_EQ(Lines(thing), expected);
+    }
+}
+
+TEST_F(ObjectDataTest, StructsOfAKnownLayoutAndSizeReadMemberByMember)
+{
+    auto floats = [](std::initializer_list<float> values)
+    {
+        std::vector<uint8_t> bytes;
+        for (const float value : values)
+        {
+            uint32_t bits;
+            std::memcpy(&bits, &value, 4);
+            PackageWriter::Put32(bytes, bits);
+        }
+        return bytes;
+    };
+    auto join = [](std::vector<uint8_t> bytes, const std::vector<uint8_t>& more)
+    {
+        bytes.insert(bytes.end(), more.begin(), more.end());
+        return bytes;
+    };
+    const int32_t self = static_cast<int32_t>(m_writer.Exports.size() + 1);
+    const uint8_t vbits = static_cast<uint8_t>(m_writer.NameOf("VBits"));
+    const uint8_t none = static_cast<uint8_t>(m_writer.NameOf("None"));
+    const std::string v123 = "(X=1.000000,Y=2.000000,Z=3.000000)";
+    const std::string v456 = "(X=4.000000,Y=5.000000,Z=6.000000)";
+    const std::vector<uint8_t> region =
+        join(join(PropertyBytes::Compact(self), PropertyBytes::Le32(0xFFFFFFFF)), {3});
+    const struct
+    {
+        const char* Struct;
+        std::vector<uint8_t> Value;
+        std::string Text; // empty: the value's bytes
+    } cases[] = {
+        // A colour whose bytes read as a tag list: VBits=12, then "None".
+        {"Color",
+         {vbits, 0x01, 12, none},
+         "(B=" + std::to_string(vbits) + ",G=1,R=12,A=" + std::to_string(none) + ")"},
+        {"color", {1, 2, 3, 4}, "(B=1,G=2,R=3,A=4)"},
+        {"Color", {1, 2, 3}, ""},
+        {"Plane", floats({1, 2, 3, 4}), "(X=1.000000,Y=2.000000,Z=3.000000,W=4.000000)"},
+        {"Sphere", floats({1, 2, 3, 4}), "(X=1.000000,Y=2.000000,Z=3.000000,W=4.000000)"},
+        {"Quat", floats({1, 2, 3, 4}), "(X=1.000000,Y=2.000000,Z=3.000000,W=4.000000)"},
+        {"Range", floats({0.5f, 2}), "(Min=0.500000,Max=2.000000)"},
+        {"RangeVector", floats({1, 2, 3, 4, 5, 6}),
+         "(X=(Min=1.000000,Max=2.000000),Y=(Min=3.000000,Max=4.000000),"
+         "Z=(Min=5.000000,Max=6.000000))"},
+        {"Box", join(floats({1, 2, 3, 4, 5, 6}), {1}),
+         "(Min=" + v123 + ",Max=" + v456 + ",IsValid=1)"},
+        {"Coords", floats({1, 2, 3, 4, 5, 6, 1, 2, 3, 4, 5, 6}),
+         "(Origin=" + v123 + ",XAxis=" + v456 + ",YAxis=" + v123 + ",ZAxis=" + v456 + ")"},
+        {"Scale", join(floats({1, 2, 3, 0.25f}), {5}),
+         "(Scale=" + v123 + ",SheerRate=0.250000,SheerAxis=5)"},
+        {"PointRegion", region, "(Zone=Actor'Fixture.Thing',iLeaf=-1,ZoneNumber=3)"},
+        // A zone that names no object; a size that is not the layout's.
+        {"PointRegion", join(PropertyBytes::Compact(999), {0, 0, 0, 0, 3}), ""},
+        {"PointRegion", join(region, {0}), ""},
+        {"Range", floats({1, 2, 3}), ""},
+    };
+    PropertyBytes p(m_writer);
+    for (const auto& c : cases)
+        p.Struct("Value", c.Struct, c.Value);
+    p.Int("After", 9).End();
+    Object("Thing", p.Bytes);
+    m_writer.Version = 127;
+    m_writer.SubVersion = 29;
+    Load();
+    std::vector<std::string> expected;
+    for (const auto& c : cases)
+        expected.push_back(std::string("Value|StructProperty|") + c.Struct + "|" +
+                           std::to_string(c.Value.size()) + "|" +
+                           (c.Text.empty() ? HexPairs(c.Value) : c.Text) + "|0");
+    expected.push_back("After|IntProperty||4|9|0");
+    EXPECT_EQ(Lines(self), expected);
+}
+
+TEST_F(ObjectDataTest, AStructsTagListEndsAtItsNoneWhateverItsStatedSize)
+{
+    // A RangeVector of three Ranges as tag lists, stating 3 bytes more than
+    // it holds: the next tag begins right after its "None".
+    PropertyBytes range(m_writer);
+    range.Float("Min", 1).Float("Max", 2).End();
+    PropertyBytes members(m_writer);
+    members.Struct("X", "Range", range.Bytes)
+        .Struct("Y", "Range", range.Bytes)
+        .Struct("Z", "Range", range.Bytes)
+        .End();
+    const auto stated = static_cast<uint16_t>(members.Bytes.size() + 3);
+    const std::string text = "(Min=1.000000,Max=2.000000)";
+    const std::vector<std::string> spread = {
+        "Spread|StructProperty|RangeVector|" + std::to_string(stated) + "|(X=" + text +
+            ",Y=" + text + ",Z=" + text + ")|0",
+        "X|StructProperty|Range|13|" + text + "|1",
+        "Min|FloatProperty||4|1.000000|2",
+        "Max|FloatProperty||4|2.000000|2",
+        "Y|StructProperty|Range|13|" + text + "|1",
+        "Min|FloatProperty||4|1.000000|2",
+        "Max|FloatProperty||4|2.000000|2",
+        "Z|StructProperty|Range|13|" + text + "|1",
+        "Min|FloatProperty||4|1.000000|2",
+        "Max|FloatProperty||4|2.000000|2",
+    };
+    PropertyBytes p(m_writer);
+    p.StructStating("Spread", "RangeVector", members.Bytes, stated).Int("After", 9).End();
+    const int32_t inside = Object("Inside", p.Bytes);
+    // Its stated size runs past the end of the data.
+    PropertyBytes last(m_writer);
+    last.StructStating("Spread", "RangeVector", members.Bytes, stated).End();
+    const int32_t atEnd = Object("AtEnd", last.Bytes);
+    Load();
+    std::vector<std::string> expected = spread;
+    expected.push_back("After|IntProperty||4|9|0");
+    EXPECT_EQ(Lines(inside), expected);
+    EXPECT_EQ(Lines(atEnd), spread);
+    // The struct's bytes, as the hex view selects them, end at its "None".
+    for (const int32_t object : {inside, atEnd})
+    {
+        const pkgObjectData data(*m_package, Item(object));
+        const pkgProperty& tag = data.Properties().Properties.front();
+        EXPECT_EQ(tag.ValueEnd - tag.ValueOffset, members.Bytes.size());
+        EXPECT_EQ(data.Properties().End, data.Offset() + data.Bytes().size());
+    }
 }
 
 TEST_F(ObjectDataTest, ALongStructsTextStopsWhileItsMembersStayLines)

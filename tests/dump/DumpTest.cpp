@@ -776,6 +776,16 @@ TEST_F(DumpSetTest, FindListsMatchingExportsOfEveryFolderInByteOrder)
          "Game/Textures/Skins.utx\t0\tRed\tEngine.Texture\n"
          "Game/Textures/Skins.utx\t1\tBlue\tEngine.Texture\n",
          ""},
+        // A class's class is Core.Class, whether it is a class (Class 0:
+        // Actor and Pawn) or names an import of Core.Class (the others).
+        {{"--find", "", "--class", "^Core\\.Class$", "Game/System"},
+         "File\tExport\tPath\tClass\n"
+         "Game/System/Core.u\t0\tObject\tCore.Class\n"
+         "Game/System/Engine.u\t0\tActor\tCore.Class\n"
+         "Game/System/Engine.u\t1\tPawn\tCore.Class\n"
+         "Game/System/Zed.u\t0\tZedThing\tCore.Class\n"
+         "Game/System/zed.u\t0\tOtherThing\tCore.Class\n",
+         ""},
         {{"--find", "DEFAULT|^red", "Game/System", "Game/Textures"},
          "File\tExport\tPath\tClass\n"
          "Game/System/Engine.u\t2\tActor.Default\tActor\n"
@@ -973,6 +983,53 @@ TEST_F(ObjectDumpTest, PropertiesPrintOneTableEscapedWithNestedMembersAndErrorLi
     EXPECT_EQ(RunDump({"--properties", "--object", "Door0.Broken", file}).Out, title + broken);
     // A class and a TextBuffer with an empty list print no lines.
     EXPECT_EQ(RunDump({"--properties", "--object", "Door.ScriptText", file}).Out, title);
+}
+
+TEST_F(ObjectDumpTest, PropertiesOfAnUnrealEngine2ObjectInventNoValue)
+{
+    // A delegate, a colour whose bytes would read as a tag list, and a
+    // struct that states 3 bytes more than its tag list takes.
+    PackageWriter w;
+    w.Version = 127;
+    w.SubVersion = 29;
+    PackageBuilder b(w);
+    const int32_t actor = b.ImportClass(b.ImportPackage("Core"), "Actor");
+    PropertyBytes range(w);
+    range.Float("Min", 1).Float("Max", 2).End();
+    PropertyBytes members(w);
+    members.Struct("X", "Range", range.Bytes).End();
+    const auto stated = static_cast<uint16_t>(members.Bytes.size() + 3);
+    const auto vbits = static_cast<uint8_t>(w.NameOf("VBits"));
+    const auto none = static_cast<uint8_t>(w.NameOf("None"));
+    PropertyBytes p(w);
+    p.Tag("__OnClick__Delegate", 7, {1, static_cast<uint8_t>(w.NameOf("InternalOnClick"))})
+        .Struct("MipZero", "Color", {vbits, 0x01, 12, none})
+        .StructStating("Spread", "RangeVector", members.Bytes, stated)
+        .Int("After", 9)
+        .End();
+    const int32_t button = w.Export(
+        TestExport().OfClass(actor).Named(b.Name("Button")).Flags(PackageBuilder::Member), p.Bytes);
+    const std::string file = w.Write(m_dir.File("GUI.u"));
+    const uint32_t at = w.DataOffset(button);
+    const std::string lines[] = {
+        "0\t" + Hex(at) + "\t__OnClick__Delegate\t0\tDelegateProperty\t\t2\tButton.InternalOnClick",
+        "0\t" + Hex(at + 4) + "\tMipZero\t0\tStructProperty\tColor\t4\t(B=" +
+            std::to_string(vbits) + ",G=1,R=12,A=" + std::to_string(none) + ")",
+        "0\t" + Hex(at + 11) + "\tSpread\t0\tStructProperty\tRangeVector\t" +
+            std::to_string(stated) + "\t(X=(Min=1.000000,Max=2.000000))",
+        "0\t" + Hex(at + 15) +
+            "\tSpread.X\t0\tStructProperty\tRange\t13\t(Min=1.000000,Max=2.000000)",
+        "0\t" + Hex(at + 19) + "\tSpread.X.Min\t0\tFloatProperty\t\t4\t1.000000",
+        "0\t" + Hex(at + 25) + "\tSpread.X.Max\t0\tFloatProperty\t\t4\t2.000000",
+        "0\t" + Hex(at + 15 + static_cast<uint32_t>(members.Bytes.size())) +
+            "\tAfter\t0\tIntProperty\t\t4\t9",
+    };
+    std::string expected = "Export\tOffset\tName\tIndex\tType\tStruct\tSize\tValue\n";
+    for (const std::string& line : lines)
+        expected += line + "\n";
+    const DumpRun run = RunDump({"--properties", file});
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Out, expected);
 }
 
 TEST_F(ObjectDumpTest, TextAndHexOfOneObjectAndUnknownReferences)

@@ -54,6 +54,20 @@ protected:
         m_broken = w.Export(
             TestExport().OfClass(door).Named(b.Name("Door1")).Flags(PackageBuilder::Member),
             broken.Bytes);
+        // A struct whose tag list ends 3 bytes before its stated size.
+        PropertyBytes range(w);
+        range.Float("Min", 1).Float("Max", 2).End();
+        PropertyBytes members(w);
+        members.Struct("X", "Range", range.Bytes).End();
+        PropertyBytes spread(w);
+        spread
+            .StructStating("Spread", "RangeVector", members.Bytes,
+                           static_cast<uint16_t>(members.Bytes.size() + 3))
+            .Int("After", 1)
+            .End();
+        m_spread = w.Export(
+            TestExport().OfClass(door).Named(b.Name("Door2")).Flags(PackageBuilder::Member),
+            spread.Bytes);
         m_writer = w;
         Open(w.Write(m_dir.File("Level.u")));
         m_pane = m_frame->GetObjectPane();
@@ -88,6 +102,7 @@ protected:
     PackageWriter m_writer;
     int32_t m_door0 = 0;
     int32_t m_broken = 0;
+    int32_t m_spread = 0;
     psObjectPane* m_pane = nullptr;
 };
 
@@ -165,6 +180,16 @@ TEST_F(ObjectPaneTest, SelectingAPropertySelectsItsBytesAndTheErrorLineIsRed)
         EXPECT_EQ(hex->GetSelectionStart(), c.Start) << c.Line;
         EXPECT_EQ(hex->GetSelectionLength(), c.Length) << c.Line;
     }
+    // A struct's bytes end at its list's "None", where the next tag begins.
+    m_pane->ShowExport(m_frame->GetPackage(), m_spread - 1);
+    for (const auto& c : {std::pair<int, uint64_t>{0, 0}, {1, 22}})
+    {
+        tree->SelectLine(c.first);
+        Pump();
+        EXPECT_EQ(hex->GetSelectionStart(), c.second) << c.first;
+        EXPECT_EQ(hex->GetSelectionLength(), c.first == 0 ? 22u : 6u) << c.first;
+    }
+    m_pane->ShowExport(m_frame->GetPackage(), m_door0 - 1);
     // A real click on the first line.
     m_pane->GetTabs()->SetSelection(0);
     Pump(100);

@@ -147,6 +147,19 @@ PropertyBytes& PropertyBytes::Struct(const std::string& name, const std::string&
     return Tag(name, 10, value, 0, structName);
 }
 
+PropertyBytes& PropertyBytes::StructStating(const std::string& name, const std::string& structName,
+                                            const std::vector<uint8_t>& value, uint16_t size)
+{
+    PackageWriter::PutCompact(Bytes, m_writer.NameOf(name));
+    Bytes.push_back(static_cast<uint8_t>(10 | (size < 0x100 ? 5 : 6) << 4));
+    PackageWriter::PutCompact(Bytes, m_writer.NameOf(structName));
+    Bytes.push_back(static_cast<uint8_t>(size));
+    if (size >= 0x100)
+        Bytes.push_back(static_cast<uint8_t>(size >> 8));
+    Bytes.insert(Bytes.end(), value.begin(), value.end());
+    return *this;
+}
+
 PropertyBytes& PropertyBytes::End()
 {
     PackageWriter::PutCompact(Bytes, m_writer.NameOf("None"));

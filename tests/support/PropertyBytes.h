@@ -29,6 +29,10 @@ public:
     PropertyBytes& Str(const std::string& name, const std::string& value);
     PropertyBytes& Struct(const std::string& name, const std::string& structName,
                           const std::vector<uint8_t>& value);
+    // A struct tag that states size bytes whatever its value holds, as real
+    // files do for some structs of structs.
+    PropertyBytes& StructStating(const std::string& name, const std::string& structName,
+                                 const std::vector<uint8_t>& value, uint16_t size);
     // The "None" tag that ends a list.
     PropertyBytes& End();
     // What a TextBuffer holds after its tag list: Pos and Top (both 0), then
