@@ -1,7 +1,7 @@
 #include "package/pkgPropertyList.h"
 
 #include "base/psStrings.h"
-#include "package/pkgSerializer.h"
+#include "package/pkgPackage.h"
 #include "package/pkgVersions.h"
 
 #include <algorithm>
@@ -30,7 +30,7 @@ inline bool IsNone(std::string_view name)
 class Decoder
 {
 public:
-    Decoder(const pkgSerializer& package, const uint8_t* data, uint64_t base, pkgPropertyList& list)
+    Decoder(const pkgPackage& package, const uint8_t* data, uint64_t base, pkgPropertyList& list)
         : m_package(package), m_data(data), m_base(base), m_list(list),
           m_delegates(pkgTypeSevenIsDelegate(package.Header.Version))
     {
@@ -92,7 +92,7 @@ private:
     // where the next tag begins.
     size_t ReadStruct(size_t valueStart, size_t valueEnd, bool sized, int depth, Result& result);
 
-    const pkgSerializer& m_package;
+    const pkgPackage& m_package;
     const uint8_t* m_data;
     uint64_t m_base;
     pkgPropertyList& m_list;
@@ -390,7 +390,7 @@ const char* pkgPropertyTypeName(pkgPropertyType type)
     return value < sizeof Names / sizeof Names[0] ? Names[value] : Names[0];
 }
 
-pkgPropertyList pkgDecodeProperties(const pkgSerializer& package, const pkgExportItem& item,
+pkgPropertyList pkgDecodeProperties(const pkgPackage& package, const pkgExportItem& item,
                                     const uint8_t* data, size_t size, uint64_t base)
 {
     pkgPropertyList list;

@@ -2,7 +2,7 @@
 
 #include "base/psException.h"
 #include "package/pkgObjectData.h"
-#include "package/pkgSerializer.h"
+#include "package/pkgPackage.h"
 #include "package/pkgTextureData.h"
 #include "package/pkgVersions.h"
 
@@ -86,7 +86,7 @@ bool ReadLayout(const pkgObjectData& data, size_t at, const Layout& layout, pkgS
 }
 } // namespace
 
-pkgSoundFile pkgReadSound(const pkgSerializer& package, const pkgObjectData& data, bool music)
+pkgSoundFile pkgReadSound(const pkgPackage& package, const pkgObjectData& data, bool music)
 {
     size_t at = pkgDataAfterProperties(data);
     const uint8_t* bytes = data.Bytes().data();

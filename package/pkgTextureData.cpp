@@ -3,7 +3,7 @@
 #include "base/psException.h"
 #include "base/psStrings.h"
 #include "package/pkgObjectData.h"
-#include "package/pkgSerializer.h"
+#include "package/pkgPackage.h"
 
 #include <cstdio>
 #include <cstring>
@@ -113,7 +113,7 @@ size_t pkgDataAfterProperties(const pkgObjectData& data)
     return static_cast<size_t>(list.End - data.Offset());
 }
 
-const pkgProperty* pkgFindProperty(const pkgSerializer& package, const pkgObjectData& data,
+const pkgProperty* pkgFindProperty(const pkgPackage& package, const pkgObjectData& data,
                                    const char* name)
 {
     for (const pkgProperty& property : data.Properties().Properties)
@@ -143,7 +143,7 @@ std::vector<pkgPaletteColour> pkgReadPalette(const pkgObjectData& data)
     return colours;
 }
 
-pkgTextureInfo pkgReadTexture(pkgSerializer& package, const pkgObjectData& data)
+pkgTextureInfo pkgReadTexture(pkgPackage& package, const pkgObjectData& data)
 {
     ByteCursor cursor(data, pkgDataAfterProperties(data));
     pkgTextureInfo texture;

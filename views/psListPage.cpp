@@ -33,7 +33,7 @@ void psListPage::SendSelection(int record)
         psSendExportSelected(this, -1);
 }
 
-void psListPage::AttachPackage(pkgSerializer* package)
+void psListPage::AttachPackage(pkgPackage* package)
 {
     m_package = package;
     m_filterCtrl = new psFilterListCtrl(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,

@@ -48,7 +48,7 @@ void psTreePage::SendSelection()
     psSendExportSelected(this, m_info.Table == psPageTable::Exports && row >= 0 ? row : -1);
 }
 
-void psTreePage::AttachPackage(pkgSerializer* package)
+void psTreePage::AttachPackage(pkgPackage* package)
 {
     m_package = package;
     wxArrayString views;
