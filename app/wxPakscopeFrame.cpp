@@ -215,6 +215,10 @@ void wxPakscopeFrame::OnToggleObject(wxCommandEvent&)
 
 void wxPakscopeFrame::OnExportSelected(wxCommandEvent& event)
 {
+    // The pages tell of the same export again where one follows another
+    // (the Exports page and the Export Tree): the pane stays as it is.
+    if (event.GetInt() == m_selectedExport)
+        return;
     m_selectedExport = event.GetInt();
     // A hidden pane reads nothing; it shows the selection when it is shown.
     if (m_splitter->IsSplit())
