@@ -217,6 +217,10 @@ void wxPakscopeFrame::OnToggleObject(wxCommandEvent&)
 
 void wxPakscopeFrame::OnExportSelected(wxCommandEvent& event)
 {
+    // The pages tell of the same export again where one follows another
+    // (the Exports page and the Export Tree): the pane stays as it is.
+    if (event.GetInt() == m_selectedExport)
+        return;
     m_selectedExport = event.GetInt();
     const pkgExportItem* item = m_package ? m_package->Exports.Find(m_selectedExport) : nullptr;
     // Asked once here: Save As... is enabled on every idle.

@@ -167,25 +167,29 @@ bool wxPakscopeFrame::OpenPackageAt(const wxString& path, int32_t exportIndex)
 
 void wxPakscopeFrame::SelectExport(int32_t exportIndex)
 {
+    // The Exports page comes to the front with the export selected and in
+    // view; the Export Tree selects it too, its parents expanded, for when
+    // it is shown.
     const psPageInfo* exports = PageOf("exports", psPageKind::List);
-    for (size_t i = 0; exports && i < m_notebook->GetPageCount(); ++i)
+    const psPageInfo* exportTree = PageOf("exports", psPageKind::Tree);
+    for (size_t i = 0; i < m_notebook->GetPageCount(); ++i)
     {
-        auto* page = dynamic_cast<psListPage*>(m_notebook->GetPackagePage(i));
-        if (!page || page->GetName() != exports->WindowName || !page->GetFilterCtrl())
-            continue;
-        m_notebook->SetSelection(i);
-        psFilterList& list = *page->GetFilterCtrl()->GetList();
-        const std::vector<int>& rows = list.GetModel().GetVisibleRows();
-        for (size_t item = 0; item < rows.size(); ++item)
+        psPackagePage* page = m_notebook->GetPackagePage(i);
+        auto* listPage = dynamic_cast<psListPage*>(page);
+        auto* treePage = dynamic_cast<psTreePage*>(page);
+        if (exports && listPage && listPage->GetName() == exports->WindowName &&
+            listPage->GetFilterCtrl())
         {
-            if (rows[item] != exportIndex)
-                continue;
-            list.Select(static_cast<long>(item));
-            list.Focus(static_cast<long>(item));
-            list.SetFocus();
-            break;
+            m_notebook->SetSelection(i);
+            psFilterList& list = *listPage->GetFilterCtrl()->GetList();
+            if (list.SelectRecord(exportIndex))
+                list.SetFocus();
         }
-        return;
+        else if (exportTree && treePage && treePage->GetName() == exportTree->WindowName &&
+                 treePage->GetTree())
+        {
+            treePage->GetTree()->SelectRecord(exportIndex);
+        }
     }
 }
 

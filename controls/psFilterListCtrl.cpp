@@ -132,10 +132,8 @@ void psFilterListCtrl::OnFilterEnter(wxCommandEvent&)
         std::vector<wxString> texts;
         for (wxTextCtrl* box : m_filterBoxes)
             texts.push_back(box->GetValue());
-        const int visible = m_list->GetModel().ApplyFilters(texts, GetRegExFlags());
-        m_list->SetItemCount(visible);
-        m_list->ShowSortOrder();
-        m_list->Refresh(true);
+        m_list->GetModel().ApplyFilters(texts, GetRegExFlags());
+        m_list->ShowRows();
     }
     catch (const std::exception& e)
     {

@@ -267,7 +267,8 @@ void psTreeList::DeleteRoot()
     m_items.clear();
     m_root = wxTreeItemId();
     m_selected = -1;
-    if (m_rows)
+    // A tree on its way out has no scroll bars left to set (GTK complains).
+    if (m_rows && !IsBeingDeleted())
         LinesChanged();
 }
 
@@ -347,6 +348,41 @@ void psTreeList::SelectLine(int line)
         event.SetOldItem(before);
         GetEventHandler()->ProcessEvent(event);
     }
+}
+
+bool psTreeList::SelectRecord(int row)
+{
+    psTreeItemData* rootData = GetItemData(m_root);
+    if (row < 0 || !rootData)
+        return false;
+    // Depth first, with a stack of its own: the tree is as deep as the file.
+    psTreeNode* found = nullptr;
+    std::vector<psTreeNode*> pending{rootData->m_node};
+    while (!pending.empty() && !found)
+    {
+        psTreeNode* node = pending.back();
+        pending.pop_back();
+        if (node->Row == row && node != rootData->m_node)
+            found = node;
+        for (auto child = node->Children.rbegin(); child != node->Children.rend(); ++child)
+            pending.push_back(child->get());
+    }
+    if (!found)
+        return false;
+
+    // Each item above it is made and expanded, the top one first.
+    std::vector<psTreeNode*> above;
+    for (psTreeNode* node = found->Parent; node && node != rootData->m_node; node = node->Parent)
+        above.push_back(node);
+    ExpandRoot();
+    for (auto node = above.rbegin(); node != above.rend(); ++node)
+        if ((*node)->Data)
+            Expand(wxTreeItemId((*node)->Data));
+    const int line = found->Data ? GetLineOf(wxTreeItemId(found->Data)) : -1;
+    if (line < 0)
+        return false;
+    SelectLine(line);
+    return true;
 }
 
 wxColour psTreeList::OnGetItemColour(psTreeItemData*) const

@@ -77,6 +77,10 @@ public:
     // Selects a line (-1: none); a change of the selected item sends
     // wxEVT_TREE_SEL_CHANGED.
     void SelectLine(int line);
+    // Selects the first node, depth first, that shows a record (a row of
+    // the model), expanding the items above it and scrolling it into view;
+    // false, changing nothing, when no node shows it.
+    bool SelectRecord(int row);
     // Where a line, and its expand button, are in the row window's client area.
     wxRect GetLineRect(size_t line) const;
     wxRect GetButtonRect(size_t line) const;

@@ -62,7 +62,10 @@ int psTreeRows::LineAt(int clientY) const
 
 void psTreeRows::ShowLine(int line)
 {
-    if (line < 0)
+    // Rows that are not on screen yet have no scroll bars to move: they
+    // scroll once they are painted.
+    m_showSelection = line >= 0 && !IsShownOnScreen();
+    if (line < 0 || m_showSelection)
         return;
     const int height = m_owner->m_lineHeight;
     const int top = Origin().y / height;
@@ -77,6 +80,13 @@ void psTreeRows::ShowLine(int line)
 
 void psTreeRows::OnPaint(wxPaintEvent&)
 {
+    if (m_showSelection)
+        CallAfter(
+            [this]
+            {
+                if (m_showSelection && IsShownOnScreen())
+                    ShowLine(m_owner->m_selected);
+            });
     wxAutoBufferedPaintDC dc(this);
     const wxSize client = GetClientSize();
     dc.SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOX)));

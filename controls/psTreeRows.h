@@ -18,7 +18,8 @@ public:
     wxPoint Origin() const;
     // The line at a height of the client area, or -1 below the last.
     int LineAt(int clientY) const;
-    // Scrolls as little as shows the line whole.
+    // Scrolls as little as shows the line whole; rows not on screen yet
+    // show the selected line once they are painted.
     void ShowLine(int line);
 
 private:
@@ -34,4 +35,5 @@ private:
     bool Activate(int line);
 
     psTreeList* m_owner;
+    bool m_showSelection = false; // the selected line is to be scrolled to when painted
 };

@@ -69,6 +69,7 @@ void pkgPackage::OpenFile(const wxString& path)
     Tables.push_back(Imports.Info);
 
     watch.Stop();
+    // The label the log has always used.
     wxLogMessage("%s %s", "pkgSerializer::OpenFile", watch.Text());
 }
 

@@ -14,8 +14,23 @@ psListPage::psListPage(wxWindow* parent, const psPageInfo& info)
 
 void psListPage::OnPageSelected()
 {
-    if (m_filterCtrl)
-        m_filterCtrl->GetList()->SetFocus();
+    if (!m_filterCtrl)
+        return;
+    psFilterList& list = *m_filterCtrl->GetList();
+    list.SetFocus();
+    // Back in front, the page's selection is the one the pane shows.
+    if (list.GetSelectedRecord() >= 0)
+        SendSelection(list.GetSelectedRecord());
+}
+
+void psListPage::SendSelection(int record)
+{
+    // An import selected is no export; an import that is no longer
+    // selected changes nothing the pane shows.
+    if (m_info.Table == psPageTable::Exports)
+        psSendExportSelected(this, record);
+    else if (m_info.Table == psPageTable::Imports && record >= 0)
+        psSendExportSelected(this, -1);
 }
 
 void psListPage::AttachPackage(pkgPackage* package)
@@ -34,19 +49,8 @@ void psListPage::AttachPackage(pkgPackage* package)
 
     // The Exports page tells the frame which export is selected; the
     // Imports page that none is.
-    const bool exports = m_info.Table == psPageTable::Exports;
-    if (exports || m_info.Table == psPageTable::Imports)
-        list.Bind(wxEVT_LIST_ITEM_SELECTED,
-                  [this, &list, exports](wxListEvent& event)
-                  {
-                      event.Skip();
-                      const auto& rows = list.GetModel().GetVisibleRows();
-                      const long item = event.GetIndex();
-                      if (exports && item >= 0 && static_cast<size_t>(item) < rows.size())
-                          psSendExportSelected(this, rows[static_cast<size_t>(item)]);
-                      else
-                          psSendExportSelected(this, -1);
-                  });
+    list.Bind(psEVT_LIST_RECORD_SELECTED,
+              [this](wxCommandEvent& event) { SendSelection(event.GetInt()); });
 }
 
 void psListPage::SetupListControl(psFilterList& list, psListModel& model)

@@ -18,6 +18,9 @@ public:
     psFilterListCtrl* GetFilterCtrl() const { return m_filterCtrl; }
 
 private:
+    // Tells the frame what a selected record (-1: none) means for the
+    // object pane.
+    void SendSelection(int record);
     // Gives the list control the model's columns and rows.
     void SetupListControl(psFilterList& list, psListModel& model);
 

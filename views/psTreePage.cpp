@@ -31,6 +31,21 @@ void psTreePage::OnPageSelected()
         return;
     m_tree->SetFocus();
     m_tree->ExpandRoot();
+    // Back in front, the page's selection is the one the pane shows.
+    if (m_tree->GetSelection().IsOk())
+        SendSelection();
+}
+
+void psTreePage::SendSelection()
+{
+    // The Export Tree tells the frame which export a selected record node
+    // shows; a caption node, and the Import Tree, that none is.
+    if (m_info.Table != psPageTable::Exports && m_info.Table != psPageTable::Imports)
+        return;
+    const wxTreeItemId item = m_tree->GetSelection();
+    const psTreeItemData* data = item.IsOk() ? m_tree->GetItemData(item) : nullptr;
+    const int row = data && data->m_node ? data->m_node->Row : -1;
+    psSendExportSelected(this, m_info.Table == psPageTable::Exports && row >= 0 ? row : -1);
 }
 
 void psTreePage::AttachPackage(pkgPackage* package)
@@ -56,20 +71,12 @@ void psTreePage::AttachPackage(pkgPackage* package)
     m_tree->SetLeafIndent(true);
     Rebuild(0);
 
-    // The Export Tree tells the frame which export a selected record node
-    // shows; a caption node, and the Import Tree, that none is.
-    const bool exports = m_info.Table == psPageTable::Exports;
-    if (exports || m_info.Table == psPageTable::Imports)
-        m_tree->Bind(wxEVT_TREE_SEL_CHANGED,
-                     [this, exports](wxTreeEvent& event)
-                     {
-                         event.Skip();
-                         const wxTreeItemId item = event.GetItem();
-                         const psTreeItemData* data =
-                             item.IsOk() ? m_tree->GetItemData(item) : nullptr;
-                         const int row = data && data->m_node ? data->m_node->Row : -1;
-                         psSendExportSelected(this, exports && row >= 0 ? row : -1);
-                     });
+    m_tree->Bind(wxEVT_TREE_SEL_CHANGED,
+                 [this](wxTreeEvent& event)
+                 {
+                     event.Skip();
+                     SendSelection();
+                 });
 }
 
 void psTreePage::Rebuild(int view)

@@ -33,6 +33,10 @@ protected:
     void OnModeSelected(wxCommandEvent& event);
 
 private:
+    // Tells the frame what the selected node (or none) means for the
+    // object pane.
+    void SendSelection();
+
     const psPageInfo& m_info;
     pkgPackage* m_package = nullptr;
     std::unique_ptr<psTreeNode> m_root;

@@ -9,6 +9,7 @@
 #include "controls/psHexView.h"
 #include "support/PackageBuilder.h"
 #include "support/PropertyBytes.h"
+#include "views/psColumnSets.h"
 #include "views/psListPage.h"
 #include "views/psNotebook.h"
 #include "views/psObjectPane.h"
@@ -259,6 +260,89 @@ TEST_F(ObjectPaneTest, TheKeyboardMovesTheSelectionAndThePaneFollows)
     EXPECT_TRUE(PumpUntil([&] { return hex->GetSelectionStart() == 3; }));
     keys.Char(WXK_LEFT);
     EXPECT_TRUE(PumpUntil([&] { return hex->GetSelectionStart() == 2; }));
+}
+
+TEST_F(ObjectPaneTest, TheSelectionFollowsItsObjectThroughSortsAndFilters)
+{
+    psFilterList* list = ExportList();
+    auto* bar = dynamic_cast<psFilterListCtrl*>(list->GetParent());
+    ASSERT_NE(bar, nullptr);
+    // The rows the list selects, the export the pane shows, and Save As.
+    const auto state = [&]
+    {
+        m_frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+        std::string text;
+        for (long item = list->GetFirstSelected(); item >= 0; item = list->GetNextSelected(item))
+            text += "row " + std::to_string(item) + ", ";
+        text += "pane " + std::to_string(m_pane->GetExportIndex());
+        return text + (m_frame->GetMenuBar()->IsEnabled(wxID_SAVEAS) ? ", Save As" : "");
+    };
+    wxUIActionSimulator input;
+    const auto clickHeader = [&](int column)
+    {
+        int x = 30;
+        for (int c = 0; c < column; ++c)
+            x += list->GetColumnWidth(c);
+        input.MouseMove(list->ClientToScreen(wxPoint(x, 8)));
+        Pump(50);
+        input.MouseClick();
+        Pump(600); // the next click is not a double-click
+    };
+    const auto filterNames = [&](const std::string& text)
+    {
+        wxTextCtrl* box = bar->GetFilterBoxes()[psExportColumns::ObjectName];
+        box->SetFocus();
+        box->SelectAll();
+        Pump(100);
+        if (text.empty())
+            input.Char(WXK_DELETE);
+        else
+            input.Text(text.c_str());
+        input.Char(WXK_RETURN);
+        Pump(200);
+    };
+
+    // The class: its source can be saved. The pane keeps what it shows (a
+    // selected text) while its object stays selected.
+    ClickListRow(list, 0);
+    ASSERT_TRUE(PumpUntil([&] { return m_pane->GetExportIndex() == 0; }));
+    EXPECT_EQ(state(), "row 0, pane 0, Save As");
+    m_pane->GetSource()->SetSelection(0, 5);
+
+    // By name, then the reverse: the class goes last (after its
+    // ScriptText, Door1 and Door0), and stays selected.
+    clickHeader(psExportColumns::ObjectName);
+    clickHeader(psExportColumns::ObjectName);
+    ASSERT_EQ(list->GetItemText(3, psExportColumns::ObjectName), "Door");
+    EXPECT_EQ(state(), "row 3, pane 0, Save As");
+    EXPECT_EQ(m_pane->GetSource()->GetSelectedText(), "class");
+
+    // A filter that drops it keeps another object at its row: nothing is
+    // selected, the pane is empty and there is nothing to save.
+    filterNames("Door1");
+    ASSERT_EQ(list->GetItemCount(), 1);
+    EXPECT_EQ(state(), "pane -1");
+    ClickListRow(list, 0);
+    EXPECT_TRUE(PumpUntil([&] { return m_pane->GetExportIndex() == m_broken - 1; }));
+    EXPECT_EQ(state(), "row 0, pane " + std::to_string(m_broken - 1));
+
+    // Every row again, in ascending order of names: Door1 moves to the last row.
+    filterNames("");
+    ASSERT_EQ(list->GetItemCount(), 4);
+    EXPECT_EQ(state(), "row 2, pane " + std::to_string(m_broken - 1));
+
+    // The pane shows the selection of the page in front: the class in the
+    // Export Tree, then Door1 again back on the Exports page.
+    m_frame->GetNotebook()->SetSelection(4);
+    Pump(100);
+    psTreeList* tree = dynamic_cast<psTreePage*>(m_frame->GetNotebook()->GetPage(4))->GetTree();
+    ASSERT_TRUE(tree->SelectRecord(0));
+    EXPECT_EQ(m_pane->GetExportIndex(), 0);
+    list = ExportList();
+    EXPECT_EQ(state(), "row 2, pane " + std::to_string(m_broken - 1));
+    m_frame->GetNotebook()->SetSelection(4);
+    Pump(100);
+    EXPECT_EQ(state(), "row 2, pane 0, Save As");
 }
 
 TEST_F(ObjectPaneTest, ExportTreeImportsViewObjectAndClosing)

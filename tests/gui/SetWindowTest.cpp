@@ -9,9 +9,11 @@
 #include "app/psPackageSetFrame.h"
 #include "controls/psFilterListCtrl.h"
 #include "support/GameFolders.h"
+#include "support/PackageBuilder.h"
 #include "views/psColumnSets.h"
 #include "views/psListPage.h"
 #include "views/psNotebook.h"
+#include "views/psObjectPane.h"
 #include "views/psSetColumns.h"
 #include "views/psTreePage.h"
 
@@ -214,6 +216,78 @@ TEST_F(SetWindowTest, GoToDefinitionFromTheImportsAndTheImportTree)
     doubleClick(lineOf("Red"));
     ASSERT_TRUE(Opened("Skins.utx"));
     EXPECT_EQ(SelectedExports(), std::vector<long>{0});
+}
+
+TEST_F(SetWindowTest, AFarExportOpensScrolledIntoViewInTheListAndTheExportTree)
+{
+    // Thing1 to Thing599 in a group: Thing500 lies far down both pages.
+    {
+        PackageWriter writer;
+        PackageBuilder build(writer);
+        const int32_t core = build.ImportPackage("Core");
+        const int32_t group =
+            build.Export("Group").OfClass(build.ImportClass(core, "Package")).Serial(0);
+        const int32_t texture = build.ImportClass(build.ImportPackage("Engine"), "Texture");
+        for (int i = 1; i < 600; ++i)
+            build.Export("Thing" + std::to_string(i))
+                .OfClass(texture)
+                .In(group)
+                .Flags(PackageBuilder::Member)
+                .Serial(8);
+        writer.Write(m_game + "/Textures/Many.utx");
+    }
+    m_frame->FolderChoices.push_back(m_game);
+    Command(ID_OPEN_FOLDER);
+    psPackageSetFrame* window = m_frame->GetSetFrame();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return window->IsShown(); }));
+    window->ShowFind();
+    window->GetFindBox()->ChangeValue("^Thing500$");
+    ASSERT_TRUE(window->RunFind());
+    ASSERT_EQ(window->GetResultList()->GetList()->GetItemCount(), 1);
+    // Scrolling pages that were never shown, and closing them scrolled,
+    // must not upset GTK (which says so on the standard error).
+    testing::internal::CaptureStderr();
+    DoubleClick(window->GetResultList()->GetList(), 0);
+    const bool opened = Opened("Many.utx");
+    EXPECT_EQ(testing::internal::GetCapturedStderr().find("CRITICAL"), std::string::npos);
+    ASSERT_TRUE(opened);
+    ASSERT_EQ(SelectedExports(), std::vector<long>{500});
+
+    auto* page = dynamic_cast<psListPage*>(
+        m_frame->GetNotebook()->GetPackagePage(m_frame->GetNotebook()->GetSelection()));
+    psFilterList* list = page->GetFilterCtrl()->GetList();
+    EXPECT_TRUE(PumpUntil(
+        [&]
+        {
+            const long top = list->GetTopItem();
+            return list->GetCountPerPage() > 0 && top <= 500 && 500 < top + list->GetCountPerPage();
+        }))
+        << "rows " << list->GetTopItem() << " and " << list->GetCountPerPage() << " below";
+
+    // The Export Tree has it selected too, its group expanded, in view.
+    psNotebook* book = m_frame->GetNotebook();
+    book->SetSelection(4);
+    auto* treePage = dynamic_cast<psTreePage*>(book->GetPackagePage(4));
+    ASSERT_NE(treePage, nullptr);
+    psTreeList* tree = treePage->GetTree();
+    Pump(200);
+    const wxTreeItemId selected = tree->GetSelection();
+    ASSERT_TRUE(selected.IsOk());
+    const psTreeNode* node = tree->NodeFromItem(selected);
+    EXPECT_EQ(node->Row, 500);
+    ASSERT_NE(node->Parent, nullptr);
+    EXPECT_EQ(node->Parent->Row, 0);
+    const wxRect line = tree->GetLineRect(static_cast<size_t>(tree->GetLineOf(selected)));
+    const wxSize client = tree->GetRowsWindow()->GetClientSize();
+    EXPECT_GE(line.y, 0);
+    EXPECT_LE(line.GetBottom(), client.y);
+    EXPECT_EQ(m_frame->GetObjectPane()->GetExportIndex(), 500);
+
+    testing::internal::CaptureStderr();
+    m_frame->ClosePackage();
+    Pump();
+    EXPECT_EQ(testing::internal::GetCapturedStderr().find("CRITICAL"), std::string::npos);
 }
 
 TEST_F(SetWindowTest, DependenciesListTheProvidingFilesOrMissing)
