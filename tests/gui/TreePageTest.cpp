@@ -4,6 +4,7 @@
 #include "support/PackageWriter.h"
 #include "views/psColumnWidths.h"
 #include "views/psNotebook.h"
+#include "views/psObjectPane.h"
 #include "views/psTreePage.h"
 
 #include <gtest/gtest.h>
@@ -259,6 +260,32 @@ TEST_F(TreePageTest, ClickingTheTabGivesTheKeyboardToTheTree)
             << index;
         EXPECT_EQ(page->GetModeChoice()->GetValue(), view) << index;
     }
+}
+
+TEST_F(TreePageTest, OpeningAPackageOverATreeWithASelectedNodeWarnsOfNothing)
+{
+    // A node picked with the mouse, and the tree scrolled to it: the pages
+    // go while GTK still knows of the selection.
+    m_frame->GetNotebook()->SetSelection(4);
+    m_frame->Raise();
+    Pump(200);
+    psTreeList* tree = Page(4)->GetTree();
+    tree->Expand(wxTreeItemId(TopLevel(Page(4))[0]->Data));
+    Pump(100);
+    const wxRect row = tree->GetButtonRect(1);
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(tree->GetRowsWindow()->ClientToScreen(row.GetPosition() + wxPoint(40, 3)));
+    Pump(100);
+    mouse.MouseClick();
+    ASSERT_TRUE(PumpUntil([&] { return tree->GetSelection() == tree->GetVisibleItem(1); }));
+    EXPECT_EQ(m_frame->GetObjectPane()->GetExportIndex(), 2);
+
+    testing::internal::CaptureStderr();
+    Open(m_dir.File("Trees.u"));
+    Pump(200);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(errors.find("CRITICAL"), std::string::npos) << errors;
+    EXPECT_EQ(m_frame->GetNotebook()->GetPageCount(), 6u);
 }
 
 TEST_F(TreePageTest, ClosingThePackageReleasesTheTrees)
