@@ -310,11 +310,11 @@ TEST_F(ObjectPaneTest, TheSelectionFollowsItsObjectThroughSortsAndFilters)
     m_pane->GetSource()->SetSelection(0, 5);
 
     // By name, then the reverse: the class goes last (after its
-    // ScriptText, Door1 and Door0), and stays selected.
+    // ScriptText, Door2, Door1 and Door0), and stays selected.
     clickHeader(psExportColumns::ObjectName);
     clickHeader(psExportColumns::ObjectName);
-    ASSERT_EQ(list->GetItemText(3, psExportColumns::ObjectName), "Door");
-    EXPECT_EQ(state(), "row 3, pane 0, Save As");
+    ASSERT_EQ(list->GetItemText(4, psExportColumns::ObjectName), "Door");
+    EXPECT_EQ(state(), "row 4, pane 0, Save As");
     EXPECT_EQ(m_pane->GetSource()->GetSelectedText(), "class");
 
     // A filter that drops it keeps another object at its row: nothing is
@@ -326,9 +326,9 @@ TEST_F(ObjectPaneTest, TheSelectionFollowsItsObjectThroughSortsAndFilters)
     EXPECT_TRUE(PumpUntil([&] { return m_pane->GetExportIndex() == m_broken - 1; }));
     EXPECT_EQ(state(), "row 0, pane " + std::to_string(m_broken - 1));
 
-    // Every row again, in ascending order of names: Door1 moves to the last row.
+    // Every row again: the selection stays on Door1, at its row among them.
     filterNames("");
-    ASSERT_EQ(list->GetItemCount(), 4);
+    ASSERT_EQ(list->GetItemCount(), 5);
     EXPECT_EQ(state(), "row 2, pane " + std::to_string(m_broken - 1));
 
     // The pane shows the selection of the page in front: the class in the
