@@ -264,8 +264,16 @@ TEST_F(TreePageTest, ClickingTheTabGivesTheKeyboardToTheTree)
 
 TEST_F(TreePageTest, OpeningAPackageOverATreeWithASelectedNodeWarnsOfNothing)
 {
-    // A node picked with the mouse, and the tree scrolled to it: the pages
-    // go while GTK still knows of the selection.
+    // A group of more exports than the page shows: a node picked with the
+    // mouse, then the last one with the keyboard, scrolls the tree; the
+    // pages then go while GTK still knows of the selection and the scroll.
+    PackageWriter w;
+    PackageBuilder b(w, PackageBuilder::Plain);
+    const int32_t texture = b.ImportClass(b.ImportPackage("Engine"), "Texture");
+    const int32_t group = b.Export("Group").Flags(4).Serial(1, 100);
+    for (int i = 0; i < 300; ++i)
+        b.Export("Item" + std::to_string(i)).OfClass(texture).In(group).Flags(4).Serial(1, 200);
+    Open(w.Write(m_dir.File("Tall.u")));
     m_frame->GetNotebook()->SetSelection(4);
     m_frame->Raise();
     Pump(200);
@@ -273,12 +281,13 @@ TEST_F(TreePageTest, OpeningAPackageOverATreeWithASelectedNodeWarnsOfNothing)
     tree->Expand(wxTreeItemId(TopLevel(Page(4))[0]->Data));
     Pump(100);
     const wxRect row = tree->GetButtonRect(1);
-    wxUIActionSimulator mouse;
-    mouse.MouseMove(tree->GetRowsWindow()->ClientToScreen(row.GetPosition() + wxPoint(40, 3)));
+    wxUIActionSimulator input;
+    input.MouseMove(tree->GetRowsWindow()->ClientToScreen(row.GetPosition() + wxPoint(40, 3)));
     Pump(100);
-    mouse.MouseClick();
+    input.MouseClick();
     ASSERT_TRUE(PumpUntil([&] { return tree->GetSelection() == tree->GetVisibleItem(1); }));
-    EXPECT_EQ(m_frame->GetObjectPane()->GetExportIndex(), 2);
+    input.Char(WXK_END);
+    ASSERT_TRUE(PumpUntil([&] { return tree->GetSelection() == tree->GetVisibleItem(300); }));
 
     testing::internal::CaptureStderr();
     Open(m_dir.File("Trees.u"));
