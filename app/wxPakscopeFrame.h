@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/psCommandIds.h"
+#include "app/psFrameCommandIds.h"
 #include "package/pkgPackageSet.h"
 #include "package/pkgPackage.h"
 #include "views/psPackageExport.h"

@@ -5,7 +5,7 @@
 #include "GuiTest.h"
 
 #include "app/psLogWindow.h"
-#include "controls/psCommandIds.h"
+#include "app/psFrameCommandIds.h"
 #include "controls/psFilterListCtrl.h"
 #include "support/PackageBuilder.h"
 #include "support/PropertyBytes.h"
