@@ -16,6 +16,7 @@
 
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
+#include <wx/progdlg.h>
 #include <wx/settings.h>
 #include <wx/splitter.h>
 
@@ -67,6 +68,8 @@ wxPakscopeFrame::wxPakscopeFrame(wxWindow* parent, wxWindowID id, const wxString
     SetMenuBar(m_menuBar);
     AddSetCommands();
     AddExportCommands();
+    Bind(psEVT_JOB_PROGRESS, &wxPakscopeFrame::OnJobProgress, this);
+    Bind(psEVT_JOB_DONE, &wxPakscopeFrame::OnJobDone, this);
 
     // The path of the open package, and its version and licensee version.
     m_statusBar = CreateStatusBar(2);
@@ -97,6 +100,12 @@ wxPakscopeFrame::wxPakscopeFrame(wxWindow* parent, wxWindowID id, const wxString
 
     watch.Stop();
     wxLogMessage("Init: %s", watch.Text());
+}
+
+wxPakscopeFrame::~wxPakscopeFrame()
+{
+    // Closing ended any job; this is for a frame deleted without closing.
+    m_job.reset();
 }
 
 wxRect wxPakscopeFrame::LogRect(const wxRect& frame)
@@ -183,6 +192,66 @@ void wxPakscopeFrame::ClosePackage()
 }
 
 // ---------------------------------------------------------------------------
+// Jobs beside the window
+
+void wxPakscopeFrame::StartJob(wxProgressDialog* dialog, psWorkerJob::Work work, JobShow show,
+                               JobDone done)
+{
+    m_jobDialog = dialog;
+    m_jobShow = std::move(show);
+    m_jobDone = std::move(done);
+    m_job = std::make_unique<psWorkerJob>(this, std::move(work));
+    // The dialog tells of nothing done until the work first reports.
+    wxThreadEvent start(psEVT_JOB_PROGRESS);
+    OnJobProgress(start);
+}
+
+void wxPakscopeFrame::OnJobProgress(wxThreadEvent&)
+{
+    // Queued before the job ended early (the window closing): nothing to show.
+    if (!m_job)
+        return;
+    size_t done = 0;
+    size_t total = 0;
+    m_job->TakeProgress(done, total);
+    // The dialog's Update lets other events through, the window's closing
+    // among them, which ends the job: the function is held here meanwhile.
+    const JobShow show = m_jobShow;
+    m_jobShowing = true;
+    const bool going = show(*m_jobDialog, done, total);
+    m_jobShowing = false;
+    if (!going && m_job)
+        m_job->Cancel();
+}
+
+void wxPakscopeFrame::OnJobDone(wxThreadEvent&)
+{
+    EndJob();
+}
+
+void wxPakscopeFrame::EndJob()
+{
+    if (!m_job)
+        return;
+    // A click on Cancel that no progress has answered yet counts too.
+    if (m_jobDialog->WasCancelled())
+        m_job->Cancel();
+    m_job->Wait();
+    const bool cancelled = m_job->CancelFlag();
+    m_job.reset();
+    // Inside its own Update the dialog goes once that is over.
+    if (m_jobShowing)
+        m_jobDialog->Destroy();
+    else
+        delete m_jobDialog;
+    m_jobDialog = nullptr;
+    m_jobShow = nullptr;
+    const JobDone done = std::move(m_jobDone);
+    m_jobDone = nullptr;
+    done(cancelled);
+}
+
+// ---------------------------------------------------------------------------
 // Commands
 
 void wxPakscopeFrame::OnExit(wxCommandEvent&)
@@ -243,13 +312,18 @@ void wxPakscopeFrame::OnFilterStatus(wxCommandEvent& event)
 
 void wxPakscopeFrame::OnClose(wxCloseEvent& event)
 {
-    // An export reads the package until its workers stop: it is cancelled
-    // first.
-    if (m_exportCancel && event.CanVeto())
+    // A job reads the package or fills a set until its workers stop: it is
+    // cancelled first, and where the closing cannot wait for its end, waited
+    // for here, its lines logged as it ends.
+    if (m_job)
     {
-        *m_exportCancel = true;
-        event.Veto();
-        return;
+        m_job->Cancel();
+        if (event.CanVeto())
+        {
+            event.Veto();
+            return;
+        }
+        EndJob();
     }
     Show(false);
     if (m_log)

@@ -1,11 +1,12 @@
 #pragma once
 
-#include "controls/psCommandIds.h"
-#include "package/pkgPackageSet.h"
+#include "app/psFrameCommandIds.h"
+#include "app/psWorkerJob.h"
 #include "package/pkgPackage.h"
+#include "package/pkgPackageSet.h"
 #include "views/psPackageExport.h"
 
-#include <atomic>
+#include <functional>
 #include <memory>
 
 #include <wx/frame.h>
@@ -17,6 +18,8 @@ class psLogWindow;
 class psNotebook;
 class psObjectPane;
 class psPackageSetFrame;
+class psStopwatch;
+class wxProgressDialog;
 class wxListEvent;
 class wxSplitterWindow;
 class wxTreeEvent;
@@ -29,27 +32,32 @@ class wxPakscopeFrame : public wxFrame
 public:
     wxPakscopeFrame(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
                     const wxSize& size, long style, const wxString& name);
+    ~wxPakscopeFrame() override;
 
     // The document lifecycle: replace the open package by a newly loaded
     // one (throws on failure), or close it.
     void OpenPackage(const wxString& path);
     void ClosePackage();
 
-    // Package sets (wxPakscopeFrameSet.cpp): open a folder as the set,
-    // showing the Packages window; open a package with an export (or -1
-    // for none) selected in the Exports page, false with the error logged;
-    // open the definition of an import of the open package, false with the
-    // reason in the status bar and the log.
+    // Package sets (wxPakscopeFrameSet.cpp): start loading a folder as the
+    // set, which the Packages window shows once it is loaded (false when
+    // another job runs); open a package with an export (or -1 for none)
+    // selected in the Exports page, false with the error logged; open the
+    // definition of an import of the open package, false with the reason in
+    // the status bar and the log.
     bool OpenFolder(const wxString& folder);
     bool OpenPackageAt(const wxString& path, int32_t exportIndex);
     bool GoToDefinition(int32_t import);
 
     // Getting content out (wxPakscopeFrameExport.cpp): save one export as
-    // its file, false with the reason logged; write every export of the
-    // kinds under folder with a progress dialog, logging each one skipped
-    // and a summary; returns the files written.
+    // its file, false with the reason logged; start writing every export
+    // of the kinds under folder, which logs each one skipped and a summary
+    // once it is over (false when no package is open or another job runs).
     bool SaveExportAs(int32_t exportIndex, const wxString& path);
-    size_t ExportAll(const wxString& folder, const psAssetKinds& kinds);
+    bool ExportAll(const wxString& folder, const psAssetKinds& kinds);
+
+    // Whether a job (Open Folder or Export All) runs beside the window.
+    bool IsBusy() const { return m_job != nullptr; }
 
     pkgPackage* GetPackage() const { return m_package.get(); }
     pkgPackageSet* GetPackageSet() const { return m_set.get(); }
@@ -95,12 +103,27 @@ private:
     void OnListActivated(wxListEvent& event);
     void OnTreeActivated(wxTreeEvent& event);
     void SelectExport(int32_t exportIndex);
+    // Open Folder's end: logs how the load went and shows the set.
+    void ShowLoadedSet(const wxString& folder, std::unique_ptr<pkgPackageSet> set,
+                       const psStopwatch& watch, bool cancelled);
 
     // The menu items and handlers of Save As and Export All.
     void AddExportCommands();
     bool CanSaveSelected() const;
     void OnSaveAs(wxCommandEvent& event);
     void OnExportAll(wxCommandEvent& event);
+
+    // A job beside the window, with a progress dialog modal to the
+    // application meanwhile: show puts the counts the work reported in the
+    // dialog and returns false once the user cancelled; done runs on this
+    // thread when the work is over, told whether it was cancelled.
+    using JobShow = std::function<bool(wxProgressDialog& dialog, size_t done, size_t total)>;
+    using JobDone = std::function<void(bool cancelled)>;
+    void StartJob(wxProgressDialog* dialog, psWorkerJob::Work work, JobShow show, JobDone done);
+    // Waits for the job's thread, takes the dialog down and runs its done.
+    void EndJob();
+    void OnJobProgress(wxThreadEvent& event);
+    void OnJobDone(wxThreadEvent& event);
 
     wxMenuBar* m_menuBar;
     wxMenu* m_menuFile;
@@ -114,13 +137,19 @@ private:
     psObjectPane* m_objectPane;
     int m_selectedExport = -1;      // what the pages last selected, shown when the pane shows
     bool m_selectedSavable = false; // whether Save As can make its file
-    std::unique_ptr<pkgPackage> m_package; // null while no package is open
-    std::unique_ptr<pkgPackageSet> m_set;     // null while no folder is open
-    psPackageSetFrame* m_setFrame = nullptr;  // made on first use; a child of ours
-    wxString m_saveFolder;                    // where Save As saved last
-    wxString m_exportFolder;                  // where Export All wrote last
+    std::unique_ptr<pkgPackage> m_package;   // null while no package is open
+    std::unique_ptr<pkgPackageSet> m_set;    // null while no folder is open
+    psPackageSetFrame* m_setFrame = nullptr; // made on first use; a child of ours
+    wxString m_saveFolder;                   // where Save As saved last
+    wxString m_exportFolder;                 // where Export All wrote last
     psAssetKinds m_exportKinds{true, true, true, true};
-    std::atomic<bool>* m_exportCancel = nullptr; // set while Export All runs
+    // The job running, null while none does; it goes before the package it
+    // may read.
+    std::unique_ptr<psWorkerJob> m_job;
+    wxProgressDialog* m_jobDialog = nullptr; // the job's progress; a child of ours
+    bool m_jobShowing = false;               // inside the dialog's Update
+    JobShow m_jobShow;
+    JobDone m_jobDone;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -9,14 +9,12 @@
 #include "views/psPackageExport.h"
 
 #include <algorithm>
-#include <atomic>
 #include <exception>
-#include <thread>
+#include <memory>
 
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/progdlg.h>
-#include <wx/utils.h>
 
 namespace
 {
@@ -140,59 +138,52 @@ void wxPakscopeFrame::OnExportAll(wxCommandEvent&)
     ExportAll(folder, kinds);
 }
 
-size_t wxPakscopeFrame::ExportAll(const wxString& folder, const psAssetKinds& kinds)
+bool wxPakscopeFrame::ExportAll(const wxString& folder, const psAssetKinds& kinds)
 {
-    if (!m_package)
-        return 0;
-    psStopwatch watch;
-    psPackageExport job(*m_package, folder, kinds);
-    std::vector<psExportOutcome> outcomes;
-    std::atomic<size_t> done{0};
-    std::atomic<size_t> total{0};
-    std::atomic<bool> cancel{false};
-    std::atomic<bool> finished{false};
-    m_exportCancel = &cancel;
+    if (!m_package || m_job)
+        return false;
+    // What the export fills on the job's thread, and this one reads once it
+    // is over.
+    struct Export
+    {
+        Export(pkgPackage& package, const wxString& folder, const psAssetKinds& kinds)
+            : Job(package, folder, kinds)
+        {
+        }
+        psStopwatch Watch;
+        psPackageExport Job;
+        std::vector<psExportOutcome> Outcomes;
+    };
+    auto run = std::make_shared<Export>(*m_package, folder, kinds);
+    constexpr int Steps = 1000;
     // The export runs beside the window, which shows its progress and takes
     // the Cancel button meanwhile.
-    std::thread worker(
-        [&]
+    StartJob(
+        new wxProgressDialog("Export All", "Exporting " + m_package->GetFileName(), Steps, this,
+                             wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_ELAPSED_TIME),
+        [run](psWorkerJob& job)
         {
-            outcomes = job.Run(
-                [&](size_t count, size_t of)
-                {
-                    total = of;
-                    done = count;
-                },
-                &cancel);
-            finished = true;
-        });
-    {
-        constexpr int Steps = 1000;
-        wxProgressDialog progress("Export All", "Exporting " + m_package->GetFileName(), Steps,
-                                  this, wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_ELAPSED_TIME);
-        while (!finished)
+            run->Outcomes = run->Job.Run([&job](size_t count, size_t of) { job.Report(count, of); },
+                                         &job.CancelFlag());
+        },
+        [](wxProgressDialog& dialog, size_t count, size_t of)
         {
-            const size_t of = total;
-            const size_t count = done;
             // Below the end: at its end, the dialog would wait to be closed.
             const int step =
                 of ? static_cast<int>(std::min<size_t>(count * Steps / of, Steps - 1)) : 0;
-            if (!progress.Update(step, wxString::Format("%zu of %zu objects", count, of)))
-                cancel = true;
-            wxMilliSleep(15);
-        }
-    }
-    worker.join();
-    m_exportCancel = nullptr;
-    watch.Stop();
-
-    const psExportCounts counts = psCountOutcomes(outcomes);
-    for (const psExportOutcome& outcome : outcomes)
-        if (outcome.Asked && !outcome.Written)
-            wxLogMessage("Export: skipped %s -- %s", outcome.Path, outcome.Reason);
-    wxLogMessage("Export: %zu files, %zu skipped, %.2f s%s", counts.Written, counts.Skipped,
-                 watch.GetMilliseconds() / 1000.0, cancel ? ", cancelled" : "");
-    if (counts.Skipped != 0)
-        m_log->Show(true);
-    return counts.Written;
+            return dialog.Update(step, wxString::Format("%zu of %zu objects", count, of));
+        },
+        [this, run](bool cancelled)
+        {
+            run->Watch.Stop();
+            const psExportCounts counts = psCountOutcomes(run->Outcomes);
+            for (const psExportOutcome& outcome : run->Outcomes)
+                if (outcome.Asked && !outcome.Written)
+                    wxLogMessage("Export: skipped %s -- %s", outcome.Path, outcome.Reason);
+            wxLogMessage("Export: %zu files, %zu skipped, %.2f s%s", counts.Written, counts.Skipped,
+                         run->Watch.GetMilliseconds() / 1000.0, cancelled ? ", cancelled" : "");
+            if (counts.Skipped != 0)
+                m_log->Show(true);
+        });
+    return true;
 }

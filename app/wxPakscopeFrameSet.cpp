@@ -14,14 +14,12 @@
 #include "views/psPageSet.h"
 #include "views/psTreePage.h"
 
-#include <atomic>
 #include <exception>
-#include <thread>
+#include <memory>
 
 #include <wx/dirdlg.h>
 #include <wx/filefn.h>
 #include <wx/progdlg.h>
-#include <wx/utils.h>
 
 namespace
 {
@@ -79,45 +77,62 @@ void wxPakscopeFrame::OnOpenFolder(wxCommandEvent&)
 
 bool wxPakscopeFrame::OpenFolder(const wxString& folder)
 {
-    psStopwatch watch;
-    auto set = std::make_unique<pkgPackageSet>();
-    pkgSetProgress progress;
-    std::atomic<bool> finished{false};
+    if (m_job)
+        return false;
+    // What the load fills on the job's thread, and this one reads once it
+    // is over.
+    struct Load
+    {
+        psStopwatch Watch;
+        std::unique_ptr<pkgPackageSet> Set = std::make_unique<pkgPackageSet>();
+        pkgSetProgress Progress;
+    };
+    auto load = std::make_shared<Load>();
     // The set loads on threads of its own while this one keeps the progress
     // dialog answering.
-    std::thread loader(
-        [&]
+    StartJob(
+        new wxProgressDialog("Open Folder", "Reading " + folder, 1000, this,
+                             wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME),
+        [load, folder](psWorkerJob& job)
         {
-            set->Load({folder}, &progress);
-            finished = true;
-        });
-    {
-        wxProgressDialog dialog("Open Folder", "Reading " + folder, 1000, this,
-                                wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_AUTO_HIDE |
-                                    wxPD_ELAPSED_TIME);
-        while (!finished)
+            pkgSetProgress& progress = load->Progress;
+            progress.Changed = [&]
+            {
+                if (job.CancelFlag())
+                    progress.Cancel = true;
+                job.Report(progress.Done, progress.Found);
+            };
+            load->Set->Load({folder}, &progress);
+        },
+        [](wxProgressDialog& dialog, size_t done, size_t found)
         {
-            const size_t found = progress.Found;
-            const size_t done = progress.Done;
             const int value = found ? static_cast<int>(done * 999 / found) : 0;
-            if (!dialog.Update(value, wxString::Format("Reading %zu of %zu packages", done, found)))
-                progress.Cancel = true;
-            wxMilliSleep(20);
-        }
-    }
-    loader.join();
-    watch.Stop();
-    if (progress.Cancel)
+            return dialog.Update(value,
+                                 wxString::Format("Reading %zu of %zu packages", done, found));
+        },
+        [this, load, folder](bool cancelled)
+        {
+            load->Watch.Stop();
+            ShowLoadedSet(folder, std::move(load->Set), load->Watch,
+                          cancelled || load->Progress.Cancel);
+        });
+    return true;
+}
+
+void wxPakscopeFrame::ShowLoadedSet(const wxString& folder, std::unique_ptr<pkgPackageSet> set,
+                                    const psStopwatch& watch, bool cancelled)
+{
+    if (cancelled)
     {
         wxLogMessage("Open Folder: cancelled %s", folder);
-        return false;
+        return;
     }
     if (!set->GetFolderErrors().empty())
     {
         const pkgSetFolderError& failed = set->GetFolderErrors().front();
         wxLogError("%s -- %s", failed.Folder, wxString::FromUTF8(failed.Error));
         m_log->Show(true);
-        return false;
+        return;
     }
     size_t notLoaded = 0;
     for (const pkgSetEntry& entry : set->GetEntries())
@@ -133,7 +148,6 @@ bool wxPakscopeFrame::OpenFolder(const wxString& folder)
     m_setFrame->SetTitle("Packages - " + folder);
     m_setFrame->Show(true);
     m_setFrame->Raise();
-    return true;
 }
 
 void wxPakscopeFrame::OnFindInSet(wxCommandEvent&)

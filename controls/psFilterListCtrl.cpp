@@ -1,7 +1,6 @@
 #include "controls/psFilterListCtrl.h"
 
 #include "controls/psClassicScrollBars.h"
-#include "controls/psCommandIds.h"
 #include "controls/psRegExOptions.h"
 #include "controls/psStatusLog.h"
 

@@ -15,6 +15,22 @@
 // of the panel validates. GetString() holds the text.
 wxDECLARE_EVENT(psEVT_FILTER_STATUS, wxCommandEvent);
 
+// The commands of the "RegExp Options" menu, counting up from wxID_HIGHEST;
+// the three syntaxes are consecutive, in the order of their
+// psRegExOptions::Syntax values.
+enum psRegExCommandId
+{
+    ID_REGEX_EXTENDED = wxID_HIGHEST + 1,
+    ID_REGEX_ADVANCED,
+    ID_REGEX_BASIC,
+    ID_REGEX_IGNORE_CASE,
+    ID_REGEX_NO_BACKREFS,
+
+    // The last command id the controls use: the windows above count on
+    // from here, so that no two commands share an id.
+    ID_CONTROLS_LAST = ID_REGEX_NO_BACKREFS,
+};
+
 // The "RegExp Options" menu, checked as the program-wide options stand.
 std::unique_ptr<wxMenu> psBuildRegExOptionsMenu();
 

@@ -185,7 +185,11 @@ bool pkgPackageSet::Load(const std::vector<wxString>& folders, pkgSetProgress* p
         entry.Size = files[i].Size;
     }
     if (progress)
+    {
         progress->Found = m_entries.size();
+        if (progress->Changed)
+            progress->Changed();
+    }
 
     // Each worker takes the next file not yet taken and fills its entry: the
     // order of the entries never depends on which worker ran first.
@@ -205,7 +209,11 @@ bool pkgPackageSet::Load(const std::vector<wxString>& folders, pkgSetProgress* p
             }
             entry.Package = LoadTables(entry.Path, entry.Error);
             if (progress)
+            {
                 ++progress->Done;
+                if (progress->Changed)
+                    progress->Changed();
+            }
         }
     };
 

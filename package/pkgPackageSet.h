@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,12 +18,12 @@
 // One package file of a set: where it is and what its loading gave.
 struct pkgSetEntry
 {
-    wxString Folder;                        // the folder of the set it was found in, as given
-    wxString RelativePath;                  // its path below that folder
-    wxString Path;                          // the two joined
-    uint64_t Size = 0;                      // bytes of the file
+    wxString Folder;                     // the folder of the set it was found in, as given
+    wxString RelativePath;               // its path below that folder
+    wxString Path;                       // the two joined
+    uint64_t Size = 0;                   // bytes of the file
     std::unique_ptr<pkgPackage> Package; // header and tables; null when loading failed
-    std::string Error;                      // why loading failed
+    std::string Error;                   // why loading failed
 
     // The file name without its extension: the package's name.
     wxString PackageName() const;
@@ -42,6 +43,9 @@ struct pkgSetProgress
     std::atomic<size_t> Found{0};
     std::atomic<size_t> Done{0};
     std::atomic<bool> Cancel{false};
+    // When given, called once Found is known and after each file is done,
+    // on the loading threads, several at once: it must be thread-safe.
+    std::function<void()> Changed;
 };
 
 class pkgPackageSet

@@ -4,8 +4,8 @@
 
 #include "GuiTest.h"
 
+#include "app/psFrameCommandIds.h"
 #include "app/psLogWindow.h"
-#include "controls/psCommandIds.h"
 #include "controls/psFilterListCtrl.h"
 #include "support/PackageBuilder.h"
 #include "support/PropertyBytes.h"
@@ -16,11 +16,14 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+
 #include <regex>
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 #include <wx/uiaction.h>
 
 namespace
@@ -223,6 +226,7 @@ TEST_F(ExportCommandsTest, ExportAllAsksForAFolderAndKindsAndLogsWhatItDid)
         });
     const size_t before = LogLines(m_frame).size();
     Command(ID_EXPORT_ALL);
+    ASSERT_TRUE(PumpUntil([&] { return !m_frame->IsBusy(); }));
     EXPECT_TRUE(started) << "the dialog did not start at the package's folder, all kinds ticked";
 
     const std::vector<std::string> lines = LinesAfter(before);
@@ -249,5 +253,95 @@ TEST_F(ExportCommandsTest, ExportAllAsksForAFolderAndKindsAndLogsWhatItDid)
     Command(ID_EXPORT_ALL);
     EXPECT_TRUE(started);
     EXPECT_EQ(LogLines(m_frame).size(), before + 2);
+}
+
+// The files of a folder, by name.
+std::vector<std::string> FilesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(folder.c_str()))
+    {
+        while (const dirent* entry = readdir(dir))
+            if (entry->d_name[0] != '.')
+                names.push_back(entry->d_name);
+        closedir(dir);
+    }
+    return names;
+}
+
+TEST_F(ExportCommandsTest, ClosingTheWindowDuringExportAllStopsItAndLeavesWholeFiles)
+{
+    // Many textures of 256x256: the export still runs when the window closes.
+    constexpr int Count = 64;
+    constexpr int Side = 256;
+    PackageWriter w;
+    w.Version = 69;
+    PackageBuilder b(w);
+    const int32_t engine = b.ImportPackage("Engine");
+    const int32_t texture = b.ImportClass(engine, "Texture");
+    Bytes colours;
+    for (int i = 0; i < 256; ++i)
+        colours.insert(colours.end(), {uint8_t(i), uint8_t(255 - i), uint8_t(i * 7), 255});
+    const int32_t palette =
+        w.Export(TestExport().OfClass(b.ImportClass(engine, "Palette")).Named(b.Name("Pal")),
+                 Join({PropertyBytes(w).End().Bytes, PropertyBytes::Compact(256), colours}));
+    Bytes pixels(Side * Side);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<uint8_t>(i * 31 + i / Side);
+    const Bytes level = Join({PropertyBytes::Le32(0),
+                              PropertyBytes::Compact(Side * Side),
+                              pixels,
+                              PropertyBytes::Le32(Side),
+                              PropertyBytes::Le32(Side),
+                              {8, 8}});
+    for (int i = 0; i < Count; ++i)
+        w.Export(TestExport().OfClass(texture).Named(b.Name("Big" + std::to_string(i))),
+                 Join({PropertyBytes(w).Object("Palette", palette).End().Bytes,
+                       PropertyBytes::Compact(1), level}));
+    Open(w.Write(m_dir.File("Many.utx")));
+    ASSERT_EQ(m_frame->GetPackage()->GetFileName(), "Many.utx");
+
+    const std::string out = m_dir.File("out");
+    const std::string textures = out + "/Many/Texture";
+    DialogAnswer answer(
+        [&](wxDialog* dialog)
+        {
+            auto* folder = dynamic_cast<wxTextCtrl*>(dialog->FindWindow("psExportFolder"));
+            if (!folder)
+                return static_cast<int>(wxID_NONE);
+            folder->SetValue(out);
+            return static_cast<int>(wxID_OK);
+        });
+    // The window closes, as the program does at its end, once the first
+    // file is there.
+    wxTimer watch;
+    bool closed = false;
+    watch.Bind(wxEVT_TIMER,
+               [&](wxTimerEvent&)
+               {
+                   if (closed || FilesIn(textures).empty())
+                       return;
+                   closed = true;
+                   m_frame->Close(true);
+               });
+    watch.Start(5);
+    Command(ID_EXPORT_ALL);
+    ASSERT_TRUE(PumpUntil([] { return wxTopLevelWindows.empty(); }, 20000));
+    watch.Stop();
+    m_frame = nullptr;
+    ASSERT_TRUE(closed);
+
+    // Every file there is whole, and the log says how many.
+    const std::vector<std::string> files = FilesIn(textures);
+    EXPECT_LT(files.size(), static_cast<size_t>(Count)) << "the export was not stopped";
+    for (const std::string& file : files)
+        EXPECT_EQ(psDecodePng(FileBytes(textures + "/" + file)).Pixels.size(),
+                  static_cast<size_t>(Side * Side * 4))
+            << file;
+    const std::string log = ReadWholeFile(m_dir.File("Pakscope.log"));
+    const std::regex summary("Export: ([0-9]+) files, 0 skipped, [0-9]+\\.[0-9]{2} s, cancelled");
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(log, match, summary)) << log;
+    EXPECT_EQ(match[1].str(), std::to_string(files.size()));
 }
 } // namespace

@@ -2,7 +2,6 @@
 
 #include "app/psLogWindow.h"
 
-#include "controls/psCommandIds.h"
 #include "controls/psFilterListCtrl.h"
 #include "controls/psRegExOptions.h"
 #include "support/PackageBuilder.h"

@@ -4,7 +4,7 @@
 
 #include "GuiTest.h"
 
-#include "controls/psCommandIds.h"
+#include "app/psFrameCommandIds.h"
 #include "controls/psFilterListCtrl.h"
 #include "controls/psHexView.h"
 #include "support/PackageBuilder.h"

@@ -76,6 +76,7 @@ TEST_F(SetWindowTest, OpenFolderListsThePackagesAndFindOpensAnExport)
 {
     m_frame->FolderChoices.push_back(m_game);
     Command(ID_OPEN_FOLDER);
+    ASSERT_TRUE(PumpUntil([&] { return !m_frame->IsBusy(); }));
     psPackageSetFrame* window = m_frame->GetSetFrame();
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return window->IsShown(); }));
@@ -238,6 +239,7 @@ TEST_F(SetWindowTest, AFarExportOpensScrolledIntoViewInTheListAndTheExportTree)
     }
     m_frame->FolderChoices.push_back(m_game);
     Command(ID_OPEN_FOLDER);
+    ASSERT_TRUE(PumpUntil([&] { return !m_frame->IsBusy(); }));
     psPackageSetFrame* window = m_frame->GetSetFrame();
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return window->IsShown(); }));

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/dialog.h>
+#include <wx/evtloop.h>
 #include <wx/init.h>
 #include <wx/log.h>
 #include <wx/modalhook.h>
@@ -51,10 +52,17 @@ int main(int argc, char** argv)
                 << "wxWidgets assertion in " << func.utf8_string() << ": " << cond.utf8_string()
                 << " " << msg.utf8_string();
         });
+    // The program's windows live inside its main loop; here a loop of the
+    // tests' own stays active throughout, which Pump() runs. Without it a
+    // progress dialog would make a loop of its own and take it along when it
+    // goes, in the middle of a Pump() running it.
+    wxEventLoop loop;
+    wxEventLoopBase::SetActive(&loop);
     UnexpectedDialogs unexpected;
     unexpected.Register();
     const int result = RUN_ALL_TESTS();
     unexpected.Unregister();
+    wxEventLoopBase::SetActive(nullptr);
     wxTheApp->OnExit();
     wxEntryCleanup();
     return result;
