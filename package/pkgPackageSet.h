@@ -17,12 +17,12 @@
 // One package file of a set: where it is and what its loading gave.
 struct pkgSetEntry
 {
-    wxString Folder;                        // the folder of the set it was found in, as given
-    wxString RelativePath;                  // its path below that folder
-    wxString Path;                          // the two joined
-    uint64_t Size = 0;                      // bytes of the file
+    wxString Folder;                     // the folder of the set it was found in, as given
+    wxString RelativePath;               // its path below that folder
+    wxString Path;                       // the two joined
+    uint64_t Size = 0;                   // bytes of the file
     std::unique_ptr<pkgPackage> Package; // header and tables; null when loading failed
-    std::string Error;                      // why loading failed
+    std::string Error;                   // why loading failed
 
     // The file name without its extension: the package's name.
     wxString PackageName() const;
@@ -53,9 +53,11 @@ public:
 
     // Finds the package files of the folders and loads each, with threads
     // workers (0: one a core). The entries come in the order of their paths
-    // compared byte by byte, whatever the threads did. Returns false when
-    // progress asked to cancel; the set then holds what was found, some of
-    // it unloaded (Error "Cancelled").
+    // compared byte by byte, whatever the threads did. Folders may overlap:
+    // a file that two of them hold (one folder inside another, or the same
+    // folder spelled two ways) is listed once, from the first folder given
+    // that holds it. Returns false when progress asked to cancel; the set
+    // then holds what was found, some of it unloaded (Error "Cancelled").
     bool Load(const std::vector<wxString>& folders, pkgSetProgress* progress = nullptr,
               unsigned threads = 0);
 
