@@ -179,6 +179,7 @@ TEST_F(EncryptionTest, EncryptedPackagesShowWhatThePlainOneShows)
         const std::vector<std::string> cells = EveryCellText(plain);
         EXPECT_GT(cells.size(), 300u);
         EXPECT_EQ(EveryCellText(encrypted), cells);
+        ExpectRangesRead(plain, bytes);
         ExpectRangesRead(encrypted, bytes);
     }
 }
