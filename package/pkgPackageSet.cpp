@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <system_error>
 #include <thread>
+#include <unordered_set>
 #include <utility>
 
 #include <wx/filename.h>
@@ -146,7 +147,12 @@ bool pkgPackageSet::Load(const std::vector<wxString>& folders, pkgSetProgress* p
     m_entries.clear();
     m_folderErrors.clear();
 
+    // Folders may overlap (one inside another, or one folder spelled two
+    // ways: with "./", "..", through a link): a file is known by its path
+    // below its folder's canonical path, and listed once, from the first
+    // folder that found it.
     std::vector<FoundFile> files;
+    std::unordered_set<std::string> seen;
     for (size_t f = 0; f < folders.size(); ++f)
     {
         std::vector<wxString> paths;
@@ -156,8 +162,15 @@ bool pkgPackageSet::Load(const std::vector<wxString>& folders, pkgSetProgress* p
             m_folderErrors.push_back({folders[f], error});
             continue;
         }
+        const fs::path root(NativeBytes(folders[f].empty() ? wxString(".") : folders[f]));
+        std::error_code rootCode;
+        fs::path canonical = fs::canonical(root, rootCode);
+        if (rootCode)
+            canonical = fs::absolute(root, rootCode).lexically_normal();
         for (const wxString& relative : paths)
         {
+            if (!seen.insert((canonical / NativeBytes(relative)).native()).second)
+                continue;
             FoundFile file;
             file.Folder = f;
             file.RelativePath = relative;
@@ -169,11 +182,8 @@ bool pkgPackageSet::Load(const std::vector<wxString>& folders, pkgSetProgress* p
             files.push_back(std::move(file));
         }
     }
-    std::stable_sort(files.begin(), files.end(),
-                     [](const FoundFile& a, const FoundFile& b) { return a.Key < b.Key; });
-    files.erase(std::unique(files.begin(), files.end(),
-                            [](const FoundFile& a, const FoundFile& b) { return a.Key == b.Key; }),
-                files.end());
+    std::sort(files.begin(), files.end(),
+              [](const FoundFile& a, const FoundFile& b) { return a.Key < b.Key; });
 
     m_entries.resize(files.size());
     for (size_t i = 0; i < files.size(); ++i)

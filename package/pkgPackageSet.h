@@ -57,9 +57,11 @@ public:
 
     // Finds the package files of the folders and loads each, with threads
     // workers (0: one a core). The entries come in the order of their paths
-    // compared byte by byte, whatever the threads did. Returns false when
-    // progress asked to cancel; the set then holds what was found, some of
-    // it unloaded (Error "Cancelled").
+    // compared byte by byte, whatever the threads did. Folders may overlap:
+    // a file that two of them hold (one folder inside another, or the same
+    // folder spelled two ways) is listed once, from the first folder given
+    // that holds it. Returns false when progress asked to cancel; the set
+    // then holds what was found, some of it unloaded (Error "Cancelled").
     bool Load(const std::vector<wxString>& folders, pkgSetProgress* progress = nullptr,
               unsigned threads = 0);
 

@@ -39,7 +39,7 @@ protected:
     // A package of version `version` built by build(writer, builder),
     // loaded.
     pkgPackage& Load(uint16_t version, uint16_t licensee,
-                        const std::function<void(PackageWriter&, PackageBuilder&)>& build)
+                     const std::function<void(PackageWriter&, PackageBuilder&)>& build)
     {
         m_writer = std::make_unique<PackageWriter>();
         m_writer->Version = version;
@@ -76,7 +76,7 @@ void TwoTextures(PackageWriter& w, PackageBuilder& b, bool seekPos)
     const int32_t palette =
         w.Export(TestExport().OfClass(paletteClass).Named(b.Name("Pal")).Flags(b.Member), colours);
     const Bytes p8 = PropertyBytes(w).Object("Palette", palette).Bool("bMasked", true).End().Bytes +
-                     PropertyBytes::Compact(2) + Level({0, 1, 2, 1, 1, 0, 2, 2}, 4, 2, seekPos) +
+                     PropertyBytes::Compact(2) + Level({0, 1, 2, 1, 1, 0, 3, 255}, 4, 2, seekPos) +
                      Level({2, 1}, 2, 1, seekPos);
     w.Export(TestExport().OfClass(texture).Named(b.Name("Masked")).Flags(b.Standalone), p8);
     const Bytes rgba = PropertyBytes(w).Byte("Format", 5).End().Bytes + PropertyBytes::Compact(1) +
@@ -108,8 +108,11 @@ TEST_F(AssetDataTest, LevelsLargestFirstThroughThePaletteWithAndWithoutSeekPos)
         const pkgRgbaImage large = pkgDecodeTextureLevel(data, texture, 0);
         ASSERT_EQ(large.Pixels.size(), 4u * 2 * 4);
         // Index 0 is transparent in a masked texture; the others are opaque.
+        // The palette holds 3 colours: indexes past it show the last one.
         EXPECT_EQ(Bytes(large.Pixels.begin(), large.Pixels.begin() + 12),
                   (Bytes{0, 0, 0, 0, 10, 20, 30, 255, 200, 100, 50, 255}));
+        EXPECT_EQ(Bytes(large.Pixels.end() - 8, large.Pixels.end()),
+                  (Bytes{200, 100, 50, 255, 200, 100, 50, 255}));
         const pkgRgbaImage small = pkgDecodeTextureLevel(data, texture, 1);
         EXPECT_EQ(small.Pixels, (Bytes{200, 100, 50, 255, 10, 20, 30, 255}));
         EXPECT_THROW(pkgDecodeTextureLevel(data, texture, 2), exFail);
@@ -348,13 +351,13 @@ TEST_F(AssetDataTest, HostileSoundsAreRefusedWithTheirReason)
     {
         SCOPED_TRACE(c.Name);
         pkgPackage& package = Load(69, 0,
-                                      [&](PackageWriter& w, PackageBuilder& b)
-                                      {
-                                          const int32_t cls =
-                                              b.ImportClass(b.ImportPackage("Engine"), "Sound");
-                                          w.Export(TestExport().OfClass(cls).Named(b.Name("Bad")),
-                                                   PropertyBytes(w).End().Bytes + c.After);
-                                      });
+                                   [&](PackageWriter& w, PackageBuilder& b)
+                                   {
+                                       const int32_t cls =
+                                           b.ImportClass(b.ImportPackage("Engine"), "Sound");
+                                       w.Export(TestExport().OfClass(cls).Named(b.Name("Bad")),
+                                                PropertyBytes(w).End().Bytes + c.After);
+                                   });
         try
         {
             pkgReadSound(package, pkgObjectData(package, Named("Bad")), false);

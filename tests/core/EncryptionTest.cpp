@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+
 namespace
 {
 class EncryptionTest : public ::testing::Test
@@ -16,8 +19,10 @@ class EncryptionTest : public ::testing::Test
 protected:
     static void SetUpTestSuite() { BuildFlagTables(); }
 
-    // A package of classes, members, groups and imports.
-    static PackageWriter Scripts(uint32_t signature = 0x9E2A83C1)
+    // A package of classes, members, groups and imports; a large one also
+    // holds objects with serial data of a few times the reader's 64 KiB
+    // buffer, and its tables lie after them.
+    static PackageWriter Scripts(uint32_t signature = 0x9E2A83C1, bool large = false)
     {
         PackageWriter w;
         w.Signature = signature;
@@ -42,7 +47,49 @@ protected:
         b.Export("Rifle").Extends(weapon).Flags(PackageBuilder::Standalone).Serial(300);
         const int32_t group = b.Export("Skins").Flags(PackageBuilder::Member);
         b.Export("Camo").OfClass(texture).In(group).Flags(PackageBuilder::Standalone).Serial(70000);
+        if (large)
+            for (const auto& [name, size] : {std::pair{"Terrain", 150001}, {"Detail", 70001}})
+            {
+                // No byte equals the one 28 bytes before or after it.
+                std::vector<uint8_t> data(static_cast<size_t>(size));
+                for (size_t i = 0; i < data.size(); ++i)
+                    data[i] = static_cast<uint8_t>(i * 131 + i / 251);
+                w.Export(TestExport().OfClass(texture).In(group).Named(b.Name(name)), data);
+            }
         return w;
+    }
+
+    // Reads of the package through ReadRange give the bytes it was written
+    // with: the data of every object that lies in the file, and the whole
+    // package in pieces, forwards across every end of the reader's buffer
+    // and backwards, every piece then a seek outside the buffer. Names the
+    // first range that differs.
+    static void ExpectRangesRead(pkgPackage& package, const std::vector<uint8_t>& bytes)
+    {
+        ASSERT_EQ(package.FileLength(), bytes.size());
+        std::vector<std::pair<uint64_t, size_t>> ranges;
+        for (const pkgExportItem& item : package.Exports.Records)
+        {
+            const int64_t offset = item.SerialOffset.Value;
+            const int64_t size = item.SerialSize.Value;
+            if (size > 0 && offset >= 0 && static_cast<uint64_t>(offset + size) <= bytes.size())
+                ranges.emplace_back(static_cast<uint64_t>(offset), static_cast<size_t>(size));
+        }
+        constexpr size_t piece = 4099;
+        for (size_t at = 0; at < bytes.size(); at += piece)
+            ranges.emplace_back(at, std::min(piece, bytes.size() - at));
+        for (size_t end = bytes.size(); end > 0; end -= std::min(piece, end))
+            ranges.emplace_back(end - std::min(piece, end), std::min(piece, end));
+        for (const auto& [offset, count] : ranges)
+        {
+            std::vector<uint8_t> got(count);
+            package.ReadRange(offset, got.data(), count);
+            if (!std::equal(got.begin(), got.end(), bytes.begin() + static_cast<long>(offset)))
+            {
+                ADD_FAILURE() << "the " << count << " bytes at " << offset << " differ";
+                return;
+            }
+        }
     }
 
     std::string Save(const std::vector<uint8_t>& bytes, const std::string& name)
@@ -79,6 +126,7 @@ TEST_F(EncryptionTest, EncryptedPackagesShowWhatThePlainOneShows)
         const char* File;
         uint8_t Key;
         uint32_t Signature;
+        bool Large = false;
     } cases[] = {
         {"111", "Weapons.u", 0xAC, 0x9E2A83C1},
         {"111", "WEAPONS.U", 0xAC, 0x9E2A83C1},
@@ -88,11 +136,20 @@ TEST_F(EncryptionTest, EncryptedPackagesShowWhatThePlainOneShows)
         {"121", "Engine.u", 0x19, 0x9E2A83C1},
         {"121", "KeyAAF.utx", 0x00, 0x9E2A83C1},
         {"121", "engine.u", 0x19, 0x9E2A83C2},
+        // Larger than the reader's buffer: reads cross its ends, and the
+        // tables and the objects lie where only a seek reaches them.
+        {"111", "Weapons.u", 0xAC, 0x9E2A83C1, true},
+        {"121", "engine.u", 0x19, 0x9E2A83C1, true},
+        {"121", "KeyAAF.utx", 0x00, 0x9E2A83C1, true},
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(std::string(c.Version) + " " + c.File);
-        const std::vector<uint8_t> bytes = Scripts(c.Signature).Bytes();
+        SCOPED_TRACE(std::string(c.Version) + " " + c.File + (c.Large ? " large" : ""));
+        const std::vector<uint8_t> bytes = Scripts(c.Signature, c.Large).Bytes();
+        if (c.Large)
+        {
+            ASSERT_GT(bytes.size(), 200u * 1024);
+        }
         pkgPackage plain;
         plain.OpenFile(Save(bytes, "plain.u"));
         pkgPackage encrypted;
@@ -122,6 +179,8 @@ TEST_F(EncryptionTest, EncryptedPackagesShowWhatThePlainOneShows)
         const std::vector<std::string> cells = EveryCellText(plain);
         EXPECT_GT(cells.size(), 300u);
         EXPECT_EQ(EveryCellText(encrypted), cells);
+        ExpectRangesRead(plain, bytes);
+        ExpectRangesRead(encrypted, bytes);
     }
 }
 

@@ -3,8 +3,8 @@
 // and every way a hostile object can stop the decoding.
 
 #include "package/pkgObjectData.h"
-#include "package/pkgPropertyText.h"
 #include "package/pkgPackage.h"
+#include "package/pkgPropertyText.h"
 #include "support/PackageBuilder.h"
 #include "support/PropertyBytes.h"
 #include "support/TestSupport.h"
@@ -448,12 +448,20 @@ TEST_F(ObjectDataTest, ALongStructsTextStopsWhileItsMembersStayLines)
 
 TEST_F(ObjectDataTest, StateFramesClassesAndEmptyObjects)
 {
-    PropertyBytes withNode(m_writer);
-    withNode.StateFrame(3, 4).Int("A", 1).End();
-    PropertyBytes noNode(m_writer);
-    noNode.StateFrame(0, 0).Int("B", 2).End();
-    const int32_t a = Object("A", withNode.Bytes, PackageBuilder::Member | HasStack);
-    const int32_t b = Object("B", noNode.Bytes, PackageBuilder::Member | HasStack);
+    // A state frame: Node, StateNode, ProbeMask (8 bytes), LatentAction (4
+    // bytes), and Offset only when Node is not 0, whatever StateNode is.
+    const struct
+    {
+        int32_t Node, StateNode;
+        const char* Name;
+    } frames[] = {{3, 4, "A"}, {0, 0, "B"}, {3, 0, "C"}, {0, 4, "D"}, {300, 0, "E"}};
+    std::vector<int32_t> framed;
+    for (const auto& f : frames)
+    {
+        PropertyBytes p(m_writer);
+        p.StateFrame(f.Node, f.StateNode).Int(f.Name, 1).End();
+        framed.push_back(Object(f.Name, p.Bytes, PackageBuilder::Member | HasStack));
+    }
     // A class's data begin with its super class: no tag list, even where
     // the bytes would read as one.
     PropertyBytes looksLikeList(m_writer);
@@ -466,8 +474,10 @@ TEST_F(ObjectDataTest, StateFramesClassesAndEmptyObjects)
     const int32_t empty =
         m_writer.Export(TestExport().OfClass(m_actorClass).Named(m_builder.Name("Empty")));
     Load();
-    EXPECT_EQ(Lines(a), std::vector<std::string>{"A|IntProperty||4|1|0"});
-    EXPECT_EQ(Lines(b), std::vector<std::string>{"B|IntProperty||4|2|0"});
+    for (size_t i = 0; i < framed.size(); ++i)
+        EXPECT_EQ(Lines(framed[i]),
+                  std::vector<std::string>{std::string(frames[i].Name) + "|IntProperty||4|1|0"})
+            << frames[i].Node << ", " << frames[i].StateNode;
     const pkgObjectData classData(*m_package, Item(cls));
     EXPECT_FALSE(classData.Properties().HasList);
     EXPECT_TRUE(classData.Properties().Properties.empty());

@@ -89,6 +89,61 @@ TEST_F(PackageSetTest, FindsFilesOfSubfoldersInByteOrderAndKeepsFailures)
     EXPECT_EQ(deep.Size, std::filesystem::file_size(maps + "Sub/Deep.unr"));
 }
 
+TEST_F(PackageSetTest, AFileFoundThroughOverlappingFoldersIsListedOnce)
+{
+    const std::string maps = Folder("Maps");
+    const std::string linked = m_dir.Path() + "/Linked";
+    std::filesystem::create_directory_symlink(maps, linked);
+    const std::vector<std::string> mapsFiles = {maps + "/Broken.ut2", maps + "/DM-Test.ut2",
+                                                maps + "/Sub/Deep.unr"};
+    const struct
+    {
+        const char* Name;
+        std::vector<std::string> Folders;
+        // The paths of the entries: a file found twice keeps the first
+        // folder it was found in.
+        std::vector<std::string> Paths;
+        std::string DeepFolder; // where Sub/Deep.unr was found first
+    } cases[] = {
+        {"the same folder twice", {maps, maps}, mapsFiles, maps},
+        {"with a trailing slash", {maps + "/", maps}, mapsFiles, maps + "/"},
+        {"a folder and its subfolder", {maps, maps + "/Sub"}, mapsFiles, maps},
+        {"a subfolder, then its folder", {maps + "/Sub", maps}, mapsFiles, maps + "/Sub"},
+        {"through ./",
+         {m_root + "/./Maps", maps},
+         {m_root + "/./Maps/Broken.ut2", m_root + "/./Maps/DM-Test.ut2",
+          m_root + "/./Maps/Sub/Deep.unr"},
+         m_root + "/./Maps"},
+        {"through ..", {maps, maps + "/Sub/../Sub"}, mapsFiles, maps},
+        {"through a link to the folder", {maps, linked}, mapsFiles, maps},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        std::vector<wxString> folders(c.Folders.begin(), c.Folders.end());
+        pkgPackageSet set;
+        EXPECT_TRUE(set.Load(folders, nullptr, 2));
+        std::vector<std::string> paths;
+        for (const pkgSetEntry& entry : set.GetEntries())
+        {
+            paths.push_back(entry.Path.utf8_string());
+            EXPECT_EQ(entry.Path, pkgPackageSet::Join(entry.Folder, entry.RelativePath));
+            if (entry.PackageName() == "Deep")
+            {
+                EXPECT_EQ(entry.Folder.utf8_string(), c.DeepFolder);
+            }
+        }
+        EXPECT_EQ(paths, c.Paths);
+        EXPECT_EQ(set.GetFolders().size(), c.Folders.size());
+    }
+    // The game's folder and one of its folders: every file of the game once.
+    pkgPackageSet whole;
+    whole.Load({m_root});
+    pkgPackageSet overlapping;
+    overlapping.Load({Folder("System"), m_root, m_root + "/", Folder("Maps/Sub")});
+    EXPECT_EQ(Describe(overlapping), Describe(whole));
+}
+
 TEST_F(PackageSetTest, ThreadsNeverChangeTheResult)
 {
     // Enough files that workers take them in a different order every run.

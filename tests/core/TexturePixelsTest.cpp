@@ -129,6 +129,15 @@ TEST(TexturePixels, UncompressedFormats)
     EXPECT_EQ(At(masked, 0, 0), (Pixel{10, 20, 30, 0}));
     EXPECT_EQ(At(masked, 1, 0), (Pixel{50, 60, 70, 255}));
     EXPECT_EQ(At(masked, 1, 1), (Pixel{10, 20, 30, 0}));
+    // Indexes past a palette of fewer than 256 colours show its last colour.
+    const std::vector<uint8_t> beyond = {3, 255, 2, 128};
+    for (const bool mask : {false, true})
+    {
+        const pkgRgbaImage past =
+            pkgDecodeLevel(pkgFormatP8, 4, 1, beyond.data(), 4, &palette, mask);
+        for (uint32_t x = 0; x < 4; ++x)
+            EXPECT_EQ(At(past, x, 0), (Pixel{1, 2, 3, 255})) << x << (mask ? " masked" : "");
+    }
 
     const std::vector<uint8_t> bgra = {1, 2, 3, 4, 5, 6, 7, 8};
     const pkgRgbaImage rgba8 = pkgDecodeLevel(pkgFormatRGBA8, 2, 1, bgra.data(), 8);
