@@ -1,9 +1,9 @@
 #pragma once
 
 #include "controls/psCommandIds.h"
-#include "package/pkgPackageSet.h"
+#include "export/psPackageExport.h"
 #include "package/pkgPackage.h"
-#include "views/psPackageExport.h"
+#include "package/pkgPackageSet.h"
 
 #include <atomic>
 #include <memory>
@@ -114,11 +114,11 @@ private:
     psObjectPane* m_objectPane;
     int m_selectedExport = -1;      // what the pages last selected, shown when the pane shows
     bool m_selectedSavable = false; // whether Save As can make its file
-    std::unique_ptr<pkgPackage> m_package; // null while no package is open
-    std::unique_ptr<pkgPackageSet> m_set;     // null while no folder is open
-    psPackageSetFrame* m_setFrame = nullptr;  // made on first use; a child of ours
-    wxString m_saveFolder;                    // where Save As saved last
-    wxString m_exportFolder;                  // where Export All wrote last
+    std::unique_ptr<pkgPackage> m_package;   // null while no package is open
+    std::unique_ptr<pkgPackageSet> m_set;    // null while no folder is open
+    psPackageSetFrame* m_setFrame = nullptr; // made on first use; a child of ours
+    wxString m_saveFolder;                   // where Save As saved last
+    wxString m_exportFolder;                 // where Export All wrote last
     psAssetKinds m_exportKinds{true, true, true, true};
     std::atomic<bool>* m_exportCancel = nullptr; // set while Export All runs
 

@@ -5,8 +5,8 @@
 #include "app/psLogWindow.h"
 #include "app/wxPakscopeFrame.h"
 #include "base/psStopwatch.h"
-#include "views/psAssetFile.h"
-#include "views/psPackageExport.h"
+#include "export/psAssetFile.h"
+#include "export/psPackageExport.h"
 
 #include <algorithm>
 #include <atomic>

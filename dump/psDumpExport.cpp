@@ -2,8 +2,8 @@
 
 #include "dump/psDump.h"
 
+#include "export/psPackageExport.h"
 #include "package/pkgPackage.h"
-#include "views/psPackageExport.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -5,10 +5,10 @@
 #include "base/psHexText.h"
 #include "base/psStrings.h"
 #include "dump/psDumpText.h"
+#include "export/psAssetFile.h"
 #include "package/pkgObjectData.h"
-#include "package/pkgPropertyText.h"
 #include "package/pkgPackage.h"
-#include "views/psAssetFile.h"
+#include "package/pkgPropertyText.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,10 +1,10 @@
 #include "views/psObjectPane.h"
 
 #include "controls/psHexView.h"
+#include "export/psAssetFile.h"
 #include "package/pkgAssetKind.h"
 #include "package/pkgObjectData.h"
 #include "package/pkgPackage.h"
-#include "views/psAssetFile.h"
 #include "views/psImageTab.h"
 #include "views/psPropertyTree.h"
 #include "views/psSoundTab.h"

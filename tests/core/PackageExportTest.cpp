@@ -1,11 +1,11 @@
 // The export of a whole package: cancelled, it starts nothing more, and what
 // it did not start is neither written nor counted as skipped.
 
+#include "export/psPackageExport.h"
 #include "package/pkgPackage.h"
 #include "support/PackageBuilder.h"
 #include "support/PropertyBytes.h"
 #include "support/TestSupport.h"
-#include "views/psPackageExport.h"
 
 #include <gtest/gtest.h>
 

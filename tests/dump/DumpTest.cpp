@@ -9,10 +9,10 @@
 #include "support/GameFolders.h"
 #include "support/PackageBuilder.h"
 #include "support/PackageWriter.h"
+#include "support/PngDecoder.h"
 #include "support/PropertyBytes.h"
 #include "support/TestSupport.h"
 #include "views/psColumnSets.h"
-#include "views/psPngFile.h"
 
 #include <gtest/gtest.h>
 

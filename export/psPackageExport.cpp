@@ -1,10 +1,10 @@
-#include "views/psPackageExport.h"
+#include "export/psPackageExport.h"
 
 #include "base/psException.h"
 #include "base/psStrings.h"
+#include "export/psAssetFile.h"
 #include "package/pkgObjectData.h"
 #include "package/pkgPackage.h"
-#include "views/psAssetFile.h"
 
 #include <algorithm>
 #include <cctype>

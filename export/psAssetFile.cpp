@@ -1,12 +1,12 @@
-#include "views/psAssetFile.h"
+#include "export/psAssetFile.h"
 
 #include "base/psException.h"
 #include "base/psStrings.h"
+#include "export/psPngFile.h"
 #include "package/pkgObjectData.h"
 #include "package/pkgPackage.h"
 #include "package/pkgSoundData.h"
 #include "package/pkgTextureData.h"
-#include "views/psPngFile.h"
 
 #include <cerrno>
 #include <cstdio>
