@@ -119,7 +119,7 @@ private:
     psPackageSetFrame* m_setFrame = nullptr; // made on first use; a child of ours
     wxString m_saveFolder;                   // where Save As saved last
     wxString m_exportFolder;                 // where Export All wrote last
-    psAssetKinds m_exportKinds{true, true, true, true};
+    psAssetKinds m_exportKinds = psEveryAssetKind();
     std::atomic<bool>* m_exportCancel = nullptr; // set while Export All runs
 
     wxDECLARE_EVENT_TABLE();

@@ -6,6 +6,7 @@
 #include "app/wxPakscopeFrame.h"
 #include "base/psStopwatch.h"
 #include "export/psAssetFile.h"
+#include "export/psAssetFormat.h"
 #include "export/psPackageExport.h"
 
 #include <algorithm>
@@ -24,19 +25,12 @@ namespace
 wxString SaveWildcard(pkgAssetKind kind, const wxString& extension)
 {
     wxString types;
-    switch (kind)
-    {
-    case pkgAssetKind::Texture:
-        types = "PNG images (*.png)|*.png";
-        break;
-    case pkgAssetKind::Class:
-        types = "UnrealScript sources (*.uc)|*.uc";
-        break;
-    default:
-        if (!extension.empty())
-            types = extension.Upper() + " files (*." + extension + ")|*." + extension;
-        break;
-    }
+    const psAssetFormat* format = psAssetFormatOf(kind);
+    if (format && format->FileType)
+        types =
+            wxString(format->FileType) + " (*." + format->Extension + ")|*." + format->Extension;
+    else if (!extension.empty())
+        types = extension.Upper() + " files (*." + extension + ")|*." + extension;
     if (!types.empty())
         types += "|";
     return types + "All files (*)|*";

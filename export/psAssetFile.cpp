@@ -2,11 +2,8 @@
 
 #include "base/psException.h"
 #include "base/psStrings.h"
-#include "export/psPngFile.h"
 #include "package/pkgObjectData.h"
 #include "package/pkgPackage.h"
-#include "package/pkgSoundData.h"
-#include "package/pkgTextureData.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -23,77 +20,24 @@ pkgAssetKind psSavableKind(const pkgPackage& package, const pkgExportItem& item)
 
 bool psCanMakeFile(pkgPackage& package, const pkgExportItem& item, const pkgObjectData* data)
 {
-    const pkgAssetKind kind = psSavableKind(package, item);
-    if (kind != pkgAssetKind::Texture)
-        return kind != pkgAssetKind::None;
-    try
-    {
-        std::unique_ptr<pkgObjectData> read;
-        if (!data)
-            data = (read = std::make_unique<pkgObjectData>(package, item)).get();
-        const pkgTextureInfo texture = pkgReadTexture(package, *data);
-        return pkgCanDecode(texture.Format) && !texture.Levels.empty() &&
-               texture.Levels[0].Size != 0;
-    }
-    catch (const std::exception&)
-    {
-        return false;
-    }
+    const psAssetFormat* format = psAssetFormatOf(psSavableKind(package, item));
+    return format && (!format->Ready || format->Ready(package, item, data));
 }
 
 psAssetFile::psAssetFile(pkgPackage& package, const pkgExportItem& item)
     : m_kind(psSavableKind(package, item))
 {
-    switch (m_kind)
-    {
-    case pkgAssetKind::None:
+    const psAssetFormat* format = psAssetFormatOf(m_kind);
+    if (!format)
         throw exFail("The object is not a texture, a sound, a song or a class with a source");
-    case pkgAssetKind::Texture:
-    {
-        const pkgObjectData data(package, item);
-        const pkgTextureInfo texture = pkgReadTexture(package, data);
-        if (texture.Levels.empty())
-            throw exFail("The texture holds no mip levels");
-        m_bytes = psEncodePng(pkgDecodeTextureLevel(data, texture, 0));
-        m_extension = "png";
-        m_size = m_bytes.size();
-        break;
-    }
-    case pkgAssetKind::Sound:
-    case pkgAssetKind::Music:
-    {
-        m_object = std::make_unique<pkgObjectData>(package, item);
-        const pkgSoundFile sound = pkgReadSound(package, *m_object, m_kind == pkgAssetKind::Music);
-        if (sound.Size == 0)
-            throw exFail("The object holds no file");
-        if (!psIsSafeFileName(sound.Extension))
-            throw exFail("Its FileType cannot be a file name extension");
-        m_extension = sound.Extension;
-        m_start = sound.Start;
-        m_size = sound.Size;
-        break;
-    }
-    case pkgAssetKind::Class:
-    {
-        wxString text;
-        std::string message;
-        const pkgTextResult result = pkgReadObjectText(package, item, text, message);
-        if (result != pkgTextResult::Text)
-            throw exFail(message);
-        const std::string bytes = psScriptFileBytes(text);
-        m_bytes.assign(bytes.begin(), bytes.end());
-        m_extension = "uc";
-        m_size = m_bytes.size();
-        break;
-    }
-    }
+    m_file = format->Make(package, item, *pkgAssetKindInfoOf(m_kind));
 }
 
 psAssetFile::~psAssetFile() = default;
 
 const uint8_t* psAssetFile::Data() const
 {
-    return m_object ? m_object->Bytes().data() + m_start : m_bytes.data();
+    return m_file.Object ? m_file.Object->Bytes().data() + m_file.Start : m_file.Bytes.data();
 }
 
 void psAssetFile::WriteTo(const wxString& path) const
@@ -102,7 +46,7 @@ void psAssetFile::WriteTo(const wxString& path) const
     if (!file)
         throw exFail(
             ("Cannot write " + path + ": " + wxString(std::strerror(errno))).utf8_string());
-    bool written = std::fwrite(Data(), 1, m_size, file) == m_size;
+    bool written = std::fwrite(Data(), 1, Size(), file) == Size();
     int error = written ? 0 : errno;
     if (std::fclose(file) != 0 && written)
     {
@@ -120,26 +64,19 @@ void psAssetFile::WriteTo(const wxString& path) const
 
 wxString psAssetFileName(pkgPackage& package, const pkgExportItem& item)
 {
-    const wxString name = psAnsiToWx(package.GetName(item.ObjectName.Value));
-    switch (psSavableKind(package, item))
-    {
-    case pkgAssetKind::None:
+    const pkgAssetKind kind = psSavableKind(package, item);
+    const psAssetFormat* format = psAssetFormatOf(kind);
+    if (!format)
         return wxString();
-    case pkgAssetKind::Texture:
-        return name + ".png";
-    case pkgAssetKind::Class:
-        return name + ".uc";
-    case pkgAssetKind::Sound:
-    case pkgAssetKind::Music:
-        break;
-    }
+    const wxString name = psAnsiToWx(package.GetName(item.ObjectName.Value));
+    if (format->Extension)
+        return name + "." + format->Extension;
     try
     {
-        const pkgObjectData data(package, item);
-        const pkgSoundFile sound =
-            pkgReadSound(package, data, pkgClassNameOf(package, item) == "Music");
-        if (psIsSafeFileName(sound.Extension))
-            return name + "." + psAnsiToWx(sound.Extension);
+        const std::string extension =
+            format->OwnExtension(package, item, *pkgAssetKindInfoOf(kind));
+        if (!extension.empty())
+            return name + "." + psAnsiToWx(extension);
     }
     catch (const std::exception&)
     {
