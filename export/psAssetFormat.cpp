@@ -112,7 +112,8 @@ const std::vector<psAssetFormat>& psAssetFormats()
 
 const psAssetFormat* psAssetFormatOf(pkgAssetKind kind)
 {
-    const std::vector<psAssetFormat>& formats = psAssetFormats();
-    const size_t k = static_cast<size_t>(kind);
-    return kind != pkgAssetKind::None && k < formats.size() ? &formats[k] : nullptr;
+    for (const psAssetFormat& format : psAssetFormats())
+        if (format.Kind == kind)
+            return &format;
+    return nullptr;
 }

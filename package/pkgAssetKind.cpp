@@ -19,9 +19,10 @@ const std::vector<pkgAssetKindInfo>& pkgAssetKinds()
 
 const pkgAssetKindInfo* pkgAssetKindInfoOf(pkgAssetKind kind)
 {
-    const std::vector<pkgAssetKindInfo>& kinds = pkgAssetKinds();
-    const size_t k = static_cast<size_t>(kind);
-    return kind != pkgAssetKind::None && k < kinds.size() ? &kinds[k] : nullptr;
+    for (const pkgAssetKindInfo& info : pkgAssetKinds())
+        if (info.Kind == kind)
+            return &info;
+    return nullptr;
 }
 
 const char* pkgAssetKindName(pkgAssetKind kind)
