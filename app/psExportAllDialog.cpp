@@ -1,5 +1,7 @@
 #include "app/psExportAllDialog.h"
 
+#include "export/psAssetFormat.h"
+
 #include <algorithm>
 
 #include <wx/button.h>
@@ -8,13 +10,6 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-
-namespace
-{
-// The check box of each kind, in the order of pkgAssetKind.
-const char* const KindLabels[pkgAssetKindCount] = {"&Textures (PNG)", "&Sounds", "&Music",
-                                                   "S&cripts (class sources, .uc)"};
-} // namespace
 
 psExportAllDialog::psExportAllDialog(wxWindow* parent, const wxString& folder,
                                      const psAssetKinds& kinds)
@@ -33,11 +28,12 @@ psExportAllDialog::psExportAllDialog(wxWindow* parent, const wxString& folder,
     sizer->Add(row, 0, wxEXPAND | wxALL, 10);
 
     sizer->Add(new wxStaticText(this, wxID_ANY, "Export:"), 0, wxLEFT | wxRIGHT, 10);
-    for (int k = 0; k < pkgAssetKindCount; ++k)
+    for (const psAssetFormat& format : psAssetFormats())
     {
-        m_kinds[k] = new wxCheckBox(this, wxID_ANY, KindLabels[k], wxDefaultPosition, wxDefaultSize,
+        const size_t k = static_cast<size_t>(format.Kind);
+        m_kinds[k] = new wxCheckBox(this, wxID_ANY, format.Choice, wxDefaultPosition, wxDefaultSize,
                                     0, wxDefaultValidator,
-                                    wxString("psExport") + pkgAssetKindName(pkgAssetKind(k)));
+                                    wxString("psExport") + pkgAssetKindName(format.Kind));
         m_kinds[k]->SetValue(kinds[k]);
         sizer->Add(m_kinds[k], 0, wxLEFT | wxRIGHT | wxTOP, 10);
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "views/psPackageExport.h"
+#include "export/psPackageExport.h"
 
 #include <wx/dialog.h>
 

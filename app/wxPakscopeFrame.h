@@ -2,9 +2,9 @@
 
 #include "app/psFrameCommandIds.h"
 #include "app/psWorkerJob.h"
+#include "export/psPackageExport.h"
 #include "package/pkgPackage.h"
 #include "package/pkgPackageSet.h"
-#include "views/psPackageExport.h"
 
 #include <functional>
 #include <memory>
@@ -142,7 +142,7 @@ private:
     psPackageSetFrame* m_setFrame = nullptr; // made on first use; a child of ours
     wxString m_saveFolder;                   // where Save As saved last
     wxString m_exportFolder;                 // where Export All wrote last
-    psAssetKinds m_exportKinds{true, true, true, true};
+    psAssetKinds m_exportKinds = psEveryAssetKind();
     // The job running, null while none does; it goes before the package it
     // may read.
     std::unique_ptr<psWorkerJob> m_job;

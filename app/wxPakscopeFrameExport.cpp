@@ -5,8 +5,9 @@
 #include "app/psLogWindow.h"
 #include "app/wxPakscopeFrame.h"
 #include "base/psStopwatch.h"
-#include "views/psAssetFile.h"
-#include "views/psPackageExport.h"
+#include "export/psAssetFile.h"
+#include "export/psAssetFormat.h"
+#include "export/psPackageExport.h"
 
 #include <algorithm>
 #include <exception>
@@ -22,19 +23,12 @@ namespace
 wxString SaveWildcard(pkgAssetKind kind, const wxString& extension)
 {
     wxString types;
-    switch (kind)
-    {
-    case pkgAssetKind::Texture:
-        types = "PNG images (*.png)|*.png";
-        break;
-    case pkgAssetKind::Class:
-        types = "UnrealScript sources (*.uc)|*.uc";
-        break;
-    default:
-        if (!extension.empty())
-            types = extension.Upper() + " files (*." + extension + ")|*." + extension;
-        break;
-    }
+    const psAssetFormat* format = psAssetFormatOf(kind);
+    if (format && format->FileType)
+        types =
+            wxString(format->FileType) + " (*." + format->Extension + ")|*." + format->Extension;
+    else if (!extension.empty())
+        types = extension.Upper() + " files (*." + extension + ")|*." + extension;
     if (!types.empty())
         types += "|";
     return types + "All files (*)|*";

@@ -1,14 +1,17 @@
 # Fails when a file of a layer includes a header of a higher layer or of a
 # sibling one. The folders are the layers, lowest first:
-#   base < package < controls < views < app, dump
-# and controls, which show lists and trees of anything, use the base alone.
+#   base < package < controls, export < views < app, dump
+# where controls, which show lists and trees of anything, use the base
+# alone, and export, which writes a package's content as files, the base and
+# the package.
 #
 #   cmake -DROOT=<source dir> -P cmake/CheckLayers.cmake
 cmake_minimum_required(VERSION 3.18)
-set(layers base package controls views app dump)
+set(layers base package controls export views app dump)
 set(rank_base 0)
 set(rank_package 1)
 set(rank_controls 2)
+set(rank_export 2)
 set(rank_views 3)
 set(rank_app 4)
 set(rank_dump 4)

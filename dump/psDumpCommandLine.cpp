@@ -1,11 +1,11 @@
 #include "dump/psDumpCommandLine.h"
 
 #include "controls/psListModel.h"
+#include "package/pkgAssetKind.h"
 #include "package/pkgPackage.h"
 #include "views/psPageSet.h"
 
 #include <algorithm>
-#include <iterator>
 
 #include <wx/cmdline.h>
 
@@ -49,7 +49,7 @@ bool ReadColumn(const wxString& text, const psPageInfo& page, int& column, wxStr
 bool ReadExportRequest(psDumpRequest& request, const std::vector<wxString>& classes,
                        bool otherOptions, wxString& error)
 {
-    static const char* const kinds[] = {"Texture", "Sound", "Music", "Class"};
+    const std::vector<pkgAssetKindInfo>& kinds = pkgAssetKinds();
     if (otherOptions)
     {
         error = "--export writes files: it takes no other option than --class and --verbose";
@@ -57,16 +57,18 @@ bool ReadExportRequest(psDumpRequest& request, const std::vector<wxString>& clas
     }
     for (const wxString& kind : classes)
     {
-        const char* const* known =
-            std::find_if(std::begin(kinds), std::end(kinds),
-                         [&](const char* k) { return kind.CmpNoCase(k) == 0; });
-        if (known == std::end(kinds))
+        const auto known =
+            std::find_if(kinds.begin(), kinds.end(),
+                         [&](const pkgAssetKindInfo& k) { return kind.CmpNoCase(k.Name) == 0; });
+        if (known == kinds.end())
         {
-            error.Printf("Unknown class '%s' for --export: use Texture, Sound, Music or Class",
-                         kind);
+            wxString names;
+            for (size_t k = 0; k < kinds.size(); ++k)
+                names << (k == 0 ? "" : k + 1 < kinds.size() ? ", " : " or ") << kinds[k].Name;
+            error.Printf("Unknown class '%s' for --export: use %s", kind, names);
             return false;
         }
-        request.ExportKinds.push_back(*known);
+        request.ExportKinds.push_back(known->Name);
     }
     if (request.Files.empty())
     {

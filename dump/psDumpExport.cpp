@@ -2,8 +2,8 @@
 
 #include "dump/psDump.h"
 
+#include "export/psPackageExport.h"
 #include "package/pkgPackage.h"
-#include "views/psPackageExport.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -54,11 +54,11 @@ private:
 int psDumpExport(const psDumpRequest& request, FILE* out, FILE* err)
 {
     psAssetKinds kinds{};
-    for (int k = 0; k < pkgAssetKindCount; ++k)
-        kinds[k] = request.ExportKinds.empty() ||
-                   std::find(request.ExportKinds.begin(), request.ExportKinds.end(),
-                             wxString(pkgAssetKindName(static_cast<pkgAssetKind>(k)))) !=
-                       request.ExportKinds.end();
+    for (const pkgAssetKindInfo& kind : pkgAssetKinds())
+        kinds[static_cast<size_t>(kind.Kind)] =
+            request.ExportKinds.empty() ||
+            std::find(request.ExportKinds.begin(), request.ExportKinds.end(),
+                      wxString(kind.Name)) != request.ExportKinds.end();
     int status = psDumpOk;
     ProgressBar bar(err);
     for (const wxString& file : request.Files)

@@ -5,14 +5,15 @@
 #include "base/psHexText.h"
 #include "base/psStrings.h"
 #include "dump/psDumpText.h"
+#include "export/psAssetFile.h"
 #include "package/pkgObjectData.h"
-#include "package/pkgPropertyText.h"
 #include "package/pkgPackage.h"
-#include "views/psAssetFile.h"
+#include "package/pkgPropertyText.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <vector>
 
 #include <wx/filename.h>
@@ -178,15 +179,13 @@ bool psExportScripts(pkgPackage& package, const wxString& directory, FILE* out)
 {
     bool ok = true;
     const std::string packageName = pkgPackageName(package);
-    const wxString folder =
-        directory + wxFILE_SEP_PATH + psAnsiToWx(packageName) + wxFILE_SEP_PATH + "Classes";
+    const wxString folder = directory + wxFILE_SEP_PATH + psAnsiToWx(packageName) +
+                            wxFILE_SEP_PATH + psAssetFormatOf(pkgAssetKind::Class)->Folder;
     for (const pkgExportItem& item : package.Exports.Records)
     {
-        if (item.Class.Value != 0 || !pkgFindScriptText(package, item))
+        if (psSavableKind(package, item) != pkgAssetKind::Class)
             continue;
         const std::string name = package.GetName(item.ObjectName.Value);
-        wxString text;
-        std::string message;
         if (!psIsSafeFileName(name))
         {
             wxLogError("%s -- class name '%s' cannot be a file name", package.GetFullPath(),
@@ -194,10 +193,15 @@ bool psExportScripts(pkgPackage& package, const wxString& directory, FILE* out)
             ok = false;
             continue;
         }
-        if (pkgReadObjectText(package, item, text, message) != pkgTextResult::Text)
+        std::unique_ptr<psAssetFile> file;
+        try
+        {
+            file = std::make_unique<psAssetFile>(package, item);
+        }
+        catch (const std::exception& e)
         {
             wxLogError("%s -- %s: %s", package.GetFullPath(), psAnsiToWx(name),
-                       wxString::FromUTF8(message));
+                       wxString::FromUTF8(e.what()));
             ok = false;
             continue;
         }
@@ -206,13 +210,13 @@ bool psExportScripts(pkgPackage& package, const wxString& directory, FILE* out)
             wxLogError("Cannot create the folder %s", folder);
             return false;
         }
-        const wxString path = folder + wxFILE_SEP_PATH + psAnsiToWx(name) + ".uc";
-        const std::string bytes = psScriptFileBytes(text);
-        FILE* file = std::fopen(path.fn_str(), "wb");
-        bool written = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-        if (file && std::fclose(file) != 0)
-            written = false;
-        if (!written)
+        const wxString path = folder + wxFILE_SEP_PATH + psAnsiToWx(name) + "." + file->Extension();
+        try
+        {
+            // The file written whole, or none.
+            file->WriteTo(path);
+        }
+        catch (const std::exception&)
         {
             wxLogError("Cannot write %s", path);
             ok = false;

@@ -1,40 +1,40 @@
 #include "package/pkgAssetKind.h"
 
-#include <strings.h>
+#include <algorithm>
 
-namespace
+const std::vector<pkgAssetKindInfo>& pkgAssetKinds()
 {
-const char* const KindNames[pkgAssetKindCount] = {"Texture", "Sound", "Music", "Class"};
+    static const std::vector<pkgAssetKindInfo> kinds = {
+        {pkgAssetKind::Texture,
+         "Texture",
+         pkgAssetContent::Pixels,
+         {"Texture", "FireTexture", "FractalTexture", "IceTexture", "WaterTexture", "WaveTexture",
+          "WetTexture", "Cubemap", "ScriptedTexture"}},
+        {pkgAssetKind::Sound, "Sound", pkgAssetContent::Sound, {"Sound"}},
+        {pkgAssetKind::Music, "Music", pkgAssetContent::Song, {"Music"}},
+        {pkgAssetKind::Class, "Class", pkgAssetContent::Source, {"", "Class"}},
+    };
+    return kinds;
+}
 
-const char* const TextureClasses[] = {"Texture",    "FireTexture",  "FractalTexture",
-                                      "IceTexture", "WaterTexture", "WaveTexture",
-                                      "WetTexture", "Cubemap",      "ScriptedTexture"};
-} // namespace
+const pkgAssetKindInfo* pkgAssetKindInfoOf(pkgAssetKind kind)
+{
+    for (const pkgAssetKindInfo& info : pkgAssetKinds())
+        if (info.Kind == kind)
+            return &info;
+    return nullptr;
+}
 
 const char* pkgAssetKindName(pkgAssetKind kind)
 {
-    const int k = static_cast<int>(kind);
-    return k >= 0 && k < pkgAssetKindCount ? KindNames[k] : "";
-}
-
-pkgAssetKind pkgAssetKindFromName(const std::string& name)
-{
-    for (int k = 0; k < pkgAssetKindCount; ++k)
-        if (strcasecmp(name.c_str(), KindNames[k]) == 0)
-            return static_cast<pkgAssetKind>(k);
-    return pkgAssetKind::None;
+    const pkgAssetKindInfo* info = pkgAssetKindInfoOf(kind);
+    return info ? info->Name : "";
 }
 
 pkgAssetKind pkgAssetKindOf(const std::string& className)
 {
-    if (className.empty() || className == "Class")
-        return pkgAssetKind::Class;
-    for (const char* texture : TextureClasses)
-        if (className == texture)
-            return pkgAssetKind::Texture;
-    if (className == "Sound")
-        return pkgAssetKind::Sound;
-    if (className == "Music")
-        return pkgAssetKind::Music;
+    for (const pkgAssetKindInfo& info : pkgAssetKinds())
+        if (std::find(info.Classes.begin(), info.Classes.end(), className) != info.Classes.end())
+            return info.Kind;
     return pkgAssetKind::None;
 }

@@ -1,9 +1,12 @@
 #pragma once
 
 // Which kind of content an export's class holds: pixels, a sound, a song or
-// a script source. The window's tabs, Save As and every export ask here.
+// a script source. One table lists the kinds; pakscope-dump's --class, the
+// object pane's tabs, Save As and every export read it (export/ adds how
+// each kind's file is made).
 
 #include <string>
+#include <vector>
 
 enum class pkgAssetKind
 {
@@ -16,18 +19,38 @@ enum class pkgAssetKind
 
 constexpr int pkgAssetKindCount = 4;
 
-// The kind's name as pakscope-dump's --class takes it: "Texture", "Sound",
-// "Music", "Class"; empty for None.
-const char* pkgAssetKindName(pkgAssetKind kind);
+// How the content of a kind is read.
+enum class pkgAssetContent
+{
+    Pixels, // texture levels: pkgReadTexture
+    Sound,  // a stored sound file: pkgReadSound
+    Song,   // a stored song file: pkgReadSound as music
+    Source, // a class's script: pkgReadObjectText
+};
 
-// The kind of a name given by pkgAssetKindName, without regard to case;
-// None for any other.
-pkgAssetKind pkgAssetKindFromName(const std::string& name);
+struct pkgAssetKindInfo
+{
+    pkgAssetKind Kind;
+    // The name as pakscope-dump's --class takes it: "Texture".
+    const char* Name;
+    pkgAssetContent Content;
+    // The class names whose exports hold it; the empty name is that of a
+    // class export.
+    std::vector<std::string> Classes;
+};
+
+// Every kind, in the order of pkgAssetKind.
+const std::vector<pkgAssetKindInfo>& pkgAssetKinds();
+
+// The kind's entry; null for None.
+const pkgAssetKindInfo* pkgAssetKindInfoOf(pkgAssetKind kind);
+
+// The kind's name; empty for None.
+const char* pkgAssetKindName(pkgAssetKind kind);
 
 // The kind of an export of the class: Texture also for the engine's own
 // texture classes that hold their pixels as a texture does (FireTexture,
 // WetTexture, ScriptedTexture, Cubemap and the like); Class for a class
-// export (the class name pkgClassNameOf
-// gives it, "Class", or an empty one); None for everything else, Palette
-// included.
+// export (the class name pkgClassNameOf gives it, "Class", or an empty
+// one); None for everything else, Palette included.
 pkgAssetKind pkgAssetKindOf(const std::string& className);

@@ -1,10 +1,10 @@
 #include "views/psObjectPane.h"
 
 #include "controls/psHexView.h"
+#include "export/psAssetFile.h"
 #include "package/pkgAssetKind.h"
 #include "package/pkgObjectData.h"
 #include "package/pkgPackage.h"
-#include "views/psAssetFile.h"
 #include "views/psImageTab.h"
 #include "views/psPropertyTree.h"
 #include "views/psSoundTab.h"
@@ -217,15 +217,18 @@ void psObjectPane::ShowExport(pkgPackage* package, int exportIndex)
     m_saveAs->Enable(psCanMakeFile(*package, *item, m_data.get()));
 
     const std::string className = pkgClassNameOf(*package, *item);
-    const pkgAssetKind kind = pkgAssetKindOf(className);
-    const bool image = kind == pkgAssetKind::Texture || className == "Palette";
-    const bool sound = kind == pkgAssetKind::Sound || kind == pkgAssetKind::Music;
-    if (kind == pkgAssetKind::Texture)
+    const pkgAssetKindInfo* asset = pkgAssetKindInfoOf(pkgAssetKindOf(className));
+    const auto holds = [&](pkgAssetContent content) { return asset && asset->Content == content; };
+    const bool pixels = holds(pkgAssetContent::Pixels);
+    const bool song = holds(pkgAssetContent::Song);
+    const bool image = pixels || className == "Palette";
+    const bool sound = song || holds(pkgAssetContent::Sound);
+    if (pixels)
         m_imageTab->ShowTexture(*package, *m_data);
     else if (image)
         m_imageTab->ShowPalette(*m_data);
     if (sound)
-        m_soundTab->ShowSound(*package, *m_data, kind == pkgAssetKind::Music);
+        m_soundTab->ShowSound(*package, *m_data, song);
     else
         m_soundTab->Clear();
     ArrangeTabs(image, sound);

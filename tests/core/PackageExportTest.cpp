@@ -1,18 +1,116 @@
-// The export of a whole package: cancelled, it starts nothing more, and what
+// The export of a whole package: every file it writes stays inside its
+// folder, whatever the names; cancelled, it starts nothing more, and what
 // it did not start is neither written nor counted as skipped.
 
+#include "export/psPackageExport.h"
 #include "package/pkgPackage.h"
 #include "support/PackageBuilder.h"
 #include "support/PropertyBytes.h"
 #include "support/TestSupport.h"
-#include "views/psPackageExport.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
+#include <set>
+#include <string>
 
 namespace
 {
+using Bytes = std::vector<uint8_t>;
+
+Bytes Join(std::initializer_list<Bytes> parts)
+{
+    Bytes out;
+    for (const Bytes& part : parts)
+        out.insert(out.end(), part.begin(), part.end());
+    return out;
+}
+
+TEST(PackageExportTest, EveryFileStaysInsideItsFolderWhateverTheNames)
+{
+    // An export of the class, in a group of the name where one is given;
+    // its file under DIR/Names/, or none where its name is refused.
+    struct Case
+    {
+        std::string Class;
+        std::string Group;
+        std::string Name;
+        std::string File;
+    };
+    const std::vector<Case> cases = {
+        {"Sound", "", "Slash/Name", ""},
+        {"Sound", "", "/etc/passwd", ""},
+        {"Sound", "", "Back\\Name", ""},
+        {"Sound", "", "..\\..\\Up", ""},
+        {"Sound", "", "..", ""},
+        {"Sound", "", ".", ""},
+        {"Sound", "", "C:", "Sound/C:.wav"},
+        {"Sound", "", "C:\\Windows", ""},
+        {"Sound", "", "Bell\a\x01\x1b[2J\r\n", "Sound/Bell\a\x01\x1b[2J\r\n.wav"},
+        {"Sound", "..", "Up", "Sound/...Up.wav"},
+        {"Sound", "../..", "Up", ""},
+        {"Sound", "Dir\\..", "Up", ""},
+        {"Sound", "C:", "Drive", "Sound/C:.Drive.wav"},
+        {"Sound", "\x02\x7f", "Odd", "Sound/\x02\x7f.Odd.wav"},
+        // One path, two kinds: two files, neither lost.
+        {"Texture", "Icons", "Rock", "Texture/Icons.Rock.png"},
+        {"Sound", "Icons", "Rock", "Sound/Icons.Rock.wav"},
+    };
+    TempDir dir;
+    PackageWriter w;
+    PackageBuilder b(w);
+    const int32_t engine = b.ImportPackage("Engine");
+    const int32_t group = b.ImportClass(b.ImportPackage("Core"), "Package");
+    const int32_t wav = b.Name("WAV");
+    std::vector<int32_t> exports;
+    for (const Case& c : cases)
+    {
+        const int32_t outer =
+            c.Group.empty() ? 0 : w.Export(TestExport().OfClass(group).Named(b.Name(c.Group)));
+        const Bytes data =
+            c.Class == "Texture"
+                ? Join({PropertyBytes(w).Byte("Format", 5).End().Bytes, PropertyBytes::Compact(1),
+                        PropertyBytes::Le32(0), PropertyBytes::Compact(4), Bytes{1, 2, 3, 4},
+                        PropertyBytes::Le32(1), PropertyBytes::Le32(1), Bytes{0, 0}})
+                : Join({PropertyBytes(w).End().Bytes, PropertyBytes::Compact(wav),
+                        PropertyBytes::Le32(0), PropertyBytes::Compact(4),
+                        Bytes{'R', 'I', 'F', 'F'}});
+        exports.push_back(w.Export(
+            TestExport().OfClass(b.ImportClass(engine, c.Class)).In(outer).Named(b.Name(c.Name)),
+            data));
+    }
+    pkgPackage package;
+    package.OpenFile(w.Write(dir.File("Names.uax")));
+
+    // Two folders down, so that a file one or two folders up still lands in
+    // the temporary folder, where the walk below finds it.
+    const std::string out = dir.File("a/b/out");
+    const std::vector<psExportOutcome> outcomes =
+        psPackageExport(package, out, psEveryAssetKind()).Run();
+    std::set<std::string> expected;
+    for (size_t i = 0; i < cases.size(); ++i)
+    {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.Group + " " + c.Name);
+        const psExportOutcome& outcome = outcomes.at(static_cast<size_t>(exports[i] - 1));
+        EXPECT_TRUE(outcome.Asked);
+        EXPECT_EQ(outcome.Written, !c.File.empty()) << outcome.Reason;
+        if (c.File.empty())
+        {
+            EXPECT_EQ(outcome.Reason, "Its name cannot be a file name");
+            continue;
+        }
+        expected.insert(out + "/Names/" + c.File);
+        EXPECT_EQ(outcome.Path.utf8_string(), out + "/Names/" + c.File);
+    }
+    std::set<std::string> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.Path()))
+        if (!entry.is_directory() && entry.path() != dir.File("Names.uax"))
+            found.insert(entry.path().string());
+    EXPECT_EQ(found, expected);
+}
+
 TEST(PackageExportTest, CancellingStopsStartingExports)
 {
     TempDir dir;

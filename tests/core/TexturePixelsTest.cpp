@@ -1,6 +1,7 @@
 #include "base/psException.h"
+#include "export/psPngFile.h"
 #include "package/pkgTexturePixels.h"
-#include "views/psPngFile.h"
+#include "support/PngDecoder.h"
 
 #include <gtest/gtest.h>
 

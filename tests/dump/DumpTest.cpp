@@ -9,16 +9,17 @@
 #include "support/GameFolders.h"
 #include "support/PackageBuilder.h"
 #include "support/PackageWriter.h"
+#include "support/PngDecoder.h"
 #include "support/PropertyBytes.h"
 #include "support/TestSupport.h"
 #include "views/psColumnSets.h"
-#include "views/psPngFile.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -99,6 +100,32 @@ DumpRun RunDump(const std::vector<std::string>& args, const std::string& directo
     run.Err = ReadWholeFile(errPath);
     return run;
 }
+
+// While it lives, the programs started may write files of at most bytes:
+// a longer write fails (with SIGXFSZ ignored) as on a full disk.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_limit);
+        m_signal = signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = m_limit;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_limit);
+        signal(SIGXFSZ, m_signal);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    struct rlimit m_limit;
+    sighandler_t m_signal;
+};
 
 // Arguments pakscope-dump refuses, and the reason it gives for them.
 struct Misuse
@@ -894,8 +921,9 @@ class ObjectDumpTest : public ::testing::Test
 protected:
     static constexpr const char* Source = "class Door extends Actor;\r\n// caf\xE9\r\n";
 
-    // Writes dir/name.u; a class named className with Source as its script.
-    std::string WritePackage(const std::string& name, const std::string& className = "Door")
+    // Writes dir/name.u; a class named className with source as its script.
+    std::string WritePackage(const std::string& name, const std::string& className = "Door",
+                             const std::string& source = Source)
     {
         PackageWriter w;
         PackageBuilder b(w);
@@ -903,7 +931,7 @@ protected:
         const int32_t actor = b.ImportClass(core, "Actor");
         const int32_t textBuffer = b.ImportClass(core, "TextBuffer");
         const int32_t door =
-            b.ClassWithSource(textBuffer, className, Source, actor, PackageBuilder::Standalone);
+            b.ClassWithSource(textBuffer, className, source, actor, PackageBuilder::Standalone);
         PropertyBytes inner(w);
         inner.Int("Count", 3).End();
         PropertyBytes p(w);
@@ -1104,6 +1132,20 @@ TEST_F(ObjectDumpTest, ExportScriptsWritesEachPackagesClassesAndGoesOnPastFailur
     const DumpRun good = RunDump({"--export-scripts", out, first});
     EXPECT_EQ(good.Status, 0);
     EXPECT_EQ(good.Err, "");
+
+    // A source larger than the program may write: the write that fails
+    // leaves no half file behind.
+    const std::string large = WritePackage("Large", "Door", std::string(16384, 'x'));
+    DumpRun limited;
+    {
+        const FileSizeLimit limit(4096);
+        limited = RunDump({"--export-scripts", out, large});
+    }
+    EXPECT_EQ(limited.Status, 1);
+    EXPECT_EQ(limited.Out, "");
+    EXPECT_EQ(limited.Err, "Cannot write " + out + "/Large/Classes/Door.uc\n");
+    struct stat left;
+    EXPECT_NE(stat((out + "/Large/Classes/Door.uc").c_str(), &left), 0) << left.st_size;
 }
 
 TEST_F(ObjectDumpTest, ObjectOptionsRefuseWhatDoesNotGoWithThem)

@@ -8,11 +8,11 @@
 #include "app/psLogWindow.h"
 #include "controls/psFilterListCtrl.h"
 #include "support/PackageBuilder.h"
+#include "support/PngDecoder.h"
 #include "support/PropertyBytes.h"
 #include "views/psListPage.h"
 #include "views/psNotebook.h"
 #include "views/psObjectPane.h"
-#include "views/psPngFile.h"
 
 #include <gtest/gtest.h>
 

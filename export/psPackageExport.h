@@ -20,6 +20,7 @@ class psAssetFile;
 
 // The kinds an export writes, indexed by pkgAssetKind.
 using psAssetKinds = std::array<bool, pkgAssetKindCount>;
+psAssetKinds psEveryAssetKind();
 
 // What became of one export.
 struct psExportOutcome

@@ -3,13 +3,12 @@
 // One export as the file a user gets out of it: a texture's largest level
 // as a PNG, a sound or song as the file it was, a class's source as .uc.
 
+#include "export/psAssetFormat.h"
 #include "package/pkgAssetKind.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
-#include <vector>
 
 #include <wx/string.h>
 
@@ -31,8 +30,8 @@ bool psCanMakeFile(pkgPackage& package, const pkgExportItem& item,
 class psAssetFile
 {
 public:
-    // Reads the export and makes its file; threads may make files of one
-    // package side by side. Throws a standard exception whose message says
+    // Reads the export and makes its file with its kind's writer; threads
+    // may make files of one package side by side. Throws a standard exception whose message says
     // why the file cannot be made.
     psAssetFile(pkgPackage& package, const pkgExportItem& item);
     ~psAssetFile();
@@ -41,9 +40,9 @@ public:
 
     pkgAssetKind Kind() const { return m_kind; }
     // The file name extension, without the dot: "png", "wav", "uc".
-    const std::string& Extension() const { return m_extension; }
+    const std::string& Extension() const { return m_file.Extension; }
     const uint8_t* Data() const;
-    size_t Size() const { return m_size; }
+    size_t Size() const { return m_file.Size; }
 
     // Writes the bytes to path (replacing a file there); throws with the
     // reason when it cannot.
@@ -51,11 +50,7 @@ public:
 
 private:
     pkgAssetKind m_kind = pkgAssetKind::None;
-    std::string m_extension;
-    std::unique_ptr<pkgObjectData> m_object; // a sound's bytes are read in place
-    std::vector<uint8_t> m_bytes;            // a PNG or a script's bytes
-    size_t m_start = 0;
-    size_t m_size = 0;
+    psFileBytes m_file;
 };
 
 // The file name a single export is saved under by default: its object name

@@ -1,10 +1,10 @@
-#include "views/psPackageExport.h"
+#include "export/psPackageExport.h"
 
 #include "base/psException.h"
 #include "base/psStrings.h"
+#include "export/psAssetFile.h"
 #include "package/pkgObjectData.h"
 #include "package/pkgPackage.h"
-#include "views/psAssetFile.h"
 
 #include <algorithm>
 #include <cctype>
@@ -30,14 +30,15 @@ std::string DottedPath(const pkgPackage& package, const pkgExportItem& item)
 // The folder, under the package's, that an export's file goes to.
 std::string ClassFolder(const pkgPackage& package, const pkgExportItem& item, pkgAssetKind kind)
 {
-    return kind == pkgAssetKind::Class ? "Classes" : pkgClassNameOf(package, item);
+    const psAssetFormat* format = psAssetFormatOf(kind);
+    return format->Folder ? format->Folder : pkgClassNameOf(package, item);
 }
 
 // The name of an export's file without its extension.
 std::string FileStem(const pkgPackage& package, const pkgExportItem& item, pkgAssetKind kind)
 {
-    return kind == pkgAssetKind::Class ? package.GetName(item.ObjectName.Value)
-                                       : DottedPath(package, item);
+    return psAssetFormatOf(kind)->ByPath ? DottedPath(package, item)
+                                         : package.GetName(item.ObjectName.Value);
 }
 } // namespace
 
@@ -173,4 +174,11 @@ psExportCounts psCountOutcomes(const std::vector<psExportOutcome>& outcomes)
             ++counts.Skipped;
     }
     return counts;
+}
+
+psAssetKinds psEveryAssetKind()
+{
+    psAssetKinds kinds;
+    kinds.fill(true);
+    return kinds;
 }

@@ -1,0 +1,119 @@
+#include "export/psAssetFormat.h"
+
+#include "base/psException.h"
+#include "export/psAssetFile.h"
+#include "export/psPngFile.h"
+#include "package/pkgObjectData.h"
+#include "package/pkgPackage.h"
+#include "package/pkgSoundData.h"
+#include "package/pkgTextureData.h"
+
+#include <exception>
+
+psFileBytes::psFileBytes() = default;
+psFileBytes::~psFileBytes() = default;
+psFileBytes::psFileBytes(psFileBytes&&) noexcept = default;
+psFileBytes& psFileBytes::operator=(psFileBytes&&) noexcept = default;
+
+namespace
+{
+// A texture's largest level as a PNG file.
+bool PngReady(pkgPackage& package, const pkgExportItem& item, const pkgObjectData* data)
+{
+    try
+    {
+        std::unique_ptr<pkgObjectData> read;
+        if (!data)
+            data = (read = std::make_unique<pkgObjectData>(package, item)).get();
+        const pkgTextureInfo texture = pkgReadTexture(package, *data);
+        return pkgCanDecode(texture.Format) && !texture.Levels.empty() &&
+               texture.Levels[0].Size != 0;
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
+}
+
+psFileBytes MakePng(pkgPackage& package, const pkgExportItem& item, const pkgAssetKindInfo&)
+{
+    const pkgObjectData data(package, item);
+    const pkgTextureInfo texture = pkgReadTexture(package, data);
+    if (texture.Levels.empty())
+        throw exFail("The texture holds no mip levels");
+    psFileBytes file;
+    file.Bytes = psEncodePng(pkgDecodeTextureLevel(data, texture, 0));
+    file.Extension = "png";
+    file.Size = file.Bytes.size();
+    return file;
+}
+
+// A sound or a song: the file it was, read in place.
+bool IsSong(const pkgAssetKindInfo& kind)
+{
+    return kind.Content == pkgAssetContent::Song;
+}
+
+std::string StoredExtension(pkgPackage& package, const pkgExportItem& item,
+                            const pkgAssetKindInfo& kind)
+{
+    const pkgObjectData data(package, item);
+    const pkgSoundFile sound = pkgReadSound(package, data, IsSong(kind));
+    return psIsSafeFileName(sound.Extension) ? sound.Extension : std::string();
+}
+
+psFileBytes MakeStoredFile(pkgPackage& package, const pkgExportItem& item,
+                           const pkgAssetKindInfo& kind)
+{
+    psFileBytes file;
+    file.Object = std::make_unique<pkgObjectData>(package, item);
+    const pkgSoundFile sound = pkgReadSound(package, *file.Object, IsSong(kind));
+    if (sound.Size == 0)
+        throw exFail("The object holds no file");
+    if (!psIsSafeFileName(sound.Extension))
+        throw exFail("Its FileType cannot be a file name extension");
+    file.Extension = sound.Extension;
+    file.Start = sound.Start;
+    file.Size = sound.Size;
+    return file;
+}
+
+// A class's script as a .uc file.
+psFileBytes MakeSource(pkgPackage& package, const pkgExportItem& item, const pkgAssetKindInfo&)
+{
+    wxString text;
+    std::string message;
+    const pkgTextResult result = pkgReadObjectText(package, item, text, message);
+    if (result != pkgTextResult::Text)
+        throw exFail(message);
+    const std::string bytes = psScriptFileBytes(text);
+    psFileBytes file;
+    file.Bytes.assign(bytes.begin(), bytes.end());
+    file.Extension = "uc";
+    file.Size = file.Bytes.size();
+    return file;
+}
+} // namespace
+
+const std::vector<psAssetFormat>& psAssetFormats()
+{
+    static const std::vector<psAssetFormat> formats = {
+        {pkgAssetKind::Texture, "png", "PNG images", "&Textures (PNG)", nullptr, true, nullptr,
+         PngReady, MakePng},
+        {pkgAssetKind::Sound, nullptr, nullptr, "&Sounds", nullptr, true, StoredExtension, nullptr,
+         MakeStoredFile},
+        {pkgAssetKind::Music, nullptr, nullptr, "&Music", nullptr, true, StoredExtension, nullptr,
+         MakeStoredFile},
+        {pkgAssetKind::Class, "uc", "UnrealScript sources", "S&cripts (class sources, .uc)",
+         "Classes", false, nullptr, nullptr, MakeSource},
+    };
+    return formats;
+}
+
+const psAssetFormat* psAssetFormatOf(pkgAssetKind kind)
+{
+    for (const psAssetFormat& format : psAssetFormats())
+        if (format.Kind == kind)
+            return &format;
+    return nullptr;
+}
