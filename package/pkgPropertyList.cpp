@@ -1,6 +1,7 @@
 #include "package/pkgPropertyList.h"
 
 #include "base/psStrings.h"
+#include "package/pkgByteCursor.h"
 #include "package/pkgSerializer.h"
 #include "package/pkgVersions.h"
 
@@ -351,31 +352,6 @@ size_t Decoder::ReadStruct(size_t valueStart, size_t valueEnd, bool sized, int d
     return valueEnd;
 }
 } // namespace
-
-int pkgDecodeCompact(const uint8_t* at, const uint8_t* end, int32_t& value)
-{
-    if (at >= end)
-        return 0;
-    const uint32_t first = at[0];
-    uint32_t magnitude = first & 0x3F;
-    int length = 1;
-    bool more = (first & 0x40) != 0;
-    for (int shift = 6; more; shift += 7)
-    {
-        if (at + length >= end)
-            return 0;
-        const uint32_t byte = at[length++];
-        if (length == 5)
-        {
-            magnitude |= byte << 27;
-            break;
-        }
-        magnitude |= (byte & 0x7F) << shift;
-        more = (byte & 0x80) != 0;
-    }
-    value = static_cast<int32_t>((first & 0x80) ? 0u - magnitude : magnitude);
-    return length;
-}
 
 const char* pkgPropertyTypeName(pkgPropertyType type)
 {

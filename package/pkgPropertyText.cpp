@@ -27,37 +27,6 @@ float Float32(const uint8_t* at)
 
 } // namespace
 
-uint64_t pkgStrBytes(int32_t length)
-{
-    const uint64_t characters = length < 0
-                                    ? 0ull - static_cast<uint64_t>(static_cast<int64_t>(length))
-                                    : static_cast<uint64_t>(length);
-    return length < 0 ? 2 * characters : characters;
-}
-
-wxString pkgStrCharacters(const uint8_t* at, int32_t length)
-{
-    const size_t characters = static_cast<size_t>(pkgStrBytes(length) / (length < 0 ? 2 : 1));
-    wxString text;
-    if (length > 0)
-    {
-        size_t count = characters;
-        while (count > 0 && at[count - 1] == 0)
-            --count;
-        psAnsiToWx(std::string_view(reinterpret_cast<const char*>(at), count), text);
-    }
-    else if (length < 0)
-    {
-        size_t count = characters;
-        while (count > 0 && at[2 * count - 2] == 0 && at[2 * count - 1] == 0)
-            --count;
-        if (count > 0)
-            text = wxString(
-                wxMBConvUTF16LE().cMB2WC(reinterpret_cast<const char*>(at), 2 * count, nullptr));
-    }
-    return text;
-}
-
 namespace
 {
 wxString FloatText(float value)
