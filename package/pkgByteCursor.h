@@ -119,7 +119,8 @@ public:
     pkgByteCursor() = default;
     // size bytes at data, the first at file offset fileOffset.
     pkgByteCursor(const uint8_t* data, size_t size, uint64_t fileOffset)
-        : m_begin(data), m_at(data), m_end(data + size), m_offset(fileOffset)
+        : m_begin(data), m_at(data), m_end(data + size),
+          m_shift(fileOffset - reinterpret_cast<uintptr_t>(data))
     {
     }
     pkgByteCursor(pkgByteView bytes, uint64_t fileOffset)
@@ -133,7 +134,7 @@ public:
     size_t Left() const { return static_cast<size_t>(m_end - m_at); }
     bool AtEnd() const { return m_at == m_end; }
     // The file offset of the next byte.
-    uint64_t FileOffset() const { return m_offset + Position(); }
+    uint64_t FileOffset() const { return m_shift + reinterpret_cast<uintptr_t>(m_at); }
 
     bool TryU8(uint8_t& value)
     {
@@ -254,5 +255,5 @@ private:
     const uint8_t* m_begin = nullptr;
     const uint8_t* m_at = nullptr;
     const uint8_t* m_end = nullptr;
-    uint64_t m_offset = 0;
+    uint64_t m_shift = 0; // a byte's file offset less its address (modulo 2^64)
 };

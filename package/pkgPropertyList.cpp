@@ -86,8 +86,17 @@ private:
     uint64_t m_deepest = 0; // the struct tag found too deep
 };
 
-Decoder::Result Decoder::List(pkgByteCursor& cursor, int depth, int32_t parent, bool trial)
+Decoder::Result Decoder::List(pkgByteCursor& list, int depth, int32_t parent, bool trial)
 {
+    // Read through a copy the compiler can keep in registers, given back on
+    // every way out.
+    pkgByteCursor cursor = list;
+    struct GiveBack
+    {
+        pkgByteCursor& To;
+        const pkgByteCursor& From;
+        ~GiveBack() { To = From; }
+    } giveBack{list, cursor};
     for (;;)
     {
         const uint64_t at = cursor.FileOffset();
