@@ -63,6 +63,11 @@ std::string pkgClassNameOf(const pkgSerializer& package, const pkgExportItem& it
     return item.Class.Value == 0 ? "Class" : package.GetObjectName(item.Class.Value);
 }
 
+std::string pkgClassPathOf(const pkgSerializer& package, const pkgExportItem& item)
+{
+    return item.Class.Value == 0 ? "Core.Class" : package.GetObjectPath(item.Class.Value);
+}
+
 const pkgExportItem* pkgFindScriptText(const pkgSerializer& package, const pkgExportItem& item)
 {
     if (item.Class.Value != 0)

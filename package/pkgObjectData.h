@@ -43,6 +43,9 @@ private:
 
 // The name of an export's class: "Class" for a class (Class 0).
 std::string pkgClassNameOf(const pkgSerializer& package, const pkgExportItem& item);
+// The path of an export's class, as a Find names it: "Core.Class" for a
+// class (Class 0), where the Exports page leaves the cell empty.
+std::string pkgClassPathOf(const pkgSerializer& package, const pkgExportItem& item);
 
 // The "ScriptText" TextBuffer export whose Package is the class, or null.
 const pkgExportItem* pkgFindScriptText(const pkgSerializer& package, const pkgExportItem& item);

@@ -92,10 +92,12 @@ std::string_view pkgTextStore::Add(const char* bytes, size_t count)
 {
     if (count == 0)
         return std::string_view();
-    if (m_blocks.empty() || m_used + count > BlockSize)
+    if (m_blocks.empty() || m_used + count > m_size)
     {
-        m_blocks.emplace_back(new char[BlockSize]); // left unfilled until used
-        pkgAdviseLarge(m_blocks.back().get(), BlockSize);
+        m_size = m_blocks.empty() ? FirstBlockSize : std::min(m_size * 2, MaxBlockSize);
+        m_size = std::max(m_size, count);
+        m_blocks.emplace_back(new char[m_size]); // left unfilled until used
+        pkgAdviseLarge(m_blocks.back().get(), m_size);
         m_used = 0;
     }
     char* at = m_blocks.back().get() + m_used;
@@ -107,7 +109,8 @@ std::string_view pkgTextStore::Add(const char* bytes, size_t count)
 void pkgTextStore::Clear()
 {
     m_blocks.clear();
-    m_used = BlockSize;
+    m_size = 0;
+    m_used = 0;
 }
 
 void pkgExportTable::LinkTree()

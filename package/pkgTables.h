@@ -66,7 +66,9 @@ struct pkgNameItem : pkgTableItem
 };
 
 // Storage for the texts of a table: blocks that never move, so that the
-// texts stay where they are while more are added.
+// texts stay where they are while more are added. The first block is small
+// and each next one twice the last, up to MaxBlockSize: a package of few
+// names holds little, where a folder's set keeps hundreds of packages.
 class pkgTextStore
 {
 public:
@@ -75,9 +77,11 @@ public:
     void Clear();
 
 private:
-    static constexpr size_t BlockSize = 2 * 1024 * 1024;
+    static constexpr size_t FirstBlockSize = 4 * 1024;
+    static constexpr size_t MaxBlockSize = 2 * 1024 * 1024;
     std::vector<std::unique_ptr<char[]>> m_blocks;
-    size_t m_used = BlockSize; // in the last block
+    size_t m_size = 0; // of the last block
+    size_t m_used = 0; // in the last block
 };
 
 struct pkgExportItem : pkgTableItem

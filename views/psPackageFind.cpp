@@ -2,6 +2,7 @@
 
 #include "controls/psListModel.h"
 #include "controls/psRegExFilter.h"
+#include "package/pkgObjectData.h"
 #include "package/pkgPackageSet.h"
 #include "views/psColumnSets.h"
 
@@ -25,6 +26,9 @@ bool psFindInSet(const pkgPackageSet& set, const wxString& namePattern,
         !psCheckFindPattern(classPattern, regexFlags, error))
         return false;
     using C = psExportColumns;
+    psRegExFilter classFilter;
+    if (!classPattern.empty())
+        classFilter.Compile(classPattern, regexFlags);
     const std::vector<pkgSetEntry>& entries = set.GetEntries();
     for (size_t e = 0; e < entries.size(); ++e)
     {
@@ -35,16 +39,19 @@ bool psFindInSet(const pkgPackageSet& set, const wxString& namePattern,
         DefineExportColumns(model, *package);
         std::vector<wxString> texts(model.GetColumns().size());
         texts[C::ObjectName] = namePattern;
-        texts[C::Class] = classPattern;
         model.ApplyFilters(texts, regexFlags);
         // Sorted by the first column, the export number: table order.
         for (int row : model.GetVisibleRows())
         {
+            std::string className =
+                pkgClassPathOf(*package, package->Exports.Records[static_cast<size_t>(row)]);
+            if (!classPattern.empty() && !classFilter.MatchesText(className, 0))
+                continue;
             psFindHit hit;
             hit.Entry = e;
             hit.Export = row;
             hit.Path = package->GetObjectPath(row + 1);
-            hit.Class = model.RowText(row, C::Class);
+            hit.Class = std::move(className);
             hits.push_back(std::move(hit));
         }
     }

@@ -776,6 +776,16 @@ TEST_F(DumpSetTest, FindListsMatchingExportsOfEveryFolderInByteOrder)
          "Game/Textures/Skins.utx\t0\tRed\tEngine.Texture\n"
          "Game/Textures/Skins.utx\t1\tBlue\tEngine.Texture\n",
          ""},
+        // A class's class is Core.Class, whether it is a class (Class 0:
+        // Actor and Pawn) or names an import of Core.Class (the others).
+        {{"--find", "", "--class", "^Core\\.Class$", "Game/System"},
+         "File\tExport\tPath\tClass\n"
+         "Game/System/Core.u\t0\tObject\tCore.Class\n"
+         "Game/System/Engine.u\t0\tActor\tCore.Class\n"
+         "Game/System/Engine.u\t1\tPawn\tCore.Class\n"
+         "Game/System/Zed.u\t0\tZedThing\tCore.Class\n"
+         "Game/System/zed.u\t0\tOtherThing\tCore.Class\n",
+         ""},
         {{"--find", "DEFAULT|^red", "Game/System", "Game/Textures"},
          "File\tExport\tPath\tClass\n"
          "Game/System/Engine.u\t2\tActor.Default\tActor\n"

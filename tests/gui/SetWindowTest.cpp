@@ -9,6 +9,7 @@
 #include "app/psPackageSetFrame.h"
 #include "controls/psFilterListCtrl.h"
 #include "support/GameFolders.h"
+#include "views/psColumnSets.h"
 #include "views/psListPage.h"
 #include "views/psNotebook.h"
 #include "views/psSetColumns.h"
@@ -122,6 +123,20 @@ TEST_F(SetWindowTest, OpenFolderListsThePackagesAndFindOpensAnExport)
     DoubleClick(results, 0);
     ASSERT_TRUE(Opened("Engine.u"));
     EXPECT_EQ(SelectedExports(), std::vector<long>{2});
+
+    // A class (Class 0) is of class Core.Class in the Find, which the Class
+    // box matches; its Exports page leaves the cell empty.
+    window->GetFindBox()->ChangeValue("^Actor$");
+    window->GetClassBox()->ChangeValue("^Core\\.Class$");
+    ASSERT_TRUE(window->RunFind());
+    results = window->GetResultList()->GetList();
+    ASSERT_EQ(results->GetItemCount(), 1);
+    EXPECT_EQ(results->GetItemText(0, psFindColumns::Path), "Actor");
+    EXPECT_EQ(results->GetItemText(0, psFindColumns::Class), "Core.Class");
+    auto* exports = dynamic_cast<psListPage*>(
+        m_frame->GetNotebook()->GetPackagePage(m_frame->GetNotebook()->GetSelection()));
+    ASSERT_TRUE(exports);
+    EXPECT_EQ(exports->GetFilterCtrl()->GetList()->GetItemText(0, psExportColumns::Class), "");
 
     // A pattern that does not compile finds nothing and says why.
     window->GetFindBox()->ChangeValue("(");

@@ -15,14 +15,21 @@
 
 #include "package/pkgFlags.h"
 #include "package/pkgObjectData.h"
+#include "package/pkgPackageSet.h"
 #include "package/pkgPropertyText.h"
 #include "package/pkgSerializer.h"
+#include "support/PackageBuilder.h"
 #include "support/PackageWriter.h"
 #include "support/PageExercise.h"
 #include "support/PropertyBytes.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <malloc.h>
+
+#include <memory>
+#include <thread>
 
 namespace
 {
@@ -239,5 +246,67 @@ TEST(MemoryBound, DecodingAnObjectCostsAFixedMultipleOfIt)
         EXPECT_LE(peak, ObjectMultiple * static_cast<double>(data.size()) + ObjectConstant)
             << peak << " bytes for an object of " << data.size();
     }
+}
+
+// A folder opened again and again, as the window does it: the next set
+// loads on a thread of its own, with its workers, while the last one is
+// kept, then takes its place. A set of small packages holds a fixed
+// multiple of its files plus a little for each package (not a block sized
+// for the largest name table), the heap in use is where the first open
+// left it after each further one, and it comes back when the set goes.
+TEST(MemoryBound, ReopeningAFolderTenTimesGivesTheHeapBack)
+{
+    constexpr size_t Files = 200;
+    constexpr size_t PerFile = 16 * 1024;
+    constexpr size_t Slack = 256 * 1024;
+    TempDir dir;
+    size_t bytes = 0;
+    for (size_t i = 0; i < Files; ++i)
+    {
+        PackageWriter writer;
+        PackageBuilder build(writer);
+        const int32_t actor = build.ImportClass(build.ImportPackage("Engine"), "Actor");
+        for (int k = 0; k < 10; ++k)
+            build.Export("Thing" + std::to_string(i) + "_" + std::to_string(k))
+                .OfClass(actor)
+                .Flags(PackageBuilder::Standalone)
+                .Serial(16);
+        bytes += ReadWholeFile(writer.Write(dir.File("P" + std::to_string(i) + ".u"))).size();
+    }
+    const auto heapInUse = []
+    {
+        const struct mallinfo2 info = mallinfo2();
+        return static_cast<int64_t>(info.uordblks + info.hblkhd);
+    };
+
+    const size_t before = AllocationCounter::Current();
+    const int64_t heapBefore = heapInUse();
+    std::vector<size_t> held;
+    std::vector<int64_t> heap;
+    {
+        std::unique_ptr<pkgPackageSet> kept;
+        for (int open = 0; open < 10; ++open)
+        {
+            auto set = std::make_unique<pkgPackageSet>();
+            pkgSetProgress progress;
+            std::thread loader([&] { set->Load({wxString(dir.Path())}, &progress); });
+            loader.join();
+            ASSERT_EQ(progress.Done.load(), Files);
+            kept = std::move(set);
+            held.push_back(AllocationCounter::Current() - before);
+            heap.push_back(heapInUse() - heapBefore);
+        }
+    }
+    EXPECT_LE(held.front(), Multiple * static_cast<double>(bytes) + Files * PerFile)
+        << held.front() << " bytes held for " << Files << " files of " << bytes << " bytes";
+    for (size_t open = 1; open < held.size(); ++open)
+    {
+        EXPECT_LE(held[open], held.front() + Slack) << "open " << open + 1;
+        EXPECT_LE(heap[open], heap.front() + int64_t{Slack}) << "open " << open + 1;
+    }
+    EXPECT_LE(AllocationCounter::Current(), before + Slack);
+    EXPECT_LE(heapInUse(), heapBefore + int64_t{Slack});
+    RecordProperty("bytes held per file byte",
+                   std::to_string(static_cast<double>(held.front()) / static_cast<double>(bytes)));
 }
 } // namespace

@@ -41,18 +41,12 @@ void WriteGameFolders(const std::string& root)
         PackageWriter writer;
         PackageBuilder build(writer);
         const int32_t core = build.ImportPackage("Core");
-        const int32_t cls = build.ImportClass(core, "Class");
+        build.ImportClass(core, "Class");
         const int32_t object = build.ImportClass(core, "Object");
-        const int32_t actor = build.Export("Actor")
-                                  .OfClass(cls)
-                                  .Extends(object)
-                                  .Flags(PackageBuilder::Standalone)
-                                  .Serial(16);
-        build.Export("Pawn")
-            .OfClass(cls)
-            .Extends(actor)
-            .Flags(PackageBuilder::Standalone)
-            .Serial(16);
+        // Classes as a compiler writes them: Class 0.
+        const int32_t actor =
+            build.Export("Actor").Extends(object).Flags(PackageBuilder::Standalone).Serial(16);
+        build.Export("Pawn").Extends(actor).Flags(PackageBuilder::Standalone).Serial(16);
         build.Export("Default").OfClass(actor).In(actor).Flags(PackageBuilder::Member).Serial(8);
         writer.Write(root + "/System/Engine.u");
     }

@@ -5,8 +5,9 @@
 // folder. What each file holds:
 //
 //   System/Core.u        exports Object
-//   System/Engine.u      exports Actor, Pawn, Actor.Default
-//   System/Zed.u         exports ZedThing
+//   System/Engine.u      exports Actor, Pawn (classes: Class 0),
+//                        Actor.Default
+//   System/Zed.u         exports ZedThing (class Core.Class, imported)
 //   System/zed.u         exports OtherThing   (the same name but for case)
 //   Textures/Skins.utx   exports Red, Blue (class Engine.Texture)
 //   Sounds/Boom.UAX      exports Bang (class Engine.Sound)
