@@ -149,7 +149,7 @@ void wxPakscopeFrame::OpenPackage(const wxString& path)
     psStopwatch watch;
     if (m_package)
         ClosePackage();
-    m_package = std::make_unique<pkgSerializer>();
+    m_package = std::make_unique<pkgPackage>();
     m_package->OpenFile(path);
     m_notebook->BuildPages(m_package.get());
     SetTitle(m_package->GetFileName());

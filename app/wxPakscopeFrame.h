@@ -2,7 +2,7 @@
 
 #include "controls/psCommandIds.h"
 #include "package/pkgPackageSet.h"
-#include "package/pkgSerializer.h"
+#include "package/pkgPackage.h"
 #include "views/psPackageExport.h"
 
 #include <atomic>
@@ -51,7 +51,7 @@ public:
     bool SaveExportAs(int32_t exportIndex, const wxString& path);
     size_t ExportAll(const wxString& folder, const psAssetKinds& kinds);
 
-    pkgSerializer* GetPackage() const { return m_package.get(); }
+    pkgPackage* GetPackage() const { return m_package.get(); }
     pkgPackageSet* GetPackageSet() const { return m_set.get(); }
     psPackageSetFrame* GetSetFrame() const { return m_setFrame; }
     psNotebook* GetNotebook() const { return m_notebook; }
@@ -113,7 +113,7 @@ private:
     wxSplitterWindow* m_splitter; // the notebook above the object pane
     psObjectPane* m_objectPane;
     int m_selectedExport = -1; // what the pages last selected, shown when the pane shows
-    std::unique_ptr<pkgSerializer> m_package; // null while no package is open
+    std::unique_ptr<pkgPackage> m_package; // null while no package is open
     std::unique_ptr<pkgPackageSet> m_set;     // null while no folder is open
     psPackageSetFrame* m_setFrame = nullptr;  // made on first use; a child of ours
     wxString m_saveFolder;                    // where Save As saved last

@@ -10,7 +10,7 @@
 
 #include "controls/psListModel.h"
 #include "package/pkgFlags.h"
-#include "package/pkgSerializer.h"
+#include "package/pkgPackage.h"
 #include "views/psColumnSets.h"
 #include "views/psPageSet.h"
 
@@ -29,15 +29,15 @@ std::vector<uint8_t> ReadFile(const std::string& path)
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), {});
 }
 
-std::unique_ptr<pkgSerializer> Load(const std::string& path)
+std::unique_ptr<pkgPackage> Load(const std::string& path)
 {
-    auto package = std::make_unique<pkgSerializer>();
+    auto package = std::make_unique<pkgPackage>();
     package->OpenFile(wxString::FromUTF8(path));
     return package;
 }
 
 // One export list model, defined and sized as the page does.
-std::unique_ptr<psListModel> ExportModel(const pkgSerializer& package)
+std::unique_ptr<psListModel> ExportModel(const pkgPackage& package)
 {
     auto model = std::make_unique<psListModel>();
     DefineExportColumns(*model, package);

@@ -12,7 +12,7 @@
 #include "BenchSupport.h"
 
 #include "package/pkgObjectData.h"
-#include "package/pkgSerializer.h"
+#include "package/pkgPackage.h"
 #include "package/pkgSoundData.h"
 #include "package/pkgTextureData.h"
 #include "support/PackageBuilder.h"
@@ -136,7 +136,7 @@ int main(int argc, char** argv)
 
     const std::string textures = AssetPackage(arguments.Directory, megabytes, false);
     {
-        pkgSerializer package;
+        pkgPackage package;
         package.OpenFile(textures);
         unsigned count = 0;
         const double decode =
@@ -166,7 +166,7 @@ int main(int argc, char** argv)
     }
     const std::string sounds = AssetPackage(arguments.Directory, megabytes, true);
     {
-        pkgSerializer package;
+        pkgPackage package;
         package.OpenFile(sounds);
         unsigned count = 0;
         const double copy = Median(

@@ -13,7 +13,7 @@
 
 #include "package/pkgObjectData.h"
 #include "package/pkgPropertyText.h"
-#include "package/pkgSerializer.h"
+#include "package/pkgPackage.h"
 
 #include <wx/init.h>
 #include <wx/log.h>
@@ -27,7 +27,7 @@ int main(int argc, char** argv)
     for (bool dense : {false, true})
     {
         const std::string path = MapPackage(arguments.Directory, megabytes, dense);
-        pkgSerializer package;
+        pkgPackage package;
         package.OpenFile(path);
         const auto exports = static_cast<unsigned>(package.Exports.Records.size());
 

@@ -71,7 +71,7 @@ int main(int argc, char** argv)
     // The hex view opening a 100 MB object and painting its first screen.
     frame->OpenPackage(huge);
     Settle();
-    pkgSerializer* package = frame->GetPackage();
+    pkgPackage* package = frame->GetPackage();
     const pkgExportItem& item = package->Exports.Records[0];
     const auto offset = static_cast<uint64_t>(item.SerialOffset.Value);
     psHexView* hex = pane->GetHex();

@@ -11,7 +11,7 @@
 #include "BenchSupport.h"
 
 #include "package/pkgPackageSet.h"
-#include "package/pkgSerializer.h"
+#include "package/pkgPackage.h"
 #include "support/PackageWriter.h"
 
 #include <filesystem>
@@ -89,7 +89,7 @@ int main(int argc, char** argv)
                            tableBytes = 0;
                            for (const wxString& file : files)
                            {
-                               pkgSerializer package;
+                               pkgPackage package;
                                package.OpenFile(pkgPackageSet::Join(root, file));
                                for (const pkgTableInfo& table : package.Tables)
                                    tableBytes += table.Size;

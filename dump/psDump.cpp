@@ -6,7 +6,7 @@
 #include "dump/psDumpObject.h"
 #include "dump/psDumpSet.h"
 #include "package/pkgFlags.h"
-#include "package/pkgSerializer.h"
+#include "package/pkgPackage.h"
 #include "views/psPageSet.h"
 
 #include <cstdio>
@@ -66,7 +66,7 @@ void Arrange(psListModel& model, const psDumpRequest& request)
 }
 
 // Writes a page to stream, after what out holds already.
-void DumpPage(const psPageInfo& page, const pkgSerializer& package, const psDumpRequest& request,
+void DumpPage(const psPageInfo& page, const pkgPackage& package, const psDumpRequest& request,
               std::string& out, FILE* stream)
 {
     psListModel model;
@@ -94,7 +94,7 @@ void psDumpLog::DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRe
     psDumpWriteLine(m_stream, msg);
 }
 
-void psDumpPackage(const pkgSerializer& package, const psDumpRequest& request, FILE* out)
+void psDumpPackage(const pkgPackage& package, const psDumpRequest& request, FILE* out)
 {
     // The filters compile with the request's options, set program-wide as
     // the "RegExp Options" menu sets them.
@@ -173,7 +173,7 @@ int psDumpRun(int argc, char** argv, FILE* out, FILE* err)
     if (request.ForObjects())
         return psDumpObjectRequest(request, out);
 
-    pkgSerializer package;
+    pkgPackage package;
     if (!psDumpLoad(package, request.File))
         return psDumpFailed;
     try
@@ -188,7 +188,7 @@ int psDumpRun(int argc, char** argv, FILE* out, FILE* err)
     return psDumpFinish(out, psDumpOk);
 }
 
-bool psDumpLoad(pkgSerializer& package, const wxString& path)
+bool psDumpLoad(pkgPackage& package, const wxString& path)
 {
     try
     {

@@ -12,7 +12,7 @@
 
 #include <wx/log.h>
 
-class pkgSerializer;
+class pkgPackage;
 
 // Exit statuses of the program.
 enum psDumpStatus
@@ -43,7 +43,7 @@ private:
 // as "PATH -- MESSAGE" and returns false; on success the line on the kind of
 // file, where it is not an ordinary package, goes to the log (shown with
 // --verbose).
-bool psDumpLoad(pkgSerializer& package, const wxString& path);
+bool psDumpLoad(pkgPackage& package, const wxString& path);
 
 // The exit status after writing everything to out: status, unless out could
 // not be written, which is logged and gives psDumpFailed.
@@ -51,7 +51,7 @@ int psDumpFinish(FILE* out, int status);
 
 // Writes what the request asks of a loaded package to out: its header, one
 // page, a tree, or every list page under its caption.
-void psDumpPackage(const pkgSerializer& package, const psDumpRequest& request, FILE* out);
+void psDumpPackage(const pkgPackage& package, const psDumpRequest& request, FILE* out);
 
 // The whole program on its arguments: output goes to out, diagnostics and
 // usage to err. Returns the exit status. wxBase must be initialised.

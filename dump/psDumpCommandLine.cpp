@@ -1,7 +1,7 @@
 #include "dump/psDumpCommandLine.h"
 
 #include "controls/psListModel.h"
-#include "package/pkgSerializer.h"
+#include "package/pkgPackage.h"
 #include "views/psPageSet.h"
 
 #include <algorithm>
@@ -22,7 +22,7 @@ const SyntaxName Syntaxes[] = {{"extended", 0}, {"advanced", 1}, {"basic", 2}};
 // holds nothing.
 int ColumnCount(const psPageInfo& page)
 {
-    const pkgSerializer empty;
+    const pkgPackage empty;
     psListModel model;
     page.DefineColumns(model, empty);
     return static_cast<int>(model.GetColumns().size());

@@ -2,7 +2,7 @@
 
 #include "dump/psDump.h"
 
-#include "package/pkgSerializer.h"
+#include "package/pkgPackage.h"
 #include "views/psPackageExport.h"
 
 #include <algorithm>
@@ -63,7 +63,7 @@ int psDumpExport(const psDumpRequest& request, FILE* out, FILE* err)
     ProgressBar bar(err);
     for (const wxString& file : request.Files)
     {
-        pkgSerializer package;
+        pkgPackage package;
         try
         {
             package.OpenFile(file);

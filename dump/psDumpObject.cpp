@@ -7,7 +7,7 @@
 #include "dump/psDumpText.h"
 #include "package/pkgObjectData.h"
 #include "package/pkgPropertyText.h"
-#include "package/pkgSerializer.h"
+#include "package/pkgPackage.h"
 #include "views/psAssetFile.h"
 
 #include <algorithm>
@@ -28,7 +28,7 @@ std::string Hex8(uint64_t value)
 }
 
 // The property's name with the names of the structs around it: Outer.Member.
-wxString NestedName(const pkgSerializer& package, const pkgPropertyList& list, size_t index)
+wxString NestedName(const pkgPackage& package, const pkgPropertyList& list, size_t index)
 {
     wxString name = psAnsiToWx(package.GetName(list.Properties[index].Name));
     for (int32_t parent = list.Properties[index].Parent; parent >= 0;
@@ -44,7 +44,7 @@ void ErrorLine(int32_t exportIndex, uint64_t offset, const std::string& message,
            psDumpEscape(wxString::FromUTF8(message)) + '\n';
 }
 
-void PropertyLines(pkgSerializer& package, const pkgExportItem& item, std::string& out)
+void PropertyLines(pkgPackage& package, const pkgExportItem& item, std::string& out)
 {
     const pkgObjectData data(package, item);
     if (!data.ReadError().empty())
@@ -76,7 +76,7 @@ void PropertyLines(pkgSerializer& package, const pkgExportItem& item, std::strin
 
 } // namespace
 
-const pkgExportItem* psFindExport(const pkgSerializer& package, const wxString& ref)
+const pkgExportItem* psFindExport(const pkgPackage& package, const wxString& ref)
 {
     const auto& records = package.Exports.Records;
     if (!ref.empty() && ref.find_first_not_of("0123456789") == wxString::npos)
@@ -107,7 +107,7 @@ const pkgExportItem* psFindExport(const pkgSerializer& package, const wxString& 
     return nullptr;
 }
 
-void psDumpProperties(pkgSerializer& package, const pkgExportItem* only, FILE* out)
+void psDumpProperties(pkgPackage& package, const pkgExportItem* only, FILE* out)
 {
     std::string text = "Export\tOffset\tName\tIndex\tType\tStruct\tSize\tValue\n";
     if (only)
@@ -128,7 +128,7 @@ void psDumpProperties(pkgSerializer& package, const pkgExportItem* only, FILE* o
     psDumpWrite(out, text);
 }
 
-bool psDumpObjectText(pkgSerializer& package, const pkgExportItem& item, FILE* out, wxString& error)
+bool psDumpObjectText(pkgPackage& package, const pkgExportItem& item, FILE* out, wxString& error)
 {
     wxString text;
     std::string message;
@@ -147,7 +147,7 @@ bool psDumpObjectText(pkgSerializer& package, const pkgExportItem& item, FILE* o
     return true;
 }
 
-bool psDumpHex(pkgSerializer& package, const pkgExportItem& item, FILE* out, wxString& error)
+bool psDumpHex(pkgPackage& package, const pkgExportItem& item, FILE* out, wxString& error)
 {
     const pkgObjectData data(package, item);
     if (!data.ReadError().empty())
@@ -174,7 +174,7 @@ bool psDumpHex(pkgSerializer& package, const pkgExportItem& item, FILE* out, wxS
     return true;
 }
 
-bool psExportScripts(pkgSerializer& package, const wxString& directory, FILE* out)
+bool psExportScripts(pkgPackage& package, const wxString& directory, FILE* out)
 {
     bool ok = true;
     const std::string packageName = pkgPackageName(package);
@@ -227,7 +227,7 @@ namespace
 {
 int DumpOneObjectPage(const psDumpRequest& request, FILE* out)
 {
-    pkgSerializer package;
+    pkgPackage package;
     if (!psDumpLoad(package, request.File))
         return psDumpFailed;
     const wxString ref = request.Properties     ? request.Object
@@ -275,7 +275,7 @@ int psDumpObjectRequest(const psDumpRequest& request, FILE* out)
         {
             for (const wxString& file : request.Files)
             {
-                pkgSerializer package;
+                pkgPackage package;
                 if (!psDumpLoad(package, file) ||
                     !psExportScripts(package, request.ScriptDirectory, out))
                     status = psDumpFailed;

@@ -8,7 +8,7 @@
 
 #include <wx/string.h>
 
-class pkgSerializer;
+class pkgPackage;
 struct pkgExportItem;
 struct psDumpRequest;
 
@@ -20,22 +20,22 @@ int psDumpObjectRequest(const psDumpRequest& request, FILE* out);
 // or its path as that page shows it (Package, a dot, ObjectName), with or
 // without the package's own name in front; names compare without regard to
 // case. Null when none does.
-const pkgExportItem* psFindExport(const pkgSerializer& package, const wxString& ref);
+const pkgExportItem* psFindExport(const pkgPackage& package, const wxString& ref);
 
 // The property table: a title line, then a line a property, exports in
 // table order (only `only` when given), properties in file order; a list
 // that stops early ends with an Error line.
-void psDumpProperties(pkgSerializer& package, const pkgExportItem* only, FILE* out);
+void psDumpProperties(pkgPackage& package, const pkgExportItem* only, FILE* out);
 
 // The text of a class or TextBuffer as UTF-8, line ends as stored. False
 // with a message when the object has none or it cannot be read.
-bool psDumpObjectText(pkgSerializer& package, const pkgExportItem& item, FILE* out,
+bool psDumpObjectText(pkgPackage& package, const pkgExportItem& item, FILE* out,
                       wxString& error);
 
 // The object's bytes, 16 a line: "OFFSET: pairs  text", file offsets.
-bool psDumpHex(pkgSerializer& package, const pkgExportItem& item, FILE* out, wxString& error);
+bool psDumpHex(pkgPackage& package, const pkgExportItem& item, FILE* out, wxString& error);
 
 // Writes the source of every class that has one to
 // DIR/PACKAGE/Classes/CLASS.uc and prints the path of each file written.
 // False when a file could not be written (logged as an error).
-bool psExportScripts(pkgSerializer& package, const wxString& directory, FILE* out);
+bool psExportScripts(pkgPackage& package, const wxString& directory, FILE* out);

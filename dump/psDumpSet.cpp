@@ -5,7 +5,7 @@
 #include "dump/psDump.h"
 #include "package/pkgPackageSet.h"
 #include "package/pkgResolver.h"
-#include "package/pkgSerializer.h"
+#include "package/pkgPackage.h"
 #include "views/psPackageFind.h"
 
 #include <exception>
@@ -78,7 +78,7 @@ int psDumpFind(const psDumpRequest& request, FILE* out)
 
 int psDumpDeps(const psDumpRequest& request, FILE* out)
 {
-    pkgSerializer package;
+    pkgPackage package;
     if (!psDumpLoad(package, request.File))
         return psDumpFailed;
     package.CloseFile();

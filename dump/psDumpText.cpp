@@ -3,7 +3,7 @@
 #include "base/psStrings.h"
 #include "controls/psListModel.h"
 #include "package/pkgFlags.h"
-#include "package/pkgSerializer.h"
+#include "package/pkgPackage.h"
 #include "views/psPageSet.h"
 #include "views/psTreeWalk.h"
 
@@ -53,7 +53,7 @@ std::string psDumpEscape(const wxString& text)
     return out;
 }
 
-void psDumpTree(const pkgSerializer& package, const psPageInfo& page, int view, FILE* out)
+void psDumpTree(const pkgPackage& package, const psPageInfo& page, int view, FILE* out)
 {
     psListModel model;
     page.DefineColumns(model, package);
@@ -111,7 +111,7 @@ void psDumpModel(psListModel& model, std::string& out, FILE* stream)
     }
 }
 
-void psDumpHeader(const pkgSerializer& package, std::string& out)
+void psDumpHeader(const pkgPackage& package, std::string& out)
 {
     const pkgHeader& header = package.Header;
     char signature[16];

@@ -8,7 +8,7 @@
 
 #include <wx/string.h>
 
-class pkgSerializer;
+class pkgPackage;
 class psListModel;
 struct psPageInfo;
 
@@ -30,10 +30,10 @@ void psDumpModel(psListModel& model, std::string& out, FILE* stream = nullptr);
 
 // Appends the header lines: Version, SubVersion and PackageFlags (with the
 // names of its bits), each the name, a TAB and the value.
-void psDumpHeader(const pkgSerializer& package, std::string& out);
+void psDumpHeader(const pkgPackage& package, std::string& out);
 
 // Writes a view of a tree page to out as the page shows it with every node
 // expanded: one line a node, two blanks per level below the top level, the
 // node's cells separated by a TAB, each level in the order the control
 // shows it.
-void psDumpTree(const pkgSerializer& package, const psPageInfo& page, int view, FILE* out);
+void psDumpTree(const pkgPackage& package, const psPageInfo& page, int view, FILE* out);

@@ -80,11 +80,11 @@ void FuzzInitialize()
     BuildFlagTables();
 }
 
-std::unique_ptr<pkgSerializer> FuzzLoad(const uint8_t* data, size_t size)
+std::unique_ptr<pkgPackage> FuzzLoad(const uint8_t* data, size_t size)
 {
     static PackageFile file;
     const std::string& path = file.Write(data, size);
-    auto package = std::make_unique<pkgSerializer>();
+    auto package = std::make_unique<pkgPackage>();
     try
     {
         package->OpenFile(path);

@@ -3,7 +3,7 @@
 // What the fuzz targets share: the library set up once per process, and a
 // load of the input bytes as the program loads a package file.
 
-#include "package/pkgSerializer.h"
+#include "package/pkgPackage.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -16,7 +16,7 @@ void FuzzInitialize();
 // Writes the bytes to this process's package file and opens it. Returns the
 // package, or null when the load failed with a standard exception that has
 // a message; any other failure ends the run as a finding.
-std::unique_ptr<pkgSerializer> FuzzLoad(const uint8_t* data, size_t size);
+std::unique_ptr<pkgPackage> FuzzLoad(const uint8_t* data, size_t size);
 
 // Ends the run as a finding when the condition does not hold.
 void FuzzCheck(bool condition, const char* what);

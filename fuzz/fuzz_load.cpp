@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const FuzzMemoryBudget budget(size);
-    std::unique_ptr<pkgSerializer> package = FuzzLoad(data, size);
+    std::unique_ptr<pkgPackage> package = FuzzLoad(data, size);
     if (!package)
         return 0;
     budget.Check("after the load");

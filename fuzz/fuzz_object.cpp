@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::vector<uint8_t> file = ObjectPackage(data, size);
     const FuzzMemoryBudget budget(file.size());
-    std::unique_ptr<pkgSerializer> package = FuzzLoad(file.data(), file.size());
+    std::unique_ptr<pkgPackage> package = FuzzLoad(file.data(), file.size());
     FuzzCheck(package != nullptr, "the fixed package did not load");
     for (const pkgExportItem& item : package->Exports.Records)
     {

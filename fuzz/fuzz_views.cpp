@@ -84,7 +84,7 @@ void CheckVisibleRows(const psListModel& model)
 }
 
 // One list page: its cells, then a filter, a few sorts and the cells again.
-void ListPage(const pkgSerializer& package, const psPageInfo& page, Picks& picks,
+void ListPage(const pkgPackage& package, const psPageInfo& page, Picks& picks,
               const FuzzMemoryBudget& budget)
 {
     static const char* const TextFilters[] = {"e", "^[A-Z]", "t$|^C", "[[:digit:]]", "."};
@@ -120,7 +120,7 @@ void ListPage(const pkgSerializer& package, const psPageInfo& page, Picks& picks
 
 // Every view of a tree page, walked as the page shows it with every node
 // expanded.
-void TreePage(const pkgSerializer& package, const psPageInfo& page, const FuzzMemoryBudget& budget)
+void TreePage(const pkgPackage& package, const psPageInfo& page, const FuzzMemoryBudget& budget)
 {
     psListModel model;
     page.DefineColumns(model, package);
@@ -158,7 +158,7 @@ int Sign(int value)
 
 // Paths are sorted without making their texts: in the order their texts
 // have. Compares the paths of neighbours in a list of references.
-void CheckPathOrder(const pkgSerializer& package, const std::vector<int32_t>& references)
+void CheckPathOrder(const pkgPackage& package, const std::vector<int32_t>& references)
 {
     for (size_t i = 0; i + 1 < references.size(); ++i)
     {
@@ -173,7 +173,7 @@ void CheckPathOrder(const pkgSerializer& package, const std::vector<int32_t>& re
 
 // Names and paths of every kind of argument: in the tables, at and past
 // their ends, the extremes of the type and numbers from the input.
-void Lookups(const pkgSerializer& package, const Picks& picks)
+void Lookups(const pkgPackage& package, const Picks& picks)
 {
     const auto names = static_cast<int32_t>(package.Names.Records.size());
     const auto exports = static_cast<int32_t>(package.Exports.Records.size());
@@ -193,7 +193,7 @@ void Lookups(const pkgSerializer& package, const Picks& picks)
     for (int32_t word : picks.Words(64))
         values.push_back(word);
 
-    const std::string outOfRange = pkgSerializer::OutOfRange;
+    const std::string outOfRange = pkgPackage::OutOfRange;
     FuzzCheck(package.GetObjectName(0) == "INVALID", "reference 0 has a name");
     FuzzCheck(package.GetObjectPath(0).empty(), "reference 0 has a path");
     for (int32_t value : values)
@@ -235,7 +235,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const FuzzMemoryBudget budget(size);
-    std::unique_ptr<pkgSerializer> package = FuzzLoad(data, size);
+    std::unique_ptr<pkgPackage> package = FuzzLoad(data, size);
     if (!package)
         return 0;
     budget.Check("after the load");

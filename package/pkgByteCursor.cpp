@@ -2,7 +2,7 @@
 
 #include "base/psException.h"
 #include "base/psStrings.h"
-#include "package/pkgSerializer.h"
+#include "package/pkgPackage.h"
 
 #include <cstdio>
 
@@ -50,7 +50,7 @@ std::string pkgAtOffset(std::string_view before, uint64_t offset, std::string_vi
     return text;
 }
 
-bool pkgByteCursor::TryName(const pkgSerializer& package, int32_t& index)
+bool pkgByteCursor::TryName(const pkgPackage& package, int32_t& index)
 {
     const uint8_t* start = m_at;
     int32_t value = 0;
@@ -63,7 +63,7 @@ bool pkgByteCursor::TryName(const pkgSerializer& package, int32_t& index)
     return true;
 }
 
-bool pkgByteCursor::TryObject(const pkgSerializer& package, int32_t& reference)
+bool pkgByteCursor::TryObject(const pkgPackage& package, int32_t& reference)
 {
     const uint8_t* start = m_at;
     int32_t value = 0;
@@ -144,7 +144,7 @@ int32_t pkgByteCursor::Compact(const char* what)
     return value;
 }
 
-int32_t pkgByteCursor::Name(const pkgSerializer& package, const char* what)
+int32_t pkgByteCursor::Name(const pkgPackage& package, const char* what)
 {
     const uint64_t at = FileOffset();
     const int32_t index = Compact(what);
@@ -153,7 +153,7 @@ int32_t pkgByteCursor::Name(const pkgSerializer& package, const char* what)
     return index;
 }
 
-int32_t pkgByteCursor::Object(const pkgSerializer& package, const char* what)
+int32_t pkgByteCursor::Object(const pkgPackage& package, const char* what)
 {
     const uint64_t at = FileOffset();
     const int32_t reference = Compact(what);

@@ -13,7 +13,7 @@
 
 #include <wx/string.h>
 
-class pkgSerializer;
+class pkgPackage;
 
 // Bytes held elsewhere: a pointer and a count.
 class pkgByteView
@@ -189,10 +189,10 @@ public:
         return taken > 0;
     }
     // A name index naming a name of the package's table.
-    bool TryName(const pkgSerializer& package, int32_t& index);
+    bool TryName(const pkgPackage& package, int32_t& index);
     // An object reference: 0, or one naming an import or export of the
     // package.
-    bool TryObject(const pkgSerializer& package, int32_t& reference);
+    bool TryObject(const pkgPackage& package, int32_t& reference);
     // A Str: a length as a compact index, then that many characters
     // (negative: UTF-16LE); the text without its final zeros.
     bool TryStr(wxString& text);
@@ -236,9 +236,9 @@ public:
     int32_t Compact(const char* what);
     // Also throws "<what> at <offset> names no name" for an index outside
     // the table.
-    int32_t Name(const pkgSerializer& package, const char* what);
+    int32_t Name(const pkgPackage& package, const char* what);
     // Also throws "<what> at <offset> names no object".
-    int32_t Object(const pkgSerializer& package, const char* what);
+    int32_t Object(const pkgPackage& package, const char* what);
     wxString Str(const char* what);
     void Skip(size_t count, const char* what);
     pkgByteView Bytes(size_t count, const char* what);

@@ -2,7 +2,7 @@
 
 #include "base/psStrings.h"
 #include "package/pkgByteCursor.h"
-#include "package/pkgSerializer.h"
+#include "package/pkgPackage.h"
 
 #include <cstdio>
 #include <exception>
@@ -11,13 +11,13 @@
 
 namespace
 {
-bool IsTextBuffer(const pkgSerializer& package, const pkgExportItem& item)
+bool IsTextBuffer(const pkgPackage& package, const pkgExportItem& item)
 {
     return item.Class.Value != 0 && package.GetObjectName(item.Class.Value) == "TextBuffer";
 }
 } // namespace
 
-pkgObjectData::pkgObjectData(pkgSerializer& package, const pkgExportItem& item) : m_item(item)
+pkgObjectData::pkgObjectData(pkgPackage& package, const pkgExportItem& item) : m_item(item)
 {
     const int32_t size = item.SerialSize.Value;
     const int32_t offset = item.SerialOffset.Value;
@@ -58,17 +58,17 @@ pkgObjectData::pkgObjectData(pkgSerializer& package, const pkgExportItem& item) 
     m_properties = pkgDecodeProperties(package, item, m_bytes.get(), m_size, m_offset);
 }
 
-std::string pkgClassNameOf(const pkgSerializer& package, const pkgExportItem& item)
+std::string pkgClassNameOf(const pkgPackage& package, const pkgExportItem& item)
 {
     return item.Class.Value == 0 ? "Class" : package.GetObjectName(item.Class.Value);
 }
 
-std::string pkgClassPathOf(const pkgSerializer& package, const pkgExportItem& item)
+std::string pkgClassPathOf(const pkgPackage& package, const pkgExportItem& item)
 {
     return item.Class.Value == 0 ? "Core.Class" : package.GetObjectPath(item.Class.Value);
 }
 
-const pkgExportItem* pkgFindScriptText(const pkgSerializer& package, const pkgExportItem& item)
+const pkgExportItem* pkgFindScriptText(const pkgPackage& package, const pkgExportItem& item)
 {
     if (item.Class.Value != 0)
         return nullptr;
@@ -107,7 +107,7 @@ pkgTextResult pkgReadTextBuffer(const pkgObjectData& data, wxString& text, std::
     return pkgTextResult::Text;
 }
 
-pkgTextResult pkgReadObjectText(pkgSerializer& package, const pkgExportItem& item, wxString& text,
+pkgTextResult pkgReadObjectText(pkgPackage& package, const pkgExportItem& item, wxString& text,
                                 std::string& error)
 {
     const pkgExportItem* buffer = item.Class.Value == 0 ? pkgFindScriptText(package, item) : &item;
@@ -116,7 +116,7 @@ pkgTextResult pkgReadObjectText(pkgSerializer& package, const pkgExportItem& ite
     return pkgReadTextBuffer(pkgObjectData(package, *buffer), text, error);
 }
 
-std::string pkgPackageName(const pkgSerializer& package)
+std::string pkgPackageName(const pkgPackage& package)
 {
     return psWxToAnsi(wxFileName(package.GetFileName()).GetName());
 }

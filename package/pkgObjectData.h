@@ -11,7 +11,7 @@
 
 #include <wx/string.h>
 
-class pkgSerializer;
+class pkgPackage;
 struct pkgExportItem;
 
 // One export's serial data, read through the package's reader and decoded:
@@ -23,7 +23,7 @@ public:
     // Reads the SerialSize bytes at SerialOffset. Data that do not lie
     // inside the file leave the bytes empty and ReadError saying why; the
     // package stays usable.
-    pkgObjectData(pkgSerializer& package, const pkgExportItem& item);
+    pkgObjectData(pkgPackage& package, const pkgExportItem& item);
 
     const pkgExportItem& Export() const { return m_item; }
     pkgByteView Bytes() const { return pkgByteView(m_bytes.get(), m_size); }
@@ -42,13 +42,13 @@ private:
 };
 
 // The name of an export's class: "Class" for a class (Class 0).
-std::string pkgClassNameOf(const pkgSerializer& package, const pkgExportItem& item);
+std::string pkgClassNameOf(const pkgPackage& package, const pkgExportItem& item);
 // The path of an export's class, as a Find names it: "Core.Class" for a
 // class (Class 0), where the Exports page leaves the cell empty.
-std::string pkgClassPathOf(const pkgSerializer& package, const pkgExportItem& item);
+std::string pkgClassPathOf(const pkgPackage& package, const pkgExportItem& item);
 
 // The "ScriptText" TextBuffer export whose Package is the class, or null.
-const pkgExportItem* pkgFindScriptText(const pkgSerializer& package, const pkgExportItem& item);
+const pkgExportItem* pkgFindScriptText(const pkgPackage& package, const pkgExportItem& item);
 
 enum class pkgTextResult
 {
@@ -59,11 +59,11 @@ enum class pkgTextResult
 
 // The text of a TextBuffer export, or for a class its script source, as it
 // is stored (its line ends too).
-pkgTextResult pkgReadObjectText(pkgSerializer& package, const pkgExportItem& item, wxString& text,
+pkgTextResult pkgReadObjectText(pkgPackage& package, const pkgExportItem& item, wxString& text,
                                 std::string& error);
 
 // The same from a TextBuffer's data already read.
 pkgTextResult pkgReadTextBuffer(const pkgObjectData& data, wxString& text, std::string& error);
 
 // The package's own name: the file's name without its extension.
-std::string pkgPackageName(const pkgSerializer& package);
+std::string pkgPackageName(const pkgPackage& package);

@@ -120,14 +120,14 @@ bool pkgPackageSet::ListPackageFiles(const wxString& folder, bool recursive,
     return true;
 }
 
-std::unique_ptr<pkgSerializer> pkgPackageSet::LoadTables(const wxString& path, std::string& error)
+std::unique_ptr<pkgPackage> pkgPackageSet::LoadTables(const wxString& path, std::string& error)
 {
     // On a worker thread this silences that thread only; the reader's timing
     // lines and the file layer's reasons would be noise for a whole folder.
     wxLogNull quiet;
     try
     {
-        auto package = std::make_unique<pkgSerializer>();
+        auto package = std::make_unique<pkgPackage>();
         package->OpenFile(path);
         package->CloseFile();
         return package;

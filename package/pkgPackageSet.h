@@ -3,7 +3,7 @@
 // The packages of one or more folders, each folder with its subfolders,
 // loaded for their header and tables only, on every core.
 
-#include "package/pkgSerializer.h"
+#include "package/pkgPackage.h"
 
 #include <atomic>
 #include <cstddef>
@@ -21,7 +21,7 @@ struct pkgSetEntry
     wxString RelativePath;                  // its path below that folder
     wxString Path;                          // the two joined
     uint64_t Size = 0;                      // bytes of the file
-    std::unique_ptr<pkgSerializer> Package; // header and tables; null when loading failed
+    std::unique_ptr<pkgPackage> Package; // header and tables; null when loading failed
     std::string Error;                      // why loading failed
 
     // The file name without its extension: the package's name.
@@ -79,7 +79,7 @@ public:
     // Loads the header and tables of a file without a line in the log, and
     // closes it: what every package of a set goes through, safe to call on
     // any thread. Null with error on failure.
-    static std::unique_ptr<pkgSerializer> LoadTables(const wxString& path, std::string& error);
+    static std::unique_ptr<pkgPackage> LoadTables(const wxString& path, std::string& error);
 
 private:
     std::vector<wxString> m_folders;

@@ -2,7 +2,7 @@
 
 #include "base/psStrings.h"
 #include "package/pkgByteCursor.h"
-#include "package/pkgSerializer.h"
+#include "package/pkgPackage.h"
 #include "package/pkgVersions.h"
 
 #include <algorithm>
@@ -23,7 +23,7 @@ inline bool IsNone(std::string_view name)
 class Decoder
 {
 public:
-    Decoder(const pkgSerializer& package, pkgPropertyList& list)
+    Decoder(const pkgPackage& package, pkgPropertyList& list)
         : m_package(package), m_list(list),
           m_delegates(pkgTypeSevenIsDelegate(package.Header.Version))
     {
@@ -80,7 +80,7 @@ private:
     // it takes.
     size_t ReadStruct(const pkgByteCursor& value, bool sized, int depth, Result& result);
 
-    const pkgSerializer& m_package;
+    const pkgPackage& m_package;
     pkgPropertyList& m_list;
     bool m_delegates;       // type 7 is a delegate
     uint64_t m_deepest = 0; // the struct tag found too deep
@@ -371,7 +371,7 @@ const char* pkgPropertyTypeName(pkgPropertyType type)
     return value < sizeof Names / sizeof Names[0] ? Names[value] : Names[0];
 }
 
-pkgPropertyList pkgDecodeProperties(const pkgSerializer& package, const pkgExportItem& item,
+pkgPropertyList pkgDecodeProperties(const pkgPackage& package, const pkgExportItem& item,
                                     const uint8_t* data, size_t size, uint64_t base)
 {
     pkgPropertyList list;

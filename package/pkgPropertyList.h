@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-class pkgSerializer;
+class pkgPackage;
 struct pkgExportItem;
 
 // Property types as the tag's Info byte holds them (bits 0 to 3), but for
@@ -91,5 +91,5 @@ constexpr int pkgMaxStructDepth = 16;
 
 // Decodes the property list of an export from its serial data: size bytes
 // at data, which lie at file offset base. Reads nothing outside them.
-pkgPropertyList pkgDecodeProperties(const pkgSerializer& package, const pkgExportItem& item,
+pkgPropertyList pkgDecodeProperties(const pkgPackage& package, const pkgExportItem& item,
                                     const uint8_t* data, size_t size, uint64_t base);

@@ -3,7 +3,7 @@
 #include "base/psStrings.h"
 #include "package/pkgByteCursor.h"
 #include "package/pkgObjectData.h"
-#include "package/pkgSerializer.h"
+#include "package/pkgPackage.h"
 #include "package/pkgVersions.h"
 
 #include <cstdio>
@@ -61,7 +61,7 @@ wxString RangeText(const uint8_t* at)
 
 // A struct stored member by member, its form found by the decoder from its
 // name and size; value reads its bytes, which lie at `at`.
-wxString MemberByMemberText(const pkgSerializer& package, pkgStructForm form, const uint8_t* at,
+wxString MemberByMemberText(const pkgPackage& package, pkgStructForm form, const uint8_t* at,
                             pkgByteCursor value)
 {
     const size_t size = value.Size();
@@ -110,7 +110,7 @@ wxString MemberByMemberText(const pkgSerializer& package, pkgStructForm form, co
 // A delegate: an object reference, then a function name, filling the value;
 // as Object.Function, or Function where the object is None. False where the
 // value is no such pair.
-bool DelegateText(const pkgSerializer& package, pkgByteCursor value, wxString& out)
+bool DelegateText(const pkgPackage& package, pkgByteCursor value, wxString& out)
 {
     int32_t object = 0;
     int32_t function = 0;
@@ -141,7 +141,7 @@ wxString pkgBytesText(const uint8_t* bytes, size_t count, size_t limit)
     return wxString::FromAscii(text.c_str());
 }
 
-wxString pkgObjectReferenceText(const pkgSerializer& package, int32_t reference)
+wxString pkgObjectReferenceText(const pkgPackage& package, int32_t reference)
 {
     if (reference == 0)
         return "None";
@@ -157,12 +157,12 @@ wxString pkgObjectReferenceText(const pkgSerializer& package, int32_t reference)
     }
     else
     {
-        return wxString::Format("%s (%d)", pkgSerializer::OutOfRange, reference);
+        return wxString::Format("%s (%d)", pkgPackage::OutOfRange, reference);
     }
     return psAnsiToWx(text + "'");
 }
 
-wxString pkgPropertyNameText(const pkgSerializer& package, const pkgProperty& property)
+wxString pkgPropertyNameText(const pkgPackage& package, const pkgProperty& property)
 {
     wxString text = psAnsiToWx(package.GetName(property.Name));
     if (property.ArrayIndex != 0)
@@ -170,7 +170,7 @@ wxString pkgPropertyNameText(const pkgSerializer& package, const pkgProperty& pr
     return text;
 }
 
-wxString pkgPropertyValueText(const pkgSerializer& package, const pkgPropertyList& list,
+wxString pkgPropertyValueText(const pkgPackage& package, const pkgPropertyList& list,
                               size_t index, const uint8_t* data, uint64_t base)
 {
     const pkgProperty& property = list.Properties[index];

@@ -11,17 +11,17 @@
 
 #include <wx/string.h>
 
-class pkgSerializer;
+class pkgPackage;
 
 // Bytes as hex pairs separated by blanks: at most limit bytes, then "...".
 wxString pkgBytesText(const uint8_t* bytes, size_t count, size_t limit = 64);
 
 // An object reference as ClassName'Path' (for an export, its path behind
 // the package's own name), "None" for 0.
-wxString pkgObjectReferenceText(const pkgSerializer& package, int32_t reference);
+wxString pkgObjectReferenceText(const pkgPackage& package, int32_t reference);
 
 // The property's name, with its array index as Name(2) where it has one.
-wxString pkgPropertyNameText(const pkgSerializer& package, const pkgProperty& property);
+wxString pkgPropertyNameText(const pkgPackage& package, const pkgProperty& property);
 
 // The value of list.Properties[index], whose object data are the bytes at
 // data, lying at file offset base. A value that does not fit its type (a
@@ -29,5 +29,5 @@ wxString pkgPropertyNameText(const pkgSerializer& package, const pkgProperty& pr
 // a tag list as (Member=Value,...), cut with "..." past 1,024 characters; a
 // struct stored member by member as (Member=Value,...) in its own order; a
 // delegate as Object.Function (Function where the object is None).
-wxString pkgPropertyValueText(const pkgSerializer& package, const pkgPropertyList& list,
+wxString pkgPropertyValueText(const pkgPackage& package, const pkgPropertyList& list,
                               size_t index, const uint8_t* data, uint64_t base);

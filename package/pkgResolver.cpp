@@ -167,7 +167,7 @@ wxString pkgResolver::DescribeSearch() const
     return text;
 }
 
-std::vector<pkgDependency> pkgResolver::Dependencies(const pkgSerializer& package) const
+std::vector<pkgDependency> pkgResolver::Dependencies(const pkgPackage& package) const
 {
     std::vector<pkgDependency> dependencies;
     for (const pkgImportItem& import : package.Imports.Records)
@@ -186,7 +186,7 @@ std::vector<pkgDependency> pkgResolver::Dependencies(const pkgSerializer& packag
     return dependencies;
 }
 
-std::vector<std::string> pkgResolver::ImportPath(const pkgSerializer& package, int32_t import)
+std::vector<std::string> pkgResolver::ImportPath(const pkgPackage& package, int32_t import)
 {
     std::vector<std::string> path;
     const pkgImportItem* item = package.Imports.Find(import);
@@ -205,7 +205,7 @@ std::vector<std::string> pkgResolver::ImportPath(const pkgSerializer& package, i
     return path;
 }
 
-int32_t pkgResolver::FindExportByPath(const pkgSerializer& package,
+int32_t pkgResolver::FindExportByPath(const pkgPackage& package,
                                       const std::vector<std::string>& path)
 {
     if (path.empty())
@@ -231,7 +231,7 @@ int32_t pkgResolver::FindExportByPath(const pkgSerializer& package,
     return -1;
 }
 
-const pkgSerializer* pkgResolver::Tables(const Candidate& candidate, std::string& error)
+const pkgPackage* pkgResolver::Tables(const Candidate& candidate, std::string& error)
 {
     if (candidate.InSet)
     {
@@ -248,7 +248,7 @@ const pkgSerializer* pkgResolver::Tables(const Candidate& candidate, std::string
     return found->second.get();
 }
 
-pkgDefinition pkgResolver::FindDefinition(const pkgSerializer& package, int32_t import)
+pkgDefinition pkgResolver::FindDefinition(const pkgPackage& package, int32_t import)
 {
     pkgDefinition definition;
     const std::vector<std::string> path = ImportPath(package, import);
@@ -282,7 +282,7 @@ pkgDefinition pkgResolver::FindDefinition(const pkgSerializer& package, int32_t 
     for (const Candidate& candidate : candidates)
     {
         std::string error;
-        const pkgSerializer* tables = Tables(candidate, error);
+        const pkgPackage* tables = Tables(candidate, error);
         const int32_t index = tables ? FindExportByPath(*tables, below) : -1;
         if (index >= 0)
         {

@@ -54,11 +54,11 @@ public:
 
     // The packages the package imports from, once each in the order of
     // their first top-level import, each with its providing file.
-    std::vector<pkgDependency> Dependencies(const pkgSerializer& package) const;
+    std::vector<pkgDependency> Dependencies(const pkgPackage& package) const;
 
     // Where import (0-based) of the package is defined: the first providing
     // file that holds an export of its path.
-    pkgDefinition FindDefinition(const pkgSerializer& package, int32_t import);
+    pkgDefinition FindDefinition(const pkgPackage& package, int32_t import);
 
     // The folders searched besides the set's files, in order.
     const std::vector<wxString>& GetSearchFolders() const { return m_searchFolders; }
@@ -71,24 +71,24 @@ public:
 
     // The names of an import's path, outermost first; empty when the path
     // is longer than any real one or loops.
-    static std::vector<std::string> ImportPath(const pkgSerializer& package, int32_t import);
+    static std::vector<std::string> ImportPath(const pkgPackage& package, int32_t import);
     // Export (0-based) whose path below the package is path, or -1.
-    static int32_t FindExportByPath(const pkgSerializer& package,
+    static int32_t FindExportByPath(const pkgPackage& package,
                                     const std::vector<std::string>& path);
 
 private:
     struct Candidate
     {
         wxString Path;
-        const pkgSerializer* Package = nullptr; // when the set has loaded it
+        const pkgPackage* Package = nullptr; // when the set has loaded it
         bool InSet = false;
     };
 
     void AddFiles(const wxString& folder, bool withSubfolders);
-    const pkgSerializer* Tables(const Candidate& candidate, std::string& error);
+    const pkgPackage* Tables(const Candidate& candidate, std::string& error);
 
     const pkgPackageSet* m_set;
     std::vector<wxString> m_searchFolders;
     std::map<wxString, std::vector<Candidate>> m_byName; // by lower-case package name
-    std::map<wxString, std::unique_ptr<pkgSerializer>> m_loaded;
+    std::map<wxString, std::unique_ptr<pkgPackage>> m_loaded;
 };

@@ -3,7 +3,7 @@
 #include "base/psException.h"
 #include "package/pkgByteCursor.h"
 #include "package/pkgObjectData.h"
-#include "package/pkgSerializer.h"
+#include "package/pkgPackage.h"
 #include "package/pkgTextureData.h"
 #include "package/pkgVersions.h"
 
@@ -43,7 +43,7 @@ bool ReadLayout(pkgByteCursor cursor, const Layout& layout, pkgSoundFile& sound,
 }
 } // namespace
 
-pkgSoundFile pkgReadSound(const pkgSerializer& package, const pkgObjectData& data, bool music)
+pkgSoundFile pkgReadSound(const pkgPackage& package, const pkgObjectData& data, bool music)
 {
     pkgByteCursor cursor = pkgDataAfterProperties(data);
     pkgSoundFile sound;

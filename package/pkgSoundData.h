@@ -8,7 +8,7 @@
 #include <string>
 
 class pkgObjectData;
-class pkgSerializer;
+class pkgPackage;
 
 struct pkgSoundFile
 {
@@ -24,4 +24,4 @@ struct pkgSoundFile
 // Reads where the embedded file lies. music tells a Music export (whose
 // SkipPos came two versions earlier) from a Sound. Throws exFail naming the
 // reason when the fields do not fit in the object.
-pkgSoundFile pkgReadSound(const pkgSerializer& package, const pkgObjectData& data, bool music);
+pkgSoundFile pkgReadSound(const pkgPackage& package, const pkgObjectData& data, bool music);

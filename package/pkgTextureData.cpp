@@ -4,7 +4,7 @@
 #include "base/psStrings.h"
 #include "package/pkgByteCursor.h"
 #include "package/pkgObjectData.h"
-#include "package/pkgSerializer.h"
+#include "package/pkgPackage.h"
 
 namespace
 {
@@ -40,7 +40,7 @@ pkgByteCursor pkgDataAfterProperties(const pkgObjectData& data)
     return cursor;
 }
 
-const pkgProperty* pkgFindProperty(const pkgSerializer& package, const pkgObjectData& data,
+const pkgProperty* pkgFindProperty(const pkgPackage& package, const pkgObjectData& data,
                                    const char* name)
 {
     for (const pkgProperty& property : data.Properties().Properties)
@@ -70,7 +70,7 @@ std::vector<pkgPaletteColour> pkgReadPalette(const pkgObjectData& data)
     return colours;
 }
 
-pkgTextureInfo pkgReadTexture(pkgSerializer& package, const pkgObjectData& data)
+pkgTextureInfo pkgReadTexture(pkgPackage& package, const pkgObjectData& data)
 {
     pkgByteCursor cursor = pkgDataAfterProperties(data);
     pkgTextureInfo texture;

@@ -13,7 +13,7 @@
 
 class pkgByteCursor;
 class pkgObjectData;
-class pkgSerializer;
+class pkgPackage;
 
 // One mip level: where its pixel bytes lie in the object's data.
 struct pkgTextureLevel
@@ -42,7 +42,7 @@ struct pkgTextureInfo
 // the object before anything is reserved; throws exFail naming the reason
 // and the offset when the levels do not fit, or when a P8 texture's palette
 // cannot be read.
-pkgTextureInfo pkgReadTexture(pkgSerializer& package, const pkgObjectData& data);
+pkgTextureInfo pkgReadTexture(pkgPackage& package, const pkgObjectData& data);
 
 // The colours of a Palette export: after its property list a count, then
 // that many entries of R, G, B, A. Throws exFail when they do not fit.
@@ -60,5 +60,5 @@ pkgByteCursor pkgDataAfterProperties(const pkgObjectData& data);
 
 // The first top-level property of the list named name (without regard to
 // case), or null.
-const pkgProperty* pkgFindProperty(const pkgSerializer& package, const pkgObjectData& data,
+const pkgProperty* pkgFindProperty(const pkgPackage& package, const pkgObjectData& data,
                                    const char* name);

@@ -3,7 +3,7 @@
 #include "base/psException.h"
 #include "base/psStrings.h"
 #include "package/pkgObjectData.h"
-#include "package/pkgSerializer.h"
+#include "package/pkgPackage.h"
 #include "package/pkgSoundData.h"
 #include "package/pkgTextureData.h"
 #include "views/psPngFile.h"
@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <cstring>
 
-pkgAssetKind psSavableKind(const pkgSerializer& package, const pkgExportItem& item)
+pkgAssetKind psSavableKind(const pkgPackage& package, const pkgExportItem& item)
 {
     const pkgAssetKind kind = pkgAssetKindOf(pkgClassNameOf(package, item));
     if (kind == pkgAssetKind::Class && (item.Class.Value != 0 || !pkgFindScriptText(package, item)))
@@ -20,7 +20,7 @@ pkgAssetKind psSavableKind(const pkgSerializer& package, const pkgExportItem& it
     return kind;
 }
 
-psAssetFile::psAssetFile(pkgSerializer& package, const pkgExportItem& item)
+psAssetFile::psAssetFile(pkgPackage& package, const pkgExportItem& item)
     : m_kind(psSavableKind(package, item))
 {
     switch (m_kind)
@@ -97,7 +97,7 @@ void psAssetFile::WriteTo(const wxString& path) const
     }
 }
 
-wxString psAssetFileName(pkgSerializer& package, const pkgExportItem& item)
+wxString psAssetFileName(pkgPackage& package, const pkgExportItem& item)
 {
     const wxString name = psAnsiToWx(package.GetName(item.ObjectName.Value));
     switch (psSavableKind(package, item))

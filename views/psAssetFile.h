@@ -14,12 +14,12 @@
 #include <wx/string.h>
 
 class pkgObjectData;
-class pkgSerializer;
+class pkgPackage;
 struct pkgExportItem;
 
 // The kind of file the export gives: Texture, Sound, Music or Class; None
 // for an export of any other class, and for a class without a source.
-pkgAssetKind psSavableKind(const pkgSerializer& package, const pkgExportItem& item);
+pkgAssetKind psSavableKind(const pkgPackage& package, const pkgExportItem& item);
 
 // The bytes of one export's file, made from its data.
 class psAssetFile
@@ -28,7 +28,7 @@ public:
     // Reads the export and makes its file; threads may make files of one
     // package side by side. Throws a standard exception whose message says
     // why the file cannot be made.
-    psAssetFile(pkgSerializer& package, const pkgExportItem& item);
+    psAssetFile(pkgPackage& package, const pkgExportItem& item);
     ~psAssetFile();
     psAssetFile(const psAssetFile&) = delete;
     psAssetFile& operator=(const psAssetFile&) = delete;
@@ -56,7 +56,7 @@ private:
 // and the extension of its kind ("Rock.png", "Ambience.wav", "Pawn.uc");
 // empty where psSavableKind is None. For a sound or a song it reads the
 // export's FileType.
-wxString psAssetFileName(pkgSerializer& package, const pkgExportItem& item);
+wxString psAssetFileName(pkgPackage& package, const pkgExportItem& item);
 
 // A script's text as the bytes of a .uc file: Windows-1252 as source trees
 // hold it, or UTF-8 with a byte order mark for a text that does not fit.

@@ -7,7 +7,7 @@
 #include "base/psStrings.h"
 #include "controls/psListModel.h"
 #include "package/pkgFlags.h"
-#include "package/pkgSerializer.h"
+#include "package/pkgPackage.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -121,7 +121,7 @@ private:
 template <class Record, class Field> class psNameCell : public psFieldCell<Record, Field>
 {
 public:
-    psNameCell(const pkgSerializer& package, const std::vector<Record>& rows, Field field)
+    psNameCell(const pkgPackage& package, const std::vector<Record>& rows, Field field)
         : psFieldCell<Record, Field>(rows, field), m_package(package)
     {
     }
@@ -161,7 +161,7 @@ public:
     }
 
 private:
-    const pkgSerializer& m_package;
+    const pkgPackage& m_package;
 };
 
 // Compares two paths as their texts would compare, ignoring case, without
@@ -175,7 +175,7 @@ void psPathPrefix(const pkgPathPieces& path, uint64_t (&prefix)[2]);
 template <class Record, class Field> class psPathCell : public psFieldCell<Record, Field>
 {
 public:
-    psPathCell(const pkgSerializer& package, const std::vector<Record>& rows, Field field)
+    psPathCell(const pkgPackage& package, const std::vector<Record>& rows, Field field)
         : psFieldCell<Record, Field>(rows, field), m_package(package)
     {
     }
@@ -210,7 +210,7 @@ public:
     }
 
 private:
-    const pkgSerializer& m_package;
+    const pkgPackage& m_package;
 };
 
 // The names of the bits set in a flags field, compared by the number.

@@ -49,7 +49,7 @@ std::unique_ptr<psCellSource> MakeWith(Front& front, const std::vector<Record>& 
 // The first five columns of exports and imports alike: the record's
 // position, its name and its enclosing object, each as stored and resolved.
 template <class R>
-void ObjectColumns(psListModel& model, const pkgSerializer& package, const std::vector<R>& rows)
+void ObjectColumns(psListModel& model, const pkgPackage& package, const std::vector<R>& rows)
 {
     using C = psObjectColumns;
     Column(model, C::Index, "#", Left, 45,
@@ -132,7 +132,7 @@ void psPathPrefix(const pkgPathPieces& path, uint64_t (&prefix)[2])
     }
 }
 
-void DefineTablesColumns(psListModel& model, const pkgSerializer& package)
+void DefineTablesColumns(psListModel& model, const pkgPackage& package)
 {
     const auto& rows = package.Tables;
     using R = pkgTableInfo;
@@ -150,7 +150,7 @@ void DefineTablesColumns(psListModel& model, const pkgSerializer& package)
     model.Reset(static_cast<int>(rows.size()));
 }
 
-void DefineNamesColumns(psListModel& model, const pkgSerializer& package)
+void DefineNamesColumns(psListModel& model, const pkgPackage& package)
 {
     const auto& rows = package.Names.Records;
     using R = pkgNameItem;
@@ -165,7 +165,7 @@ void DefineNamesColumns(psListModel& model, const pkgSerializer& package)
     model.Reset(static_cast<int>(rows.size()));
 }
 
-void DefineExportColumns(psListModel& model, const pkgSerializer& package)
+void DefineExportColumns(psListModel& model, const pkgPackage& package)
 {
     const auto& rows = package.Exports.Records;
     using R = pkgExportItem;
@@ -191,7 +191,7 @@ void DefineExportColumns(psListModel& model, const pkgSerializer& package)
     model.Reset(static_cast<int>(rows.size()));
 }
 
-void DefineImportColumns(psListModel& model, const pkgSerializer& package)
+void DefineImportColumns(psListModel& model, const pkgPackage& package)
 {
     const auto& rows = package.Imports.Records;
     using R = pkgImportItem;

@@ -4,7 +4,7 @@
 // them. Each Define function declares its columns into the model, in the
 // order of the positions named below, and sizes it with Reset.
 
-class pkgSerializer;
+class pkgPackage;
 class psListModel;
 
 // Column positions, by page.
@@ -69,7 +69,7 @@ struct psImportColumns : psObjectColumns
     };
 };
 
-void DefineTablesColumns(psListModel& model, const pkgSerializer& package);
-void DefineNamesColumns(psListModel& model, const pkgSerializer& package);
-void DefineExportColumns(psListModel& model, const pkgSerializer& package);
-void DefineImportColumns(psListModel& model, const pkgSerializer& package);
+void DefineTablesColumns(psListModel& model, const pkgPackage& package);
+void DefineNamesColumns(psListModel& model, const pkgPackage& package);
+void DefineExportColumns(psListModel& model, const pkgPackage& package);
+void DefineImportColumns(psListModel& model, const pkgPackage& package);

@@ -97,7 +97,7 @@ void psImageTab::Clear()
     ShowPicture(wxImage());
 }
 
-void psImageTab::ShowTexture(pkgSerializer& package, const pkgObjectData& data)
+void psImageTab::ShowTexture(pkgPackage& package, const pkgObjectData& data)
 {
     Clear();
     m_view->SetPixelGrid(false);

@@ -5,7 +5,7 @@
 #include <wx/panel.h>
 
 class pkgObjectData;
-class pkgSerializer;
+class pkgPackage;
 class psImageView;
 class wxChoice;
 class wxStaticText;
@@ -24,7 +24,7 @@ public:
     // Shows a texture: reads its levels and palette and picks the largest
     // level, decoded on the next ShowChosenLevel. data is kept by the caller
     // while it is shown.
-    void ShowTexture(pkgSerializer& package, const pkgObjectData& data);
+    void ShowTexture(pkgPackage& package, const pkgObjectData& data);
     // Shows the colours of a Palette export.
     void ShowPalette(const pkgObjectData& data);
     void Clear();

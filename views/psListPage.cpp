@@ -18,7 +18,7 @@ void psListPage::OnPageSelected()
         m_filterCtrl->GetList()->SetFocus();
 }
 
-void psListPage::AttachPackage(pkgSerializer* package)
+void psListPage::AttachPackage(pkgPackage* package)
 {
     m_package = package;
     m_filterCtrl = new psFilterListCtrl(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,

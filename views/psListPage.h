@@ -13,7 +13,7 @@ public:
     psListPage(wxWindow* parent, const psPageInfo& info);
 
     void OnPageSelected() override;
-    void AttachPackage(pkgSerializer* package) override;
+    void AttachPackage(pkgPackage* package) override;
 
     psFilterListCtrl* GetFilterCtrl() const { return m_filterCtrl; }
 
@@ -23,5 +23,5 @@ private:
 
     const psPageInfo& m_info;
     psFilterListCtrl* m_filterCtrl = nullptr;
-    pkgSerializer* m_package = nullptr;
+    pkgPackage* m_package = nullptr;
 };

@@ -30,7 +30,7 @@ psPackagePage* psNotebook::GetPackagePage(size_t index) const
     return static_cast<psPackagePage*>(GetPage(index));
 }
 
-void psNotebook::BuildPages(pkgSerializer* package)
+void psNotebook::BuildPages(pkgPackage* package)
 {
     m_package = package;
     Show(false);

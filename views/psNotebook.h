@@ -2,7 +2,7 @@
 
 #include <wx/notebook.h>
 
-class pkgSerializer;
+class pkgPackage;
 class psPackagePage;
 
 // The package notebook: empty while no package is open, the pages of the
@@ -14,11 +14,11 @@ public:
                const wxString& name);
 
     // Creates the pages and hands each the package. Requires an empty notebook.
-    void BuildPages(pkgSerializer* package);
+    void BuildPages(pkgPackage* package);
     // Removes and destroys every page; safe without pages.
     void DeletePages();
 
-    pkgSerializer* GetPackage() const { return m_package; }
+    pkgPackage* GetPackage() const { return m_package; }
     psPackagePage* GetPackagePage(size_t index) const;
 
 protected:
@@ -26,7 +26,7 @@ protected:
     void OnCharHook(wxKeyEvent& event);
 
 private:
-    pkgSerializer* m_package = nullptr; // not owned
+    pkgPackage* m_package = nullptr; // not owned
     bool m_deleting = false;
     psPackagePage* m_selected = nullptr; // the page last told it was selected
 

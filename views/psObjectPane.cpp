@@ -3,7 +3,7 @@
 #include "controls/psHexView.h"
 #include "package/pkgAssetKind.h"
 #include "package/pkgObjectData.h"
-#include "package/pkgSerializer.h"
+#include "package/pkgPackage.h"
 #include "views/psAssetFile.h"
 #include "views/psImageTab.h"
 #include "views/psPropertyTree.h"
@@ -205,7 +205,7 @@ void psObjectPane::OnTabChanged(wxBookCtrlEvent& event)
         m_imageTab->ShowChosenLevel();
 }
 
-void psObjectPane::ShowExport(pkgSerializer* package, int exportIndex)
+void psObjectPane::ShowExport(pkgPackage* package, int exportIndex)
 {
     const pkgExportItem* item = package ? package->Exports.Find(exportIndex) : nullptr;
     if (!item)

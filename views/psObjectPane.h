@@ -5,7 +5,7 @@
 #include <wx/panel.h>
 
 class pkgObjectData;
-class pkgSerializer;
+class pkgPackage;
 class psHexView;
 class psImageTab;
 class psPropertyTree;
@@ -38,7 +38,7 @@ public:
     // Shows the export at a position of the package's export table; null or
     // a position outside it empties the pane. The package must outlive what
     // is shown: Clear before it goes.
-    void ShowExport(pkgSerializer* package, int exportIndex);
+    void ShowExport(pkgPackage* package, int exportIndex);
     void Clear();
 
     int GetExportIndex() const { return m_exportIndex; }
@@ -72,7 +72,7 @@ private:
     void OnPropertySelected(wxTreeEvent& event);
     void OnFind(wxFindDialogEvent& event);
 
-    pkgSerializer* m_package = nullptr;
+    pkgPackage* m_package = nullptr;
     int m_exportIndex = -1;
     std::unique_ptr<pkgObjectData> m_data;
     wxNotebook* m_tabs;

@@ -3,7 +3,7 @@
 #include "base/psException.h"
 #include "base/psStrings.h"
 #include "package/pkgObjectData.h"
-#include "package/pkgSerializer.h"
+#include "package/pkgPackage.h"
 #include "views/psAssetFile.h"
 
 #include <algorithm>
@@ -19,7 +19,7 @@ namespace
 {
 // The export's path as the Exports page shows it: the Package column, a
 // dot and the object's name; just the name at the top.
-std::string DottedPath(const pkgSerializer& package, const pkgExportItem& item)
+std::string DottedPath(const pkgPackage& package, const pkgExportItem& item)
 {
     std::string path;
     if (item.Package != 0)
@@ -28,20 +28,20 @@ std::string DottedPath(const pkgSerializer& package, const pkgExportItem& item)
 }
 
 // The folder, under the package's, that an export's file goes to.
-std::string ClassFolder(const pkgSerializer& package, const pkgExportItem& item, pkgAssetKind kind)
+std::string ClassFolder(const pkgPackage& package, const pkgExportItem& item, pkgAssetKind kind)
 {
     return kind == pkgAssetKind::Class ? "Classes" : pkgClassNameOf(package, item);
 }
 
 // The name of an export's file without its extension.
-std::string FileStem(const pkgSerializer& package, const pkgExportItem& item, pkgAssetKind kind)
+std::string FileStem(const pkgPackage& package, const pkgExportItem& item, pkgAssetKind kind)
 {
     return kind == pkgAssetKind::Class ? package.GetName(item.ObjectName.Value)
                                        : DottedPath(package, item);
 }
 } // namespace
 
-psPackageExport::psPackageExport(pkgSerializer& package, const wxString& directory,
+psPackageExport::psPackageExport(pkgPackage& package, const wxString& directory,
                                  const psAssetKinds& kinds)
     : m_package(package), m_kinds(kinds),
       m_folder(directory + wxFILE_SEP_PATH + psAnsiToWx(pkgPackageName(package)))

@@ -15,7 +15,7 @@
 
 #include <wx/string.h>
 
-class pkgSerializer;
+class pkgPackage;
 class psAssetFile;
 
 // The kinds an export writes, indexed by pkgAssetKind.
@@ -37,7 +37,7 @@ public:
     // from any of the working threads.
     using Progress = std::function<void(size_t done, size_t total)>;
 
-    psPackageExport(pkgSerializer& package, const wxString& directory, const psAssetKinds& kinds);
+    psPackageExport(pkgPackage& package, const wxString& directory, const psAssetKinds& kinds);
 
     // Writes the package's exports of the kinds asked for; one outcome per
     // export, in table order. Once cancel turns true no further export is
@@ -52,7 +52,7 @@ private:
     void Write(const wxString& folder, const wxString& name, const psAssetFile& file,
                psExportOutcome& outcome);
 
-    pkgSerializer& m_package;
+    pkgPackage& m_package;
     const psAssetKinds m_kinds;
     const wxString m_folder;
     std::vector<psExportOutcome> m_outcomes;

@@ -32,7 +32,7 @@ bool psFindInSet(const pkgPackageSet& set, const wxString& namePattern,
     const std::vector<pkgSetEntry>& entries = set.GetEntries();
     for (size_t e = 0; e < entries.size(); ++e)
     {
-        const pkgSerializer* package = entries[e].Package.get();
+        const pkgPackage* package = entries[e].Package.get();
         if (!package || package->Exports.Records.empty())
             continue;
         psListModel model;

@@ -2,7 +2,7 @@
 
 #include <wx/panel.h>
 
-class pkgSerializer;
+class pkgPackage;
 
 // Base of the notebook pages. A page receives the loaded package once,
 // builds its whole content from it, and is told when it becomes selected.
@@ -12,5 +12,5 @@ public:
     psPackagePage(wxWindow* parent, const wxString& name);
 
     virtual void OnPageSelected();
-    virtual void AttachPackage(pkgSerializer* package) = 0;
+    virtual void AttachPackage(pkgPackage* package) = 0;
 };

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-class pkgSerializer;
+class pkgPackage;
 class psListModel;
 
 enum class psPageKind
@@ -37,12 +37,12 @@ struct psPageInfo
     psPageKind Kind;
     psPageTable Table;
     // Declares the columns into a model and sizes it to the table.
-    void (*DefineColumns)(psListModel& model, const pkgSerializer& package);
+    void (*DefineColumns)(psListModel& model, const pkgPackage& package);
 
     // Tree pages only: the names of the views, in drop-down order; how a
     // view's node tree is built; the column that holds the tree's lines.
     const std::vector<std::string>& (*ViewNames)() = nullptr;
-    std::unique_ptr<psTreeNode> (*BuildTree)(const pkgSerializer& package, int view) = nullptr;
+    std::unique_ptr<psTreeNode> (*BuildTree)(const pkgPackage& package, int view) = nullptr;
     int MainColumn = 0;
 };
 

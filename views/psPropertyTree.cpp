@@ -3,7 +3,7 @@
 #include "base/psStrings.h"
 #include "package/pkgObjectData.h"
 #include "package/pkgPropertyText.h"
-#include "package/pkgSerializer.h"
+#include "package/pkgPackage.h"
 
 #include <vector>
 
@@ -22,7 +22,7 @@ psPropertyTree::~psPropertyTree()
     DeleteRoot();
 }
 
-void psPropertyTree::ShowObject(const pkgSerializer* package, const pkgObjectData* data)
+void psPropertyTree::ShowObject(const pkgPackage* package, const pkgObjectData* data)
 {
     DeleteRoot();
     m_root.reset();

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-class pkgSerializer;
+class pkgPackage;
 class pkgObjectData;
 
 // The Properties tab: an object's tagged properties as a tree with the
@@ -28,7 +28,7 @@ public:
 
     // Shows the properties of data (kept by the caller while shown), or
     // nothing for null.
-    void ShowObject(const pkgSerializer* package, const pkgObjectData* data);
+    void ShowObject(const pkgPackage* package, const pkgObjectData* data);
 
     // The byte range of the property a node shows (the tag and its value),
     // or of where decoding stopped; false for none. Positions are file offsets.
@@ -41,7 +41,7 @@ public:
     wxColour OnGetItemColour(psTreeItemData* data) const override;
 
 private:
-    const pkgSerializer* m_package = nullptr;
+    const pkgPackage* m_package = nullptr;
     const pkgObjectData* m_data = nullptr;
     std::unique_ptr<psTreeNode> m_root;
     int m_errorRow = -1; // the row of the error line, -1 for none

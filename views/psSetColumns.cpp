@@ -86,7 +86,7 @@ void DefineSetColumns(psListModel& model, const pkgPackageSet& set)
     { return entries[static_cast<size_t>(row)]; };
     const auto table = [entry](int row, int which) -> int64_t
     {
-        const pkgSerializer* package = entry(row).Package.get();
+        const pkgPackage* package = entry(row).Package.get();
         if (!package)
             return 0;
         if (which == 0)
@@ -102,13 +102,13 @@ void DefineSetColumns(psListModel& model, const pkgPackageSet& set)
     Column(model, C::Version, "Version", 60,
            [entry](int row) -> int64_t
            {
-               const pkgSerializer* package = entry(row).Package.get();
+               const pkgPackage* package = entry(row).Package.get();
                return package ? package->Header.Version : 0;
            });
     Column(model, C::Licensee, "Licensee", 60,
            [entry](int row) -> int64_t
            {
-               const pkgSerializer* package = entry(row).Package.get();
+               const pkgPackage* package = entry(row).Package.get();
                return package ? package->Header.SubVersion : 0;
            });
     Column(model, C::Names, "Names", 70, [table](int row) { return table(row, 0); });

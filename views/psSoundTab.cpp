@@ -46,7 +46,7 @@ void psSoundTab::Clear()
     m_file->SetLabel(wxString());
 }
 
-void psSoundTab::ShowSound(const pkgSerializer& package, const pkgObjectData& data, bool music)
+void psSoundTab::ShowSound(const pkgPackage& package, const pkgObjectData& data, bool music)
 {
     Clear();
     pkgSoundFile sound;

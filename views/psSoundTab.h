@@ -3,7 +3,7 @@
 #include <wx/panel.h>
 
 class pkgObjectData;
-class pkgSerializer;
+class pkgPackage;
 class wxStaticText;
 
 // The Sound tab of the object pane: what a Sound or Music export holds. The
@@ -16,7 +16,7 @@ public:
     psSoundTab(wxWindow* parent, wxWindowID id, const wxString& name);
 
     // music tells a Music export from a Sound.
-    void ShowSound(const pkgSerializer& package, const pkgObjectData& data, bool music);
+    void ShowSound(const pkgPackage& package, const pkgObjectData& data, bool music);
     void Clear();
 
     wxStaticText* GetFormat() const { return m_format; }

@@ -1,6 +1,6 @@
 #include "views/psTreeBuilders.h"
 
-#include "package/pkgSerializer.h"
+#include "package/pkgPackage.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -39,7 +39,7 @@ bool IsDataObject(const pkgExportItem& e)
 
 // A record's node. Its texts, the main column's included, come from the
 // page's model, so the node keeps no caption of its own.
-template <class Item> NodePtr ItemNode(const pkgSerializer&, const Item& item)
+template <class Item> NodePtr ItemNode(const pkgPackage&, const Item& item)
 {
     return std::make_unique<psTreeNode>(std::string(), item.Index, true);
 }
@@ -59,7 +59,7 @@ NodePtr Root(const std::vector<std::string>& modes, int mode)
 // Appends the whole containment subtree of item below node, depth first,
 // each record's children in table order.
 template <class Item>
-void AddSubtree(const pkgSerializer& package, const Item& item, psTreeNode* node)
+void AddSubtree(const pkgPackage& package, const Item& item, psTreeNode* node)
 {
     std::vector<std::pair<const Item*, psTreeNode*>> pending{{&item, node}};
     while (!pending.empty())
@@ -75,7 +75,7 @@ void AddSubtree(const pkgSerializer& package, const Item& item, psTreeNode* node
 }
 
 template <class Item, class Test>
-void PackageTree(const pkgSerializer& package, const Item& tableRoot, psTreeNode* root, Test test)
+void PackageTree(const pkgPackage& package, const Item& tableRoot, psTreeNode* root, Test test)
 {
     for (const pkgTableItem* top : tableRoot.Children)
     {
@@ -88,7 +88,7 @@ void PackageTree(const pkgSerializer& package, const Item& tableRoot, psTreeNode
 // Records grouped under their class, flattening containment. A record whose
 // key is 0 is left out with its whole subtree.
 template <class Item, class Key, class Caption>
-void ClassList(const pkgSerializer& package, const std::vector<const Item*>& starts,
+void ClassList(const pkgPackage& package, const std::vector<const Item*>& starts,
                psTreeNode* root, Key key, Caption caption)
 {
     std::vector<std::pair<uint32_t, NodePtr>> entries;
@@ -131,7 +131,7 @@ uint32_t ExportKey(const pkgExportItem& item)
 // the collected classes, under a group per imported superclass, else at the
 // top. Classes whose chain of superclasses loops never reach the top; they
 // are left out (and freed with the tree).
-void InheritanceTree(const pkgSerializer& package, psTreeNode* root)
+void InheritanceTree(const pkgPackage& package, psTreeNode* root)
 {
     const auto& exports = package.Exports;
     std::vector<const pkgExportItem*> classes;
@@ -249,7 +249,7 @@ const std::vector<std::string>& ImportTreeModes()
     return modes;
 }
 
-std::unique_ptr<psTreeNode> BuildExportTree(const pkgSerializer& package, int mode)
+std::unique_ptr<psTreeNode> BuildExportTree(const pkgPackage& package, int mode)
 {
     NodePtr root = Root(ExportTreeModes(), mode);
     const pkgExportItem& top = package.Exports.Root;
@@ -291,7 +291,7 @@ std::unique_ptr<psTreeNode> BuildExportTree(const pkgSerializer& package, int mo
     return root;
 }
 
-std::unique_ptr<psTreeNode> BuildImportTree(const pkgSerializer& package, int mode)
+std::unique_ptr<psTreeNode> BuildImportTree(const pkgPackage& package, int mode)
 {
     NodePtr root = Root(ImportTreeModes(), mode);
     const pkgImportItem& top = package.Imports.Root;

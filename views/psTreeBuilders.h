@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-class pkgSerializer;
+class pkgPackage;
 
 // View names in drop-down order.
 const std::vector<std::string>& ExportTreeModes();
 const std::vector<std::string>& ImportTreeModes();
 
 // A mode outside the list gives a tree of the root alone.
-std::unique_ptr<psTreeNode> BuildExportTree(const pkgSerializer& package, int mode);
-std::unique_ptr<psTreeNode> BuildImportTree(const pkgSerializer& package, int mode);
+std::unique_ptr<psTreeNode> BuildExportTree(const pkgPackage& package, int mode);
+std::unique_ptr<psTreeNode> BuildImportTree(const pkgPackage& package, int mode);

@@ -33,7 +33,7 @@ void psTreePage::OnPageSelected()
     m_tree->ExpandRoot();
 }
 
-void psTreePage::AttachPackage(pkgSerializer* package)
+void psTreePage::AttachPackage(pkgPackage* package)
 {
     m_package = package;
     wxArrayString views;

@@ -20,7 +20,7 @@ public:
     ~psTreePage() override;
 
     void OnPageSelected() override;
-    void AttachPackage(pkgSerializer* package) override;
+    void AttachPackage(pkgPackage* package) override;
 
     // Replaces the tree by that of a view.
     void Rebuild(int view);
@@ -34,7 +34,7 @@ protected:
 
 private:
     const psPageInfo& m_info;
-    pkgSerializer* m_package = nullptr;
+    pkgPackage* m_package = nullptr;
     std::unique_ptr<psTreeNode> m_root;
     psTreeList* m_tree = nullptr;
     wxComboBox* m_modeChoice = nullptr;

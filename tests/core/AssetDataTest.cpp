@@ -5,7 +5,7 @@
 
 #include "base/psException.h"
 #include "package/pkgObjectData.h"
-#include "package/pkgSerializer.h"
+#include "package/pkgPackage.h"
 #include "package/pkgSoundData.h"
 #include "package/pkgTextureData.h"
 #include "support/PackageBuilder.h"
@@ -39,7 +39,7 @@ class AssetDataTest : public ::testing::Test
 protected:
     // A package of version `version` built by build(writer, builder),
     // loaded.
-    pkgSerializer& Load(uint16_t version, uint16_t licensee,
+    pkgPackage& Load(uint16_t version, uint16_t licensee,
                         const std::function<void(PackageWriter&, PackageBuilder&)>& build)
     {
         m_writer = std::make_unique<PackageWriter>();
@@ -47,7 +47,7 @@ protected:
         m_writer->SubVersion = licensee;
         PackageBuilder builder(*m_writer);
         build(*m_writer, builder);
-        m_package = std::make_unique<pkgSerializer>();
+        m_package = std::make_unique<pkgPackage>();
         m_package->OpenFile(m_writer->Write(m_dir.File("Fixture.utx")));
         return *m_package;
     }
@@ -61,7 +61,7 @@ protected:
     }
 
     std::unique_ptr<PackageWriter> m_writer;
-    std::unique_ptr<pkgSerializer> m_package;
+    std::unique_ptr<pkgPackage> m_package;
     LogCapture m_quiet;
     TempDir m_dir;
 };
@@ -90,7 +90,7 @@ TEST_F(AssetDataTest, LevelsLargestFirstThroughThePaletteWithAndWithoutSeekPos)
     for (const uint16_t version : {61, 62, 63, 69, 128})
     {
         SCOPED_TRACE(version);
-        pkgSerializer& package =
+        pkgPackage& package =
             Load(version, 0,
                  [&](PackageWriter& w, PackageBuilder& b) { TwoTextures(w, b, version >= 63); });
         const pkgObjectData data(package, Named("Masked"));
@@ -127,7 +127,7 @@ TEST_F(AssetDataTest, LevelsLargestFirstThroughThePaletteWithAndWithoutSeekPos)
 // A UE1 texture with a compressed copy: the first list is the one read.
 TEST_F(AssetDataTest, ACompressedCopyAfterTheLevelsIsLeftAlone)
 {
-    pkgSerializer& package =
+    pkgPackage& package =
         Load(69, 0,
              [](PackageWriter& w, PackageBuilder& b)
              {
@@ -202,7 +202,7 @@ TEST_F(AssetDataTest, HostileCountsAndSizesAreRefusedWithTheirReason)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.Name);
-        pkgSerializer& package =
+        pkgPackage& package =
             Load(69, 0,
                  [&](PackageWriter& w, PackageBuilder& b)
                  {
@@ -242,7 +242,7 @@ TEST_F(AssetDataTest, APaletteMissingOrBrokenStopsAP8Texture)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.Name);
-        pkgSerializer& package = Load(
+        pkgPackage& package = Load(
             69, 0,
             [&](PackageWriter& w, PackageBuilder& b)
             {
@@ -378,7 +378,7 @@ TEST_F(AssetDataTest, HostileSoundsAreRefusedWithTheirReason)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.Name);
-        pkgSerializer& package = Load(69, 0,
+        pkgPackage& package = Load(69, 0,
                                       [&](PackageWriter& w, PackageBuilder& b)
                                       {
                                           const int32_t cls =

@@ -4,7 +4,7 @@
 
 #include "base/psException.h"
 #include "package/pkgByteCursor.h"
-#include "package/pkgSerializer.h"
+#include "package/pkgPackage.h"
 #include "support/PackageBuilder.h"
 #include "support/TestSupport.h"
 
@@ -264,7 +264,7 @@ TEST(ByteCursor, NamesAndObjectReferencesMustNameARecord)
     ASSERT_GT(names, 3);
     TempDir dir;
     LogCapture quiet;
-    pkgSerializer package;
+    pkgPackage package;
     package.OpenFile(writer.Write(dir.File("Names.u")));
 
     const struct

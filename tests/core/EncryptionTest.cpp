@@ -2,7 +2,7 @@
 // key, before a 20-byte trailer, read as the plain package would be.
 
 #include "package/pkgFlags.h"
-#include "package/pkgSerializer.h"
+#include "package/pkgPackage.h"
 #include "support/PackageBuilder.h"
 #include "support/PageExercise.h"
 #include "support/TestSupport.h"
@@ -55,7 +55,7 @@ protected:
     // The what() text of the failure of loading the bytes; empty when they load.
     std::string Failure(const std::vector<uint8_t>& bytes, const std::string& name = "l2.utx")
     {
-        pkgSerializer package;
+        pkgPackage package;
         try
         {
             package.OpenFile(Save(bytes, name));
@@ -93,9 +93,9 @@ TEST_F(EncryptionTest, EncryptedPackagesShowWhatThePlainOneShows)
     {
         SCOPED_TRACE(std::string(c.Version) + " " + c.File);
         const std::vector<uint8_t> bytes = Scripts(c.Signature).Bytes();
-        pkgSerializer plain;
+        pkgPackage plain;
         plain.OpenFile(Save(bytes, "plain.u"));
-        pkgSerializer encrypted;
+        pkgPackage encrypted;
         ASSERT_NO_THROW(encrypted.OpenFile(Save(Lineage2File(bytes, c.Version, c.Key), c.File)));
 
         EXPECT_EQ(encrypted.GetEncryption().Name, std::string("Lineage2Ver") + c.Version);
@@ -127,10 +127,10 @@ TEST_F(EncryptionTest, EncryptedPackagesShowWhatThePlainOneShows)
 
 TEST_F(EncryptionTest, APlainPackageTellsNothingOfItsKind)
 {
-    pkgSerializer plain;
+    pkgPackage plain;
     plain.OpenFile(Save(Scripts().Bytes(), "plain.u"));
     EXPECT_TRUE(plain.DescribeKind().empty());
-    pkgSerializer killingFloor;
+    pkgPackage killingFloor;
     killingFloor.OpenFile(Save(Scripts(0x9E2A83C2).Bytes(), "kf.u"));
     EXPECT_EQ(killingFloor.DescribeKind(), std::vector<std::string>{"Signature: 0x9E2A83C2"});
 }

@@ -3,7 +3,7 @@
 
 #include "controls/psListModel.h"
 #include "package/pkgFlags.h"
-#include "package/pkgSerializer.h"
+#include "package/pkgPackage.h"
 #include "support/PackageWriter.h"
 #include "support/TestSupport.h"
 #include "views/psColumnSets.h"
@@ -70,7 +70,7 @@ std::string ChainPath(int32_t innermost)
 struct PageCase
 {
     const char* Page;
-    void (*Define)(psListModel&, const pkgSerializer&);
+    void (*Define)(psListModel&, const pkgPackage&);
     void (*Fill)(PackageWriter&, int32_t count);
     int32_t Count;     // records, for a file of about 96 KiB
     int PackageColumn; // the Package column's index
@@ -109,7 +109,7 @@ size_t HeldByPage(const PageCase& c, int32_t count, const TempDir& dir, size_t& 
     bytes = ReadWholeFile(path).size();
 
     const size_t before = HeapInUse();
-    pkgSerializer package;
+    pkgPackage package;
     package.OpenFile(path);
     psListModel model;
     c.Define(model, package);

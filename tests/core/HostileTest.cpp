@@ -3,7 +3,7 @@
 // produced.
 
 #include "package/pkgFlags.h"
-#include "package/pkgSerializer.h"
+#include "package/pkgPackage.h"
 #include "support/PackageBuilder.h"
 #include "support/PageExercise.h"
 #include "support/TestSupport.h"
@@ -19,7 +19,7 @@ class HostileTest : public ::testing::Test
 protected:
     static void SetUpTestSuite() { BuildFlagTables(); }
 
-    std::string Failure(const std::vector<uint8_t>& bytes, pkgSerializer& package)
+    std::string Failure(const std::vector<uint8_t>& bytes, pkgPackage& package)
     {
         WriteFile(m_dir.File("hostile.u"), bytes);
         try
@@ -61,12 +61,12 @@ TEST_F(HostileTest, EveryCutOfAValidPackageFailsAtTheEnd)
     {
         for (size_t size = 0; size < whole.size(); ++size)
         {
-            pkgSerializer package;
+            pkgPackage package;
             EXPECT_EQ(Failure({whole.begin(), whole.begin() + static_cast<long>(size)}, package),
                       "Unexpected EOF")
                 << size << " of " << whole.size();
         }
-        pkgSerializer package;
+        pkgPackage package;
         EXPECT_EQ(Failure(whole, package), "");
     }
 }
@@ -138,7 +138,7 @@ TEST_F(HostileTest, StrangeButLoadablePackagesShowEverything)
         SCOPED_TRACE(c.Name);
         PackageWriter w = Small();
         c.Shape(w);
-        pkgSerializer package;
+        pkgPackage package;
         ASSERT_EQ(Failure(w.Bytes(), package), "");
         EXPECT_GT(ProduceEverything(package), 0u);
     }
@@ -148,14 +148,14 @@ TEST_F(HostileTest, OutOfRangeReferencesReadAsOneText)
 {
     PackageWriter w = Small();
     w.Export(TestExport().OfClass(1000).Extends(-1000).Named(1000000).Flags(4));
-    pkgSerializer package;
+    pkgPackage package;
     ASSERT_EQ(Failure(w.Bytes(), package), "");
     PackagePages pages = BuildPages(package);
     psListModel& exports = *pages.Lists[2];
     const int row = exports.VisibleCount() - 1;
-    EXPECT_EQ(exports.GetCellText(row, 2), pkgSerializer::OutOfRange); // ObjectName
-    EXPECT_EQ(exports.GetCellText(row, 6), pkgSerializer::OutOfRange); // Class
-    EXPECT_EQ(exports.GetCellText(row, 8), pkgSerializer::OutOfRange); // Super
+    EXPECT_EQ(exports.GetCellText(row, 2), pkgPackage::OutOfRange); // ObjectName
+    EXPECT_EQ(exports.GetCellText(row, 6), pkgPackage::OutOfRange); // Class
+    EXPECT_EQ(exports.GetCellText(row, 8), pkgPackage::OutOfRange); // Super
 }
 
 TEST_F(HostileTest, AMillionImportsEachInsideTheNext)
@@ -166,7 +166,7 @@ TEST_F(HostileTest, AMillionImportsEachInsideTheNext)
     w.Imports.reserve(Count);
     for (int32_t i = 0; i < Count; ++i)
         w.Imports.push_back(TestImport().ClassIn(name).OfClass(name).In(-i).Named(name));
-    pkgSerializer package;
+    pkgPackage package;
     ASSERT_EQ(Failure(w.Bytes(), package), "");
     PackagePages pages = BuildPages(package);
     size_t depth = 0;

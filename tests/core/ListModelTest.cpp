@@ -3,7 +3,7 @@
 #include "controls/psMathEx.h"
 #include "controls/psRegExFilter.h"
 #include "package/pkgFlags.h"
-#include "package/pkgSerializer.h"
+#include "package/pkgPackage.h"
 #include "support/PackageWriter.h"
 #include "support/TestSupport.h"
 #include "views/psColumnSets.h"
@@ -214,7 +214,7 @@ TEST(ColumnSets, NameAndPathColumnsSortStablyAsTheirTexts)
     LogCapture quiet;
     for (bool outliers : {false, true})
     {
-        pkgSerializer package;
+        pkgPackage package;
         package.OpenFile(WriteSortFixture(dir, outliers));
         for (int column : {2, 4, 6}) // ObjectName, Package, Class
         {

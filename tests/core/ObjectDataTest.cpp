@@ -4,7 +4,7 @@
 
 #include "package/pkgObjectData.h"
 #include "package/pkgPropertyText.h"
-#include "package/pkgSerializer.h"
+#include "package/pkgPackage.h"
 #include "support/PackageBuilder.h"
 #include "support/PropertyBytes.h"
 #include "support/TestSupport.h"
@@ -52,9 +52,9 @@ protected:
             bytes);
     }
 
-    pkgSerializer& Load()
+    pkgPackage& Load()
     {
-        m_package = std::make_unique<pkgSerializer>();
+        m_package = std::make_unique<pkgPackage>();
         m_package->OpenFile(m_writer.Write(m_dir.File("Fixture.u")));
         return *m_package;
     }
@@ -95,7 +95,7 @@ protected:
     PackageBuilder m_builder;
     int32_t m_actorClass = 0;
     int32_t m_textClass = 0;
-    std::unique_ptr<pkgSerializer> m_package;
+    std::unique_ptr<pkgPackage> m_package;
     LogCapture m_quiet;
     TempDir m_dir;
 };
@@ -620,7 +620,7 @@ TEST_F(ObjectDataTest, DataOutsideTheFileFailForThatObjectOnly)
     const int32_t before = m_writer.Export(
         TestExport().OfClass(m_actorClass).Named(m_builder.Name("Before")).Serial(16, -5));
     const int32_t frame = Object("Frame", {0x05}, HasStack);
-    pkgSerializer& package = Load();
+    pkgPackage& package = Load();
     const pkgObjectData pastData(package, Item(past));
     EXPECT_TRUE(pastData.Bytes().empty());
     char expected[120];
@@ -656,7 +656,7 @@ TEST_F(ObjectDataTest, SamplesDecodeEveryListAndEverySource)
     for (const std::string& file : files)
     {
         SCOPED_TRACE(file);
-        pkgSerializer package;
+        pkgPackage package;
         try
         {
             package.OpenFile(file);

@@ -1,7 +1,7 @@
 // The export of a whole package: cancelled, it starts nothing more, and what
 // it did not start is neither written nor counted as skipped.
 
-#include "package/pkgSerializer.h"
+#include "package/pkgPackage.h"
 #include "support/PackageBuilder.h"
 #include "support/PropertyBytes.h"
 #include "support/TestSupport.h"
@@ -30,7 +30,7 @@ TEST(PackageExportTest, CancellingStopsStartingExports)
             data.insert(data.end(), part.begin(), part.end());
         w.Export(TestExport().OfClass(sound).Named(b.Name("Sound" + std::to_string(i))), data);
     }
-    pkgSerializer package;
+    pkgPackage package;
     package.OpenFile(w.Write(dir.File("Sounds.uax")));
 
     std::atomic<bool> cancel{false};

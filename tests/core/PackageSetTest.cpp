@@ -134,7 +134,7 @@ TEST_F(PackageSetTest, LoadedPackagesHoldNoOpenFile)
     ASSERT_EQ(set.GetEntries().size(), 10u);
     EXPECT_EQ(openFiles(), before);
     // The tables stay readable after the file is closed.
-    const pkgSerializer& engine = *set.GetEntries()[6].Package;
+    const pkgPackage& engine = *set.GetEntries()[6].Package;
     EXPECT_EQ(set.GetEntries()[6].RelativePath, "System/Engine.u");
     EXPECT_EQ(engine.GetObjectPath(3), "Actor.Default");
 }
@@ -169,7 +169,7 @@ TEST_F(PackageSetTest, ImportsResolveThroughTheGameFolders)
     pkgPackageSet set;
     set.Load({Folder("Maps")});
     pkgResolver resolver(&set);
-    const pkgSerializer& map = *set.GetEntries()[1].Package;
+    const pkgPackage& map = *set.GetEntries()[1].Package;
     ASSERT_EQ(set.GetEntries()[1].RelativePath, "DM-Test.ut2");
 
     const struct
@@ -246,7 +246,7 @@ TEST(PackageSetSamples, TheSamplesFolderOpensAsASet)
         SCOPED_TRACE(entry.Path.utf8_string());
         ASSERT_NE(entry.Package, nullptr) << entry.Error;
         LogCapture quiet;
-        pkgSerializer alone;
+        pkgPackage alone;
         alone.OpenFile(entry.Path);
         EXPECT_EQ(entry.Package->Exports.Records.size(), alone.Exports.Records.size());
         EXPECT_EQ(entry.Package->Header.Version, alone.Header.Version);

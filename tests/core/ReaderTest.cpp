@@ -1,5 +1,5 @@
 #include "base/psException.h"
-#include "package/pkgSerializer.h"
+#include "package/pkgPackage.h"
 #include "support/PackageWriter.h"
 #include "support/TestSupport.h"
 
@@ -25,23 +25,23 @@ protected:
         return path;
     }
 
-    std::unique_ptr<pkgSerializer> Load(const std::string& path)
+    std::unique_ptr<pkgPackage> Load(const std::string& path)
     {
-        auto package = std::make_unique<pkgSerializer>();
+        auto package = std::make_unique<pkgPackage>();
         package->OpenFile(path);
         return package;
     }
 
-    std::unique_ptr<pkgSerializer> Load(const PackageWriter& writer)
+    std::unique_ptr<pkgPackage> Load(const PackageWriter& writer)
     {
         return Load(Save(writer.Bytes()));
     }
 
     // The what() text of the failure of loading path; empty when it loads.
-    std::string Failure(const std::string& path, pkgSerializer* keep = nullptr)
+    std::string Failure(const std::string& path, pkgPackage* keep = nullptr)
     {
-        pkgSerializer local;
-        pkgSerializer& package = keep ? *keep : local;
+        pkgPackage local;
+        pkgPackage& package = keep ? *keep : local;
         try
         {
             package.OpenFile(path);
@@ -534,7 +534,7 @@ TEST_F(ReaderTest, NamesAndPaths)
     EXPECT_EQ(package->GetObjectPath(self), ".X.X.X.X.X.X.X");
 
     // Whatever lies outside a table reads as one text, everywhere.
-    const std::string bad = pkgSerializer::OutOfRange;
+    const std::string bad = pkgPackage::OutOfRange;
     EXPECT_EQ(package->GetName(-1), bad);
     EXPECT_EQ(package->GetName(static_cast<int32_t>(package->Names.Records.size())), bad);
     EXPECT_EQ(package->GetName(-2147483647 - 1), bad);
@@ -569,7 +569,7 @@ TEST_F(ReaderTest, HugeCountsReserveOnlyWhatTheFileCanHold)
              : table == 'E' ? writer.ExportCount
                             : writer.ImportCount) = count;
             const std::vector<uint8_t> bytes = writer.Bytes();
-            pkgSerializer package;
+            pkgPackage package;
             EXPECT_EQ(Failure(Save(bytes), &package), "Unexpected EOF") << table << count;
             EXPECT_LE(package.Names.Records.capacity() * 6, bytes.size());
             EXPECT_LE(package.Exports.Records.capacity() * 12, bytes.size());
@@ -617,7 +617,7 @@ TEST(SamplePackages, PackagesOfOtherKindsReadWhole)
     {
         SCOPED_TRACE(c.File);
         LogCapture log;
-        pkgSerializer package;
+        pkgPackage package;
         ASSERT_NO_THROW(package.OpenFile(dir + "/variants/" + c.File));
         EXPECT_EQ(package.Header.Signature, c.Signature);
         EXPECT_EQ(package.Header.Version, c.Version);
@@ -640,7 +640,7 @@ TEST(SamplePackages, EveryRealPackageLoads)
     for (const std::string& file : files)
     {
         LogCapture log;
-        pkgSerializer package;
+        pkgPackage package;
         EXPECT_NO_THROW(package.OpenFile(file)) << file;
         EXPECT_GT(package.Names.Records.size(), 0u) << file;
         EXPECT_GT(package.Exports.Records.size(), 0u) << file;

@@ -1,6 +1,6 @@
 #include "controls/psListModel.h"
 #include "package/pkgFlags.h"
-#include "package/pkgSerializer.h"
+#include "package/pkgPackage.h"
 #include "support/PackageBuilder.h"
 #include "support/TestSupport.h"
 #include "views/psColumnSets.h"
@@ -14,7 +14,7 @@ namespace
 // The tree as the page shows it with every node expanded: one line a node,
 // two blanks per level, each level sorted as the control sorts it. Item
 // nodes carry their row after a '#'.
-std::string Render(const pkgSerializer& package, psTreeNode& root, bool exports)
+std::string Render(const pkgPackage& package, psTreeNode& root, bool exports)
 {
     psListModel model;
     if (exports)
@@ -40,14 +40,14 @@ class TreeBuilderTest : public ::testing::Test
 protected:
     static void SetUpTestSuite() { BuildFlagTables(); }
 
-    std::unique_ptr<pkgSerializer> Load(const PackageWriter& writer)
+    std::unique_ptr<pkgPackage> Load(const PackageWriter& writer)
     {
-        auto package = std::make_unique<pkgSerializer>();
+        auto package = std::make_unique<pkgPackage>();
         package->OpenFile(writer.Write(m_dir.File("tree.u")));
         return package;
     }
 
-    std::string Exports(const pkgSerializer& package, int mode)
+    std::string Exports(const pkgPackage& package, int mode)
     {
         auto root = BuildExportTree(package, mode);
         EXPECT_EQ(root->Row, -1);
@@ -59,7 +59,7 @@ protected:
         return Render(package, *root, true);
     }
 
-    std::string Imports(const pkgSerializer& package, int mode)
+    std::string Imports(const pkgPackage& package, int mode)
     {
         auto root = BuildImportTree(package, mode);
         return Render(package, *root, false);
@@ -276,7 +276,7 @@ TEST_F(TreeBuilderTest, EveryViewStandsAlone)
     for (int mode = 0; mode < 7; ++mode)
     {
         const std::string walked = Exports(*used, mode);
-        auto fresh = std::make_unique<pkgSerializer>();
+        auto fresh = std::make_unique<pkgPackage>();
         fresh->OpenFile(writer.Write(m_dir.File("fresh.u")));
         EXPECT_EQ(walked, Exports(*fresh, mode)) << mode;
     }

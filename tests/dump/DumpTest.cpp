@@ -4,7 +4,7 @@
 #include "base/psProduct.h"
 #include "controls/psListModel.h"
 #include "package/pkgFlags.h"
-#include "package/pkgSerializer.h"
+#include "package/pkgPackage.h"
 #include "package/pkgWaveFormat.h"
 #include "support/GameFolders.h"
 #include "support/PackageBuilder.h"
@@ -677,7 +677,7 @@ TEST(DumpSamples, EverySampleDumpsEveryPageLineForLine)
     for (const std::string& path : samples)
     {
         SCOPED_TRACE(path);
-        pkgSerializer package;
+        pkgPackage package;
         package.OpenFile(path);
 
         const DumpRun header = RunDump({"--header", path});
@@ -693,7 +693,7 @@ TEST(DumpSamples, EverySampleDumpsEveryPageLineForLine)
         const struct
         {
             const char* Caption;
-            void (*Define)(psListModel&, const pkgSerializer&);
+            void (*Define)(psListModel&, const pkgPackage&);
         } pages[] = {
             {"[Tables]", DefineTablesColumns},
             {"[Names]", DefineNamesColumns},

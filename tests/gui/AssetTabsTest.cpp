@@ -10,7 +10,7 @@
 #include "controls/psImageView.h"
 #include "package/pkgAssetKind.h"
 #include "package/pkgObjectData.h"
-#include "package/pkgSerializer.h"
+#include "package/pkgPackage.h"
 #include "support/PackageBuilder.h"
 #include "support/PropertyBytes.h"
 #include "views/psImageTab.h"
@@ -525,7 +525,7 @@ TEST_P(SampleTexturesTest, ShowTheirPictures)
     if (!wxFileExists(path))
         GTEST_SKIP() << "sample " << GetParam() << " not found in " << SamplesDir();
     Open(path);
-    pkgSerializer* package = m_frame->GetPackage();
+    pkgPackage* package = m_frame->GetPackage();
     ASSERT_NE(package, nullptr);
     psObjectPane* pane = m_frame->GetObjectPane();
     psImageTab* image = pane->GetImageTab();

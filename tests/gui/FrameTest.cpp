@@ -406,7 +406,7 @@ TEST_F(FrameTest, AFileThatCannotBeOpened)
 TEST_F(FrameTest, CancellingTheOpenDialogChangesNothing)
 {
     Open(SmallPackage(m_dir.File("kept.u")));
-    pkgSerializer* package = m_frame->GetPackage();
+    pkgPackage* package = m_frame->GetPackage();
     const std::vector<std::string> before = LogLines(m_frame);
     wxString message;
     long style = 0;

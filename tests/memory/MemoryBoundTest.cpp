@@ -17,7 +17,7 @@
 #include "package/pkgObjectData.h"
 #include "package/pkgPackageSet.h"
 #include "package/pkgPropertyText.h"
-#include "package/pkgSerializer.h"
+#include "package/pkgPackage.h"
 #include "support/PackageBuilder.h"
 #include "support/PackageWriter.h"
 #include "support/PageExercise.h"
@@ -106,7 +106,7 @@ TEST(MemoryBound, OpeningCostsAFixedMultipleOfTheFile)
             AllocationCounter::ResetPeak();
             const size_t before = AllocationCounter::Current();
             {
-                pkgSerializer package;
+                pkgPackage package;
                 package.OpenFile(path);
                 PackagePages pages = BuildPages(package);
             }
@@ -137,7 +137,7 @@ TEST(MemoryBound, AnEncryptedPackageIsDecryptedWithoutACopy)
     AllocationCounter::ResetPeak();
     const size_t before = AllocationCounter::Current();
     {
-        pkgSerializer package;
+        pkgPackage package;
         package.OpenFile(path);
         EXPECT_TRUE(package.GetEncryption().IsOn());
         PackagePages pages = BuildPages(package);
@@ -156,7 +156,7 @@ TEST(MemoryBound, CountsInTheHeaderReserveNothing)
     AllocationCounter::ResetPeak();
     const size_t before = AllocationCounter::Current();
     {
-        pkgSerializer package;
+        pkgPackage package;
         EXPECT_THROW(package.OpenFile(path), std::exception);
     }
     EXPECT_LE(AllocationCounter::Peak() - before, Constant);
@@ -228,7 +228,7 @@ TEST(MemoryBound, DecodingAnObjectCostsAFixedMultipleOfIt)
             TestImport().OfClass(writer.Name("TextBuffer")).Named(writer.NameOf("TextBuffer")));
         const std::vector<uint8_t> data = c.Data(writer);
         writer.Export(TestExport().OfClass(cls).Named(writer.Name("Object")), data);
-        pkgSerializer package;
+        pkgPackage package;
         package.OpenFile(writer.Write(dir.File("object.u")));
 
         AllocationCounter::ResetPeak();

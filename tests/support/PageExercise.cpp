@@ -1,6 +1,6 @@
 #include "PageExercise.h"
 
-#include "package/pkgSerializer.h"
+#include "package/pkgPackage.h"
 #include "views/psPageSet.h"
 #include "views/psTreeWalk.h"
 
@@ -31,7 +31,7 @@ size_t Walk(psListModel& model, const psPageInfo& page, psTreeNode& root, const 
 }
 
 // The first view of a tree page, its top level sorted as showing it does.
-void FirstView(const pkgSerializer& package, const psPageInfo& page,
+void FirstView(const pkgPackage& package, const psPageInfo& page,
                std::unique_ptr<psListModel>& model, std::unique_ptr<psTreeNode>& root)
 {
     model = std::make_unique<psListModel>();
@@ -41,7 +41,7 @@ void FirstView(const pkgSerializer& package, const psPageInfo& page,
 }
 } // namespace
 
-PackagePages BuildPages(const pkgSerializer& package)
+PackagePages BuildPages(const pkgPackage& package)
 {
     PackagePages pages;
     for (const psPageInfo* page : psPagesOfKind(psPageKind::List))
@@ -57,7 +57,7 @@ PackagePages BuildPages(const pkgSerializer& package)
 
 namespace
 {
-size_t Produce(const pkgSerializer& package, const CellSink& sink)
+size_t Produce(const pkgPackage& package, const CellSink& sink)
 {
     size_t cells = 0;
     PackagePages pages = BuildPages(package);
@@ -83,12 +83,12 @@ size_t Produce(const pkgSerializer& package, const CellSink& sink)
 }
 } // namespace
 
-size_t ProduceEverything(const pkgSerializer& package)
+size_t ProduceEverything(const pkgPackage& package)
 {
     return Produce(package, nullptr);
 }
 
-std::vector<std::string> EveryCellText(const pkgSerializer& package)
+std::vector<std::string> EveryCellText(const pkgPackage& package)
 {
     std::vector<std::string> texts;
     Produce(package, [&](const std::string& text) { texts.push_back(text); });

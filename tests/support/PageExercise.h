@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-class pkgSerializer;
+class pkgPackage;
 
 struct PackagePages
 {
@@ -23,14 +23,14 @@ struct PackagePages
 
 // The pages as the open builds them: columns defined, the first view of each
 // tree built and its top level sorted, as showing it does.
-PackagePages BuildPages(const pkgSerializer& package);
+PackagePages BuildPages(const pkgPackage& package);
 
 // Asks for every cell of every list page and of every view of both trees,
 // walking each tree whole and sorting every level; returns the number of
 // cells produced.
-size_t ProduceEverything(const pkgSerializer& package);
+size_t ProduceEverything(const pkgPackage& package);
 
 // The texts of the cells ProduceEverything asks for, in its order (a tree
 // cell after its node's depth and a blank): two packages that show the same
 // have the same texts.
-std::vector<std::string> EveryCellText(const pkgSerializer& package);
+std::vector<std::string> EveryCellText(const pkgPackage& package);

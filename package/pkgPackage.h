@@ -32,7 +32,7 @@ struct pkgHeader
 // the header, the table directory and the three tables, and decodes them
 // from the reader's bytes; its tables are read-only once OpenFile has
 // returned.
-class pkgSerializer
+class pkgPackage
 {
 public:
     static constexpr uint32_t Signature = 0x9E2A83C1;
@@ -45,10 +45,10 @@ public:
     // Unreal Engine 3 packages, whose header is another one.
     static constexpr uint16_t UnrealEngine3Version = 200;
 
-    pkgSerializer();
-    ~pkgSerializer();
-    pkgSerializer(const pkgSerializer&) = delete;
-    pkgSerializer& operator=(const pkgSerializer&) = delete;
+    pkgPackage();
+    ~pkgPackage();
+    pkgPackage(const pkgPackage&) = delete;
+    pkgPackage& operator=(const pkgPackage&) = delete;
 
     // The whole load of the file at path. Every failure is a standard
     // exception; the object is then fit only for destruction.
@@ -88,17 +88,17 @@ public:
 
     // Primitive reads at the reader's position: each consumes exactly its
     // bytes or throws.
-    pkgSerializer& operator>>(uint8_t& value);
-    pkgSerializer& operator>>(uint16_t& value);
-    pkgSerializer& operator>>(uint32_t& value);
-    pkgSerializer& operator>>(int32_t& value);
-    pkgSerializer& operator>>(pkgCompactIndex& index);
-    pkgSerializer& operator>>(pkgNameItem& item);
-    pkgSerializer& operator>>(pkgExportItem& item);
-    pkgSerializer& operator>>(pkgImportItem& item);
-    pkgSerializer& operator>>(pkgNameTable& table);
-    pkgSerializer& operator>>(pkgExportTable& table);
-    pkgSerializer& operator>>(pkgImportTable& table);
+    pkgPackage& operator>>(uint8_t& value);
+    pkgPackage& operator>>(uint16_t& value);
+    pkgPackage& operator>>(uint32_t& value);
+    pkgPackage& operator>>(int32_t& value);
+    pkgPackage& operator>>(pkgCompactIndex& index);
+    pkgPackage& operator>>(pkgNameItem& item);
+    pkgPackage& operator>>(pkgExportItem& item);
+    pkgPackage& operator>>(pkgImportItem& item);
+    pkgPackage& operator>>(pkgNameTable& table);
+    pkgPackage& operator>>(pkgExportTable& table);
+    pkgPackage& operator>>(pkgImportTable& table);
 
     uint64_t Tell() const { return m_reader.Tell(); }
 

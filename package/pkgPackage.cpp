@@ -1,4 +1,4 @@
-#include "package/pkgSerializer.h"
+#include "package/pkgPackage.h"
 
 #include "base/psException.h"
 #include "base/psStopwatch.h"
@@ -24,16 +24,16 @@ template <class... Args> std::string Format(const char* format, Args... args)
 }
 } // namespace
 
-const char* const pkgSerializer::OutOfRange = "<out of range>";
+const char* const pkgPackage::OutOfRange = "<out of range>";
 
-pkgSerializer::pkgSerializer() = default;
+pkgPackage::pkgPackage() = default;
 
-pkgSerializer::~pkgSerializer() = default;
+pkgPackage::~pkgPackage() = default;
 
 // ---------------------------------------------------------------------------
 // Loading
 
-void pkgSerializer::OpenFile(const wxString& path)
+void pkgPackage::OpenFile(const wxString& path)
 {
     psStopwatch watch;
 
@@ -73,7 +73,7 @@ void pkgSerializer::OpenFile(const wxString& path)
     wxLogMessage("%s %s", "pkgSerializer::OpenFile", watch.Text());
 }
 
-std::vector<std::string> pkgSerializer::DescribeKind() const
+std::vector<std::string> pkgPackage::DescribeKind() const
 {
     std::vector<std::string> lines;
     const pkgEncryption& encryption = GetEncryption();
@@ -85,7 +85,7 @@ std::vector<std::string> pkgSerializer::DescribeKind() const
     return lines;
 }
 
-template <class T> void pkgSerializer::ReadTable(T& table)
+template <class T> void pkgPackage::ReadTable(T& table)
 {
     psStopwatch watch;
 
@@ -115,25 +115,25 @@ template <class T> void pkgSerializer::ReadTable(T& table)
     wxLogMessage("%s %s", "operator`>>'", watch.Text());
 }
 
-pkgSerializer& pkgSerializer::operator>>(pkgNameTable& table)
+pkgPackage& pkgPackage::operator>>(pkgNameTable& table)
 {
     ReadTable(table);
     return *this;
 }
 
-pkgSerializer& pkgSerializer::operator>>(pkgExportTable& table)
+pkgPackage& pkgPackage::operator>>(pkgExportTable& table)
 {
     ReadTable(table);
     return *this;
 }
 
-pkgSerializer& pkgSerializer::operator>>(pkgImportTable& table)
+pkgPackage& pkgPackage::operator>>(pkgImportTable& table)
 {
     ReadTable(table);
     return *this;
 }
 
-pkgSerializer& pkgSerializer::operator>>(pkgNameItem& item)
+pkgPackage& pkgPackage::operator>>(pkgNameItem& item)
 {
     if (Header.Version < LengthPrefixedNames)
     {
@@ -157,7 +157,7 @@ pkgSerializer& pkgSerializer::operator>>(pkgNameItem& item)
     return *this >> item.Flags;
 }
 
-pkgSerializer& pkgSerializer::operator>>(pkgExportItem& item)
+pkgPackage& pkgPackage::operator>>(pkgExportItem& item)
 {
     *this >> item.Class >> item.Super >> item.Package >> item.ObjectName >> item.ObjectFlags >>
         item.SerialSize;
@@ -168,12 +168,12 @@ pkgSerializer& pkgSerializer::operator>>(pkgExportItem& item)
     return *this;
 }
 
-pkgSerializer& pkgSerializer::operator>>(pkgImportItem& item)
+pkgPackage& pkgPackage::operator>>(pkgImportItem& item)
 {
     return *this >> item.ClassPackage >> item.ClassName >> item.Package >> item.ObjectName;
 }
 
-void pkgSerializer::ReadTerminatedName(pkgNameItem& item)
+void pkgPackage::ReadTerminatedName(pkgNameItem& item)
 {
     // The longest name is 253 characters and the zero byte, as with a length.
     constexpr size_t Longest = 254;
@@ -213,13 +213,13 @@ void pkgSerializer::ReadTerminatedName(pkgNameItem& item)
 // ---------------------------------------------------------------------------
 // Primitive reads
 
-pkgSerializer& pkgSerializer::operator>>(uint8_t& value)
+pkgPackage& pkgPackage::operator>>(uint8_t& value)
 {
     m_reader.Read(&value, 1);
     return *this;
 }
 
-pkgSerializer& pkgSerializer::operator>>(uint16_t& value)
+pkgPackage& pkgPackage::operator>>(uint16_t& value)
 {
     uint8_t bytes[2];
     m_reader.Read(bytes, 2);
@@ -227,7 +227,7 @@ pkgSerializer& pkgSerializer::operator>>(uint16_t& value)
     return *this;
 }
 
-pkgSerializer& pkgSerializer::operator>>(uint32_t& value)
+pkgPackage& pkgPackage::operator>>(uint32_t& value)
 {
     uint8_t bytes[4];
     const uint8_t* at = m_reader.Peek(4);
@@ -245,7 +245,7 @@ pkgSerializer& pkgSerializer::operator>>(uint32_t& value)
     return *this;
 }
 
-pkgSerializer& pkgSerializer::operator>>(int32_t& value)
+pkgPackage& pkgPackage::operator>>(int32_t& value)
 {
     uint32_t bits;
     *this >> bits;
@@ -253,7 +253,7 @@ pkgSerializer& pkgSerializer::operator>>(int32_t& value)
     return *this;
 }
 
-pkgSerializer& pkgSerializer::operator>>(pkgCompactIndex& index)
+pkgPackage& pkgPackage::operator>>(pkgCompactIndex& index)
 {
     if (const uint8_t* at = m_reader.Peek(5))
     {
@@ -265,7 +265,7 @@ pkgSerializer& pkgSerializer::operator>>(pkgCompactIndex& index)
     return *this;
 }
 
-void pkgSerializer::ReadCompactSlow(pkgCompactIndex& index)
+void pkgPackage::ReadCompactSlow(pkgCompactIndex& index)
 {
     // Near the end of the buffer or of the file: byte by byte, so that the
     // end of the file is met exactly where the index runs into it.
@@ -281,7 +281,7 @@ void pkgSerializer::ReadCompactSlow(pkgCompactIndex& index)
     pkgDecodeCompact(bytes, bytes + index.Length, index.Value);
 }
 
-size_t pkgSerializer::ReadNameLength()
+size_t pkgPackage::ReadNameLength()
 {
     pkgCompactIndex length;
     *this >> length;
@@ -296,28 +296,28 @@ size_t pkgSerializer::ReadNameLength()
 // ---------------------------------------------------------------------------
 // Names and references
 
-const pkgExportItem* pkgSerializer::FindExport(int32_t reference) const
+const pkgExportItem* pkgPackage::FindExport(int32_t reference) const
 {
     return reference > 0 ? Exports.Find(static_cast<int64_t>(reference) - 1) : nullptr;
 }
 
-const pkgImportItem* pkgSerializer::FindImport(int32_t reference) const
+const pkgImportItem* pkgPackage::FindImport(int32_t reference) const
 {
     return reference < 0 ? Imports.Find(-static_cast<int64_t>(reference) - 1) : nullptr;
 }
 
-std::string_view pkgSerializer::GetNameView(int32_t nameIndex) const
+std::string_view pkgPackage::GetNameView(int32_t nameIndex) const
 {
     const pkgNameItem* name = Names.Find(nameIndex);
     return name ? name->Name : std::string_view(OutOfRange);
 }
 
-std::string pkgSerializer::GetName(int32_t nameIndex) const
+std::string pkgPackage::GetName(int32_t nameIndex) const
 {
     return std::string(GetNameView(nameIndex));
 }
 
-std::string pkgSerializer::GetObjectName(int32_t reference) const
+std::string pkgPackage::GetObjectName(int32_t reference) const
 {
     if (reference == 0)
         return "INVALID";
@@ -328,7 +328,7 @@ std::string pkgSerializer::GetObjectName(int32_t reference) const
     return OutOfRange;
 }
 
-pkgPathPieces pkgSerializer::GetObjectPathPieces(int32_t reference) const
+pkgPathPieces pkgPackage::GetObjectPathPieces(int32_t reference) const
 {
     // From the object outwards, at most seven names; collected innermost
     // first and turned round at the end.
@@ -361,7 +361,7 @@ pkgPathPieces pkgSerializer::GetObjectPathPieces(int32_t reference) const
     return pieces;
 }
 
-std::string pkgSerializer::GetObjectPath(int32_t reference) const
+std::string pkgPackage::GetObjectPath(int32_t reference) const
 {
     const pkgPathPieces pieces = GetObjectPathPieces(reference);
     std::string path = pieces.Cut ? "." : "";
