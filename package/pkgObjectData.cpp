@@ -1,7 +1,7 @@
 #include "package/pkgObjectData.h"
 
 #include "base/psStrings.h"
-#include "package/pkgPropertyText.h"
+#include "package/pkgByteCursor.h"
 #include "package/pkgPackage.h"
 
 #include <cstdio>
@@ -14,13 +14,6 @@ namespace
 bool IsTextBuffer(const pkgPackage& package, const pkgExportItem& item)
 {
     return item.Class.Value != 0 && package.GetObjectName(item.Class.Value) == "TextBuffer";
-}
-
-std::string AtOffset(const char* format, uint64_t offset)
-{
-    char text[160];
-    std::snprintf(text, sizeof text, format, static_cast<unsigned long long>(offset));
-    return text;
 }
 } // namespace
 
@@ -102,32 +95,15 @@ pkgTextResult pkgReadTextBuffer(const pkgObjectData& data, wxString& text, std::
         error = list.HasList ? list.Error : "The object holds no property list";
         return pkgTextResult::Error;
     }
-    const uint8_t* begin = data.Bytes().data();
-    const uint8_t* end = begin + data.Bytes().size();
-    const uint8_t* at = begin + (list.End - data.Offset());
+    pkgByteCursor cursor(data.Bytes(), data.Offset());
+    cursor.TrySkip(static_cast<size_t>(list.End - data.Offset()));
     // Pos and Top, then the text as a Str.
-    const uint64_t textAt = data.Offset() + static_cast<uint64_t>(at - begin);
-    if (end - at < 8)
+    const uint64_t textAt = cursor.FileOffset();
+    if (!cursor.TrySkip(8) || !cursor.TryStr(text))
     {
-        error = AtOffset("The text at 0x%08llX runs past the end of the data", textAt);
+        error = pkgAtOffset("The text", textAt, " runs past the end of the data");
         return pkgTextResult::Error;
     }
-    at += 8;
-    int32_t length = 0;
-    const int taken = pkgDecodeCompact(at, end, length);
-    if (taken == 0)
-    {
-        error = AtOffset("The text at 0x%08llX runs past the end of the data", textAt);
-        return pkgTextResult::Error;
-    }
-    at += taken;
-    const uint64_t bytes = pkgStrBytes(length);
-    if (bytes > static_cast<uint64_t>(end - at))
-    {
-        error = AtOffset("The text at 0x%08llX runs past the end of the data", textAt);
-        return pkgTextResult::Error;
-    }
-    text = pkgStrCharacters(at, length);
     return pkgTextResult::Text;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "package/pkgByteCursor.h"
 #include "package/pkgPropertyList.h"
 
 #include <cstddef>
@@ -12,22 +13,6 @@
 
 class pkgPackage;
 struct pkgExportItem;
-
-// Bytes held elsewhere: a pointer and a count.
-class pkgByteView
-{
-public:
-    pkgByteView(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
-    const uint8_t* data() const { return m_data; }
-    size_t size() const { return m_size; }
-    bool empty() const { return m_size == 0; }
-    const uint8_t* begin() const { return m_data; }
-    const uint8_t* end() const { return m_data + m_size; }
-
-private:
-    const uint8_t* m_data;
-    size_t m_size;
-};
 
 // One export's serial data, read through the package's reader and decoded:
 // its bytes, its property list and its text. What the object pane and

@@ -2,6 +2,7 @@
 
 #include "base/psException.h"
 #include "base/psStopwatch.h"
+#include "package/pkgByteCursor.h"
 #include "package/pkgMemory.h"
 
 #include <algorithm>
@@ -253,49 +254,11 @@ pkgPackage& pkgPackage::operator>>(int32_t& value)
     return *this;
 }
 
-namespace
-{
-// Decodes a compact index from bytes that are known to hold all of it;
-// returns the bytes it took. B0: sign, "more", 6 bits; B1 to B3: "more" and
-// 7 bits; B4: 8 bits, of which those beyond bit 31 drop.
-inline int32_t DecodeCompact(const uint8_t* at, int32_t& value)
-{
-    const uint32_t first = at[0];
-    uint32_t magnitude = first & 0x3F;
-    int32_t length = 1;
-    if (first & 0x40)
-    {
-        uint32_t byte = at[1];
-        magnitude |= (byte & 0x7F) << 6;
-        length = 2;
-        if (byte & 0x80)
-        {
-            byte = at[2];
-            magnitude |= (byte & 0x7F) << 13;
-            length = 3;
-            if (byte & 0x80)
-            {
-                byte = at[3];
-                magnitude |= (byte & 0x7F) << 20;
-                length = 4;
-                if (byte & 0x80)
-                {
-                    magnitude |= static_cast<uint32_t>(at[4]) << 27;
-                    length = 5;
-                }
-            }
-        }
-    }
-    value = static_cast<int32_t>((first & 0x80) ? 0u - magnitude : magnitude);
-    return length;
-}
-} // namespace
-
 pkgPackage& pkgPackage::operator>>(pkgCompactIndex& index)
 {
     if (const uint8_t* at = m_reader.Peek(5))
     {
-        index.Length = DecodeCompact(at, index.Value);
+        index.Length = pkgDecodeCompact(at, at + 5, index.Value);
         m_reader.Skip(static_cast<size_t>(index.Length));
         return *this;
     }
@@ -316,7 +279,7 @@ void pkgPackage::ReadCompactSlow(pkgCompactIndex& index)
         *this >> bytes[i];
         ++index.Length;
     }
-    DecodeCompact(bytes, index.Value);
+    pkgDecodeCompact(bytes, bytes + index.Length, index.Value);
 }
 
 size_t pkgPackage::ReadNameLength()

@@ -1,22 +1,15 @@
 #include "package/pkgPropertyList.h"
 
 #include "base/psStrings.h"
+#include "package/pkgByteCursor.h"
 #include "package/pkgPackage.h"
 #include "package/pkgVersions.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace
 {
 constexpr uint32_t HasStack = 0x02000000;
-
-std::string AtOffset(const char* format, uint64_t offset)
-{
-    char text[160];
-    std::snprintf(text, sizeof text, format, static_cast<unsigned long long>(offset));
-    return text;
-}
 
 // Whether a name is "None", compared without regard to case.
 inline bool IsNone(std::string_view name)
@@ -25,13 +18,13 @@ inline bool IsNone(std::string_view name)
            (name[2] | 0x20) == 'n' && (name[3] | 0x20) == 'e';
 }
 
-// Reads the tag lists of one object's data; every read is checked against
-// the end of the list it belongs to.
+// Reads the tag lists of one object's data; every read is bounded by the
+// end of the list it belongs to.
 class Decoder
 {
 public:
-    Decoder(const pkgPackage& package, const uint8_t* data, uint64_t base, pkgPropertyList& list)
-        : m_package(package), m_data(data), m_base(base), m_list(list),
+    Decoder(const pkgPackage& package, pkgPropertyList& list)
+        : m_package(package), m_list(list),
           m_delegates(pkgTypeSevenIsDelegate(package.Header.Version))
     {
     }
@@ -43,42 +36,37 @@ public:
         Fatal,  // structs nest too deeply: the whole list stops
     };
 
-    // Reads tags from pos up to end, at a struct depth, under parent. A
+    // Reads tags up to the cursor's end, at a struct depth, under parent. A
     // trial (a struct that may or may not hold a tag list) records no
-    // message; pos is left after the "None" tag, or where it stopped.
-    Result List(size_t& pos, size_t end, int depth, int32_t parent, bool trial);
+    // message; the cursor is left after the "None" tag, or where it stopped.
+    Result List(pkgByteCursor& cursor, int depth, int32_t parent, bool trial);
 
 private:
-    Result Fail(uint64_t at, std::string message, bool trial)
+    // Records why the list stopped at file offset at, unless in a trial,
+    // where no message is made.
+    template <typename Message> Result Fail(uint64_t at, bool trial, const Message& message)
     {
         if (!trial)
         {
             m_list.Failed = true;
             m_list.ErrorOffset = at;
-            m_list.Error = std::move(message);
+            m_list.Error = message();
         }
         return Result::Failed;
     }
-    bool Compact(size_t& pos, size_t end, int32_t& value)
+    Result TagPastEnd(uint64_t at, bool trial)
     {
-        // Most indexes of a tag list take one byte.
-        if (pos < end && !(m_data[pos] & 0x40))
-        {
-            const uint8_t byte = m_data[pos++];
-            value = (byte & 0x80) ? -static_cast<int32_t>(byte & 0x3F) : (byte & 0x3F);
-            return true;
-        }
-        const int length = pkgDecodeCompact(m_data + pos, m_data + end, value);
-        pos += static_cast<size_t>(length);
-        return length > 0;
+        return Fail(at, trial,
+                    [at] { return pkgAtOffset("Tag", at, " runs past the end of the data"); });
     }
     Result ValuePastEnd(uint64_t at, uint32_t size, bool trial)
     {
-        char text[160];
-        std::snprintf(text, sizeof text,
-                      "Value of %u bytes of the tag at 0x%08llX runs past the end of the data",
-                      size, static_cast<unsigned long long>(at));
-        return Fail(at, text, trial);
+        return Fail(at, trial,
+                    [at, size]
+                    {
+                        return pkgAtOffset("Value of " + std::to_string(size) + " bytes of the tag",
+                                           at, " runs past the end of the data");
+                    });
     }
     bool KnownName(int32_t index) const { return m_package.Names.Find(index) != nullptr; }
     // Whether a tag of a struct's trial list looks like one a real struct
@@ -86,50 +74,58 @@ private:
     bool KnownLooking(pkgPropertyType type, int sizeCode, uint32_t size) const;
     // The member-by-member form of a struct by its name and exact size, or
     // None.
-    pkgStructForm MemberByMember(std::string_view name, size_t valueStart, size_t valueEnd) const;
-    // Reads the value of the struct tag last added, at most the bytes
-    // [valueStart, valueEnd), which are its stated size when sized; returns
-    // where the next tag begins.
-    size_t ReadStruct(size_t valueStart, size_t valueEnd, bool sized, int depth, Result& result);
+    pkgStructForm MemberByMember(std::string_view name, const pkgByteCursor& value) const;
+    // Reads the value of the struct tag last added, at most the bytes of
+    // value, which are its stated size when sized; returns how many of them
+    // it takes.
+    size_t ReadStruct(const pkgByteCursor& value, bool sized, int depth, Result& result);
 
     const pkgPackage& m_package;
-    const uint8_t* m_data;
-    uint64_t m_base;
     pkgPropertyList& m_list;
     bool m_delegates;       // type 7 is a delegate
     uint64_t m_deepest = 0; // the struct tag found too deep
 };
 
-Decoder::Result Decoder::List(size_t& pos, size_t end, int depth, int32_t parent, bool trial)
+Decoder::Result Decoder::List(pkgByteCursor& list, int depth, int32_t parent, bool trial)
 {
+    // Read through a copy the compiler can keep in registers, given back on
+    // every way out.
+    pkgByteCursor cursor = list;
+    struct GiveBack
+    {
+        pkgByteCursor& To;
+        const pkgByteCursor& From;
+        ~GiveBack() { To = From; }
+    } giveBack{list, cursor};
     for (;;)
     {
-        const size_t tag = pos;
-        const uint64_t at = m_base + tag;
-        if (pos >= end)
-            return Fail(at, AtOffset("No \"None\" tag before the end of the data at 0x%08llX", at),
-                        trial);
+        const uint64_t at = cursor.FileOffset();
+        if (cursor.AtEnd())
+            return Fail(at, trial,
+                        [at]
+                        { return pkgAtOffset("No \"None\" tag before the end of the data", at); });
         int32_t name = 0;
-        if (!Compact(pos, end, name))
-            return Fail(at, AtOffset("Tag at 0x%08llX runs past the end of the data", at), trial);
+        if (!cursor.TryCompact(name))
+            return TagPastEnd(at, trial);
         const pkgNameItem* nameItem = m_package.Names.Find(name);
         if (!nameItem)
-        {
-            char text[160];
-            std::snprintf(text, sizeof text, "Name index %d of the tag at 0x%08llX is out of range",
-                          name, static_cast<unsigned long long>(at));
-            return Fail(at, text, trial);
-        }
+            return Fail(at, trial,
+                        [at, name]
+                        {
+                            return pkgAtOffset("Name index " + std::to_string(name) + " of the tag",
+                                               at, " is out of range");
+                        });
         if (IsNone(nameItem->Name))
             return Result::Ended;
 
-        if (pos >= end)
-            return Fail(at, AtOffset("Tag at 0x%08llX runs past the end of the data", at), trial);
-        const uint8_t info = m_data[pos++];
+        uint8_t info = 0;
+        if (!cursor.TryU8(info))
+            return TagPastEnd(at, trial);
         const auto type = static_cast<pkgPropertyType>(info & 0x0F);
         if (info % 16 == 0)
-            return Fail(at, AtOffset("Tag at 0x%08llX has type 0: this is not a tag list", at),
-                        trial);
+            return Fail(at, trial,
+                        [at]
+                        { return pkgAtOffset("Tag", at, " has type 0: this is not a tag list"); });
         pkgProperty property;
         property.Offset = at;
         property.Name = name;
@@ -138,17 +134,17 @@ Decoder::Result Decoder::List(size_t& pos, size_t end, int depth, int32_t parent
         property.Depth = static_cast<uint8_t>(depth);
         if (type == pkgPropertyType::Struct)
         {
-            if (!Compact(pos, end, property.StructName))
-                return Fail(at, AtOffset("Tag at 0x%08llX runs past the end of the data", at),
-                            trial);
+            if (!cursor.TryCompact(property.StructName))
+                return TagPastEnd(at, trial);
             if (!KnownName(property.StructName))
-            {
-                char text[160];
-                std::snprintf(text, sizeof text,
-                              "Struct name index %d of the tag at 0x%08llX is out of range",
-                              property.StructName, static_cast<unsigned long long>(at));
-                return Fail(at, text, trial);
-            }
+                return Fail(at, trial,
+                            [at, &property]
+                            {
+                                return pkgAtOffset("Struct name index " +
+                                                       std::to_string(property.StructName) +
+                                                       " of the tag",
+                                                   at, " is out of range");
+                            });
         }
         static const uint32_t Sizes[] = {1, 2, 4, 12, 16};
         const int sizeCode = (info >> 4) & 7;
@@ -157,15 +153,23 @@ Decoder::Result Decoder::List(size_t& pos, size_t end, int depth, int32_t parent
         {
             size = Sizes[sizeCode];
         }
-        else
+        else if (sizeCode == 5)
         {
-            const size_t bytes = sizeCode == 5 ? 1 : sizeCode == 6 ? 2 : 4;
-            if (end - pos < bytes)
-                return Fail(at, AtOffset("Tag at 0x%08llX runs past the end of the data", at),
-                            trial);
-            for (size_t i = 0; i < bytes; ++i)
-                size |= static_cast<uint32_t>(m_data[pos + i]) << (8 * i);
-            pos += bytes;
+            uint8_t byte = 0;
+            if (!cursor.TryU8(byte))
+                return TagPastEnd(at, trial);
+            size = byte;
+        }
+        else if (sizeCode == 6)
+        {
+            uint16_t word = 0;
+            if (!cursor.TryU16(word))
+                return TagPastEnd(at, trial);
+            size = word;
+        }
+        else if (!cursor.TryU32(size))
+        {
+            return TagPastEnd(at, trial);
         }
         if (type == pkgPropertyType::Bool)
         {
@@ -175,47 +179,51 @@ Decoder::Result Decoder::List(size_t& pos, size_t end, int depth, int32_t parent
         }
         else if (info & 0x80)
         {
-            if (pos >= end)
-                return Fail(at, AtOffset("Tag at 0x%08llX runs past the end of the data", at),
-                            trial);
-            const uint32_t first = m_data[pos];
+            uint8_t first = 0;
+            if (!cursor.TryU8(first))
+                return TagPastEnd(at, trial);
             const size_t more = first < 0x80 ? 0 : (first & 0xC0) == 0x80 ? 1 : 3;
-            if (end - pos < more + 1)
-                return Fail(at, AtOffset("Tag at 0x%08llX runs past the end of the data", at),
-                            trial);
+            if (cursor.Left() < more)
+                return TagPastEnd(at, trial);
             uint32_t index = more == 0 ? first : more == 1 ? first & 0x7F : first & 0x3F;
-            for (size_t i = 1; i <= more; ++i)
-                index = index << 8 | m_data[pos + i];
+            for (size_t i = 0; i < more; ++i)
+            {
+                uint8_t byte = 0;
+                cursor.TryU8(byte);
+                index = index << 8 | byte;
+            }
             property.ArrayIndex = static_cast<int32_t>(index);
-            pos += more + 1;
         }
         if (trial && !KnownLooking(type, sizeCode, size))
             return Result::Failed;
-        const bool fits = end - pos >= size;
+        const bool fits = cursor.Left() >= size;
         if (!fits && type != pkgPropertyType::Struct)
             return ValuePastEnd(at, size, trial);
         if (type == pkgPropertyType::String && m_delegates)
             property.Type = pkgPropertyType::Delegate;
         property.Size = size;
-        property.ValueOffset = m_base + pos;
+        property.ValueOffset = cursor.FileOffset();
         property.ValueEnd = property.ValueOffset + size;
         m_list.Properties.push_back(property);
         if (type != pkgPropertyType::Struct)
         {
-            pos += size;
+            cursor.TrySkip(size);
             continue;
         }
         // A struct read as a tag list may end before its stated size; one
         // whose stated size runs past the data is read only as that.
         const size_t kept = m_list.Properties.size() - 1;
         Result result = Result::Ended;
-        const size_t next = ReadStruct(pos, fits ? pos + size : end, fits, depth + 1, result);
+        pkgByteCursor value;
+        cursor.TryLookAhead(fits ? size : cursor.Left(), value);
+        const size_t taken = ReadStruct(value, fits, depth + 1, result);
         if (result == Result::Fatal)
         {
             if (!trial)
-                Fail(m_deepest,
-                     AtOffset("Structs nest deeper than any real package at 0x%08llX", m_deepest),
-                     false);
+                Fail(m_deepest, false,
+                     [this] {
+                         return pkgAtOffset("Structs nest deeper than any real package", m_deepest);
+                     });
             return Result::Fatal;
         }
         if (!fits && m_list.Properties[kept].Form != pkgStructForm::Tagged)
@@ -223,8 +231,8 @@ Decoder::Result Decoder::List(size_t& pos, size_t end, int depth, int32_t parent
             m_list.Properties.resize(kept);
             return ValuePastEnd(at, size, trial);
         }
-        m_list.Properties[kept].ValueEnd = m_base + next;
-        pos = next;
+        m_list.Properties[kept].ValueEnd = m_list.Properties[kept].ValueOffset + taken;
+        cursor.TrySkip(taken);
     }
 }
 
@@ -259,8 +267,7 @@ bool Decoder::KnownLooking(pkgPropertyType type, int sizeCode, uint32_t size) co
     }
 }
 
-pkgStructForm Decoder::MemberByMember(std::string_view name, size_t valueStart,
-                                      size_t valueEnd) const
+pkgStructForm Decoder::MemberByMember(std::string_view name, const pkgByteCursor& value) const
 {
     static const struct
     {
@@ -274,56 +281,55 @@ pkgStructForm Decoder::MemberByMember(std::string_view name, size_t valueStart,
         {"Box", 25, pkgStructForm::Box},      {"Coords", 48, pkgStructForm::Coords},
         {"Scale", 17, pkgStructForm::Scale},
     };
-    const size_t size = valueEnd - valueStart;
+    const size_t size = value.Size();
     for (const auto& layout : Layouts)
         if (size == layout.Size && psStricmp(name, std::string_view(layout.Name)) == 0)
             return layout.Form;
     if (psStricmp(name, std::string_view("PointRegion")) == 0)
     {
         // Zone's index, then iLeaf and ZoneNumber.
+        pkgByteCursor members = value;
         int32_t zone = 0;
-        const int taken = pkgDecodeCompact(m_data + valueStart, m_data + valueEnd, zone);
-        if (taken > 0 && size == static_cast<size_t>(taken) + 5)
+        if (members.TryCompact(zone) && members.Left() == 5)
             return pkgStructForm::PointRegion;
     }
     return pkgStructForm::None;
 }
 
-size_t Decoder::ReadStruct(size_t valueStart, size_t valueEnd, bool sized, int depth,
-                           Result& result)
+size_t Decoder::ReadStruct(const pkgByteCursor& value, bool sized, int depth, Result& result)
 {
     const size_t self = m_list.Properties.size() - 1;
     if (depth > pkgMaxStructDepth)
     {
         m_deepest = m_list.Properties[self].Offset;
         result = Result::Fatal;
-        return valueEnd;
+        return value.Size();
     }
     const std::string_view name = m_package.GetNameView(m_list.Properties[self].StructName);
     // A struct whose size is exactly that of its members one after the
     // other is stored so, whatever its bytes would read as.
     if (sized)
     {
-        const pkgStructForm form = MemberByMember(name, valueStart, valueEnd);
+        const pkgStructForm form = MemberByMember(name, value);
         if (form != pkgStructForm::None)
         {
             m_list.Properties[self].Form = form;
-            return valueEnd;
+            return value.Size();
         }
     }
-    size_t pos = valueStart;
+    pkgByteCursor members = value;
     const size_t kept = m_list.Properties.size();
-    result = List(pos, valueEnd, depth, static_cast<int32_t>(self), true);
+    result = List(members, depth, static_cast<int32_t>(self), true);
     if (result == Result::Fatal)
     {
         // What was read of the chain of structs stays, as tag lists.
         m_list.Properties[self].Form = pkgStructForm::Tagged;
-        return valueEnd;
+        return value.Size();
     }
-    if (result == Result::Ended && (sized && pos == valueEnd))
+    if (result == Result::Ended && (sized && members.AtEnd()))
     {
         m_list.Properties[self].Form = pkgStructForm::Tagged;
-        return valueEnd;
+        return value.Size();
     }
     // A struct holding structs as tag lists may state a size larger than its
     // bytes: its list ends at its own "None", and so does its value.
@@ -335,47 +341,22 @@ size_t Decoder::ReadStruct(size_t valueStart, size_t valueEnd, bool sized, int d
             if (member.Parent == static_cast<int32_t>(self) && member.Form == pkgStructForm::Tagged)
             {
                 m_list.Properties[self].Form = pkgStructForm::Tagged;
-                return pos;
+                return members.Position();
             }
         }
     }
     result = Result::Ended;
     m_list.Properties.resize(kept);
+    const bool twelve = sized && value.Size() == 12;
     pkgStructForm form = pkgStructForm::Bytes;
-    if (sized && valueEnd - valueStart == 12 && psStricmp(name, std::string_view("Vector")) == 0)
+    if (twelve && psStricmp(name, std::string_view("Vector")) == 0)
         form = pkgStructForm::Vector;
-    else if (sized && valueEnd - valueStart == 12 &&
-             psStricmp(name, std::string_view("Rotator")) == 0)
+    else if (twelve && psStricmp(name, std::string_view("Rotator")) == 0)
         form = pkgStructForm::Rotator;
     m_list.Properties[self].Form = form;
-    return valueEnd;
+    return value.Size();
 }
 } // namespace
-
-int pkgDecodeCompact(const uint8_t* at, const uint8_t* end, int32_t& value)
-{
-    if (at >= end)
-        return 0;
-    const uint32_t first = at[0];
-    uint32_t magnitude = first & 0x3F;
-    int length = 1;
-    bool more = (first & 0x40) != 0;
-    for (int shift = 6; more; shift += 7)
-    {
-        if (at + length >= end)
-            return 0;
-        const uint32_t byte = at[length++];
-        if (length == 5)
-        {
-            magnitude |= byte << 27;
-            break;
-        }
-        magnitude |= (byte & 0x7F) << shift;
-        more = (byte & 0x80) != 0;
-    }
-    value = static_cast<int32_t>((first & 0x80) ? 0u - magnitude : magnitude);
-    return length;
-}
 
 const char* pkgPropertyTypeName(pkgPropertyType type)
 {
@@ -398,39 +379,30 @@ pkgPropertyList pkgDecodeProperties(const pkgPackage& package, const pkgExportIt
     if (item.Class.Value == 0)
         return list;
     list.HasList = true;
-    size_t pos = 0;
+    pkgByteCursor cursor(data, size, base);
     if (item.ObjectFlags & HasStack)
     {
         list.HasStateFrame = true;
         int32_t node = 0;
         int32_t stateNode = 0;
-        int length = pkgDecodeCompact(data, data + size, node);
-        pos += static_cast<size_t>(length);
-        const int second = length ? pkgDecodeCompact(data + pos, data + size, stateNode) : 0;
-        pos += static_cast<size_t>(second);
-        bool fits = length && second && size - pos >= 12;
-        if (fits)
-            pos += 12;
+        bool fits = cursor.TryCompact(node) && cursor.TryCompact(stateNode) && cursor.TrySkip(12);
         if (fits && node != 0)
         {
             int32_t offset = 0;
-            const int third = pkgDecodeCompact(data + pos, data + size, offset);
-            pos += static_cast<size_t>(third);
-            fits = third > 0;
+            fits = cursor.TryCompact(offset);
         }
         if (!fits)
         {
             list.Failed = true;
             list.ErrorOffset = base;
-            list.Error =
-                AtOffset("The state frame at 0x%08llX runs past the end of the data", base);
+            list.Error = pkgAtOffset("The state frame", base, " runs past the end of the data");
             return list;
         }
     }
     // Room for a usual list; a long one grows.
     list.Properties.reserve(std::min<size_t>(size / 8, 16));
-    Decoder decoder(package, data, base, list);
-    if (decoder.List(pos, size, 0, -1, false) == Decoder::Result::Ended)
-        list.End = base + pos;
+    Decoder decoder(package, list);
+    if (decoder.List(cursor, 0, -1, false) == Decoder::Result::Ended)
+        list.End = cursor.FileOffset();
     return list;
 }

@@ -93,7 +93,3 @@ constexpr int pkgMaxStructDepth = 16;
 // at data, which lie at file offset base. Reads nothing outside them.
 pkgPropertyList pkgDecodeProperties(const pkgPackage& package, const pkgExportItem& item,
                                     const uint8_t* data, size_t size, uint64_t base);
-
-// Decodes a compact index from the bytes [at, end); returns the bytes it
-// took, or 0 when it does not fit.
-int pkgDecodeCompact(const uint8_t* at, const uint8_t* end, int32_t& value);

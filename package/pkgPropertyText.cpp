@@ -1,62 +1,13 @@
 #include "package/pkgPropertyText.h"
 
 #include "base/psStrings.h"
+#include "package/pkgByteCursor.h"
 #include "package/pkgObjectData.h"
 #include "package/pkgPackage.h"
 #include "package/pkgVersions.h"
 
 #include <cstdio>
 #include <cstring>
-
-namespace
-{
-int32_t Int32(const uint8_t* at)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
-                                static_cast<uint32_t>(at[2]) << 16 |
-                                static_cast<uint32_t>(at[3]) << 24);
-}
-
-float Float32(const uint8_t* at)
-{
-    const uint32_t bits = static_cast<uint32_t>(Int32(at));
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
-} // namespace
-
-uint64_t pkgStrBytes(int32_t length)
-{
-    const uint64_t characters = length < 0
-                                    ? 0ull - static_cast<uint64_t>(static_cast<int64_t>(length))
-                                    : static_cast<uint64_t>(length);
-    return length < 0 ? 2 * characters : characters;
-}
-
-wxString pkgStrCharacters(const uint8_t* at, int32_t length)
-{
-    const size_t characters = static_cast<size_t>(pkgStrBytes(length) / (length < 0 ? 2 : 1));
-    wxString text;
-    if (length > 0)
-    {
-        size_t count = characters;
-        while (count > 0 && at[count - 1] == 0)
-            --count;
-        psAnsiToWx(std::string_view(reinterpret_cast<const char*>(at), count), text);
-    }
-    else if (length < 0)
-    {
-        size_t count = characters;
-        while (count > 0 && at[2 * count - 2] == 0 && at[2 * count - 1] == 0)
-            --count;
-        if (count > 0)
-            text = wxString(
-                wxMBConvUTF16LE().cMB2WC(reinterpret_cast<const char*>(at), 2 * count, nullptr));
-    }
-    return text;
-}
 
 namespace
 {
@@ -69,17 +20,11 @@ wxString FloatText(float value)
 
 // A Str value: a length as an index, then that many characters with a
 // final zero (negative: UTF-16LE). False when it does not fill the value.
-bool StrText(const uint8_t* at, size_t size, wxString& out)
+bool StrText(pkgByteCursor value, wxString& out)
 {
-    int32_t length = 0;
-    const int taken = pkgDecodeCompact(at, at + size, length);
-    if (taken == 0)
+    wxString text;
+    if (!value.TryStr(text) || !value.AtEnd())
         return false;
-    const uint64_t bytes = pkgStrBytes(length);
-    if (bytes != size - static_cast<size_t>(taken))
-        return false;
-    at += taken;
-    const wxString text = pkgStrCharacters(at, length);
     out = "\"" + text + "\"";
     return true;
 }
@@ -93,7 +38,8 @@ wxString Members(const char* const names[3], const uint8_t* at, bool floats)
             text += ",";
         text += names[i];
         text += "=";
-        text += floats ? FloatText(Float32(at + 4 * i)) : wxString::Format("%d", Int32(at + 4 * i));
+        text += floats ? FloatText(pkgLeFloat(at + 4 * i))
+                       : wxString::Format("%d", static_cast<int32_t>(pkgLe32(at + 4 * i)));
     }
     return text + ")";
 }
@@ -110,14 +56,15 @@ wxString VectorText(const uint8_t* at)
 
 wxString RangeText(const uint8_t* at)
 {
-    return "(Min=" + FloatText(Float32(at)) + ",Max=" + FloatText(Float32(at + 4)) + ")";
+    return "(Min=" + FloatText(pkgLeFloat(at)) + ",Max=" + FloatText(pkgLeFloat(at + 4)) + ")";
 }
 
 // A struct stored member by member, its form found by the decoder from its
-// name and size; at holds size bytes.
+// name and size; value reads its bytes, which lie at `at`.
 wxString MemberByMemberText(const pkgPackage& package, pkgStructForm form, const uint8_t* at,
-                            size_t size)
+                            pkgByteCursor value)
 {
+    const size_t size = value.Size();
     switch (form)
     {
     case pkgStructForm::Color:
@@ -129,8 +76,8 @@ wxString MemberByMemberText(const pkgPackage& package, pkgStructForm form, const
                                 names[2], at[2], names[3], at[3]);
     }
     case pkgStructForm::Plane:
-        return "(X=" + FloatText(Float32(at)) + ",Y=" + FloatText(Float32(at + 4)) +
-               ",Z=" + FloatText(Float32(at + 8)) + ",W=" + FloatText(Float32(at + 12)) + ")";
+        return "(X=" + FloatText(pkgLeFloat(at)) + ",Y=" + FloatText(pkgLeFloat(at + 4)) +
+               ",Z=" + FloatText(pkgLeFloat(at + 8)) + ",W=" + FloatText(pkgLeFloat(at + 12)) + ")";
     case pkgStructForm::Range:
         return RangeText(at);
     case pkgStructForm::RangeVector:
@@ -142,17 +89,18 @@ wxString MemberByMemberText(const pkgPackage& package, pkgStructForm form, const
         return "(Origin=" + VectorText(at) + ",XAxis=" + VectorText(at + 12) +
                ",YAxis=" + VectorText(at + 24) + ",ZAxis=" + VectorText(at + 36) + ")";
     case pkgStructForm::Scale:
-        return "(Scale=" + VectorText(at) + ",SheerRate=" + FloatText(Float32(at + 12)) +
+        return "(Scale=" + VectorText(at) + ",SheerRate=" + FloatText(pkgLeFloat(at + 12)) +
                wxString::Format(",SheerAxis=%u)", at[16]);
     case pkgStructForm::PointRegion:
     {
         int32_t zone = 0;
-        const int taken = pkgDecodeCompact(at, at + size, zone);
-        if (taken <= 0 || size != static_cast<size_t>(taken) + 5 ||
-            (zone != 0 && !package.FindExport(zone) && !package.FindImport(zone)))
+        uint32_t leaf = 0;
+        uint8_t number = 0;
+        if (!value.TryObject(package, zone) || !value.TryU32(leaf) || !value.TryU8(number) ||
+            !value.AtEnd())
             return pkgBytesText(at, size);
         return "(Zone=" + pkgObjectReferenceText(package, zone) +
-               wxString::Format(",iLeaf=%d,ZoneNumber=%u)", Int32(at + taken), at[taken + 4]);
+               wxString::Format(",iLeaf=%d,ZoneNumber=%u)", static_cast<int32_t>(leaf), number);
     }
     default:
         return pkgBytesText(at, size);
@@ -162,17 +110,11 @@ wxString MemberByMemberText(const pkgPackage& package, pkgStructForm form, const
 // A delegate: an object reference, then a function name, filling the value;
 // as Object.Function, or Function where the object is None. False where the
 // value is no such pair.
-bool DelegateText(const pkgPackage& package, const uint8_t* at, size_t size, wxString& out)
+bool DelegateText(const pkgPackage& package, pkgByteCursor value, wxString& out)
 {
     int32_t object = 0;
     int32_t function = 0;
-    const int first = pkgDecodeCompact(at, at + size, object);
-    if (first == 0)
-        return false;
-    const int second = pkgDecodeCompact(at + first, at + size, function);
-    if (second == 0 || static_cast<size_t>(first + second) != size || !package.Names.Find(function))
-        return false;
-    if (object != 0 && !package.FindExport(object) && !package.FindImport(object))
+    if (!value.TryObject(package, object) || !value.TryName(package, function) || !value.AtEnd())
         return false;
     out = psAnsiToWx(package.GetName(function));
     if (object != 0)
@@ -234,31 +176,36 @@ wxString pkgPropertyValueText(const pkgPackage& package, const pkgPropertyList& 
     const pkgProperty& property = list.Properties[index];
     const uint8_t* at = data + (property.ValueOffset - base);
     const size_t size = property.Size;
+    const pkgByteCursor value(at, size, property.ValueOffset);
     const auto bytes = [at, size] { return pkgBytesText(at, size); };
     switch (property.Type)
     {
     case pkgPropertyType::Byte:
         return size == 1 ? wxString::Format("%u", at[0]) : bytes();
     case pkgPropertyType::Int:
-        return size == 4 ? wxString::Format("%d", Int32(at)) : bytes();
+        return size == 4 ? wxString::Format("%d", static_cast<int32_t>(pkgLe32(at))) : bytes();
     case pkgPropertyType::Bool:
         return property.BoolValue ? "True" : "False";
     case pkgPropertyType::Float:
-        return size == 4 ? FloatText(Float32(at)) : bytes();
+        return size == 4 ? FloatText(pkgLeFloat(at)) : bytes();
     case pkgPropertyType::Object:
     case pkgPropertyType::Class:
+    {
+        // One reference filling the value; a value of no bytes reads as None.
+        pkgByteCursor index = value;
+        int32_t object = 0;
+        if (size != 0 && !(index.TryObject(package, object) && index.AtEnd()))
+            return bytes();
+        return pkgObjectReferenceText(package, object);
+    }
     case pkgPropertyType::Name:
     {
-        int32_t value = 0;
-        if (pkgDecodeCompact(at, at + size, value) != static_cast<int>(size))
+        // One name index filling the value; a value of no bytes reads as 0.
+        pkgByteCursor index = value;
+        int32_t name = 0;
+        if (size != 0 ? !(index.TryName(package, name) && index.AtEnd()) : !package.Names.Find(0))
             return bytes();
-        if (property.Type != pkgPropertyType::Name)
-        {
-            if (value != 0 && !package.FindExport(value) && !package.FindImport(value))
-                return bytes();
-            return pkgObjectReferenceText(package, value);
-        }
-        return package.Names.Find(value) ? psAnsiToWx(package.GetName(value)) : bytes();
+        return psAnsiToWx(package.GetName(name));
     }
     case pkgPropertyType::String:
     {
@@ -268,12 +215,12 @@ wxString pkgPropertyValueText(const pkgPackage& package, const pkgPropertyList& 
     case pkgPropertyType::Str:
     {
         wxString text;
-        return StrText(at, size, text) ? text : bytes();
+        return StrText(value, text) ? text : bytes();
     }
     case pkgPropertyType::Delegate:
     {
         wxString text;
-        return DelegateText(package, at, size, text) ? text : bytes();
+        return DelegateText(package, value, text) ? text : bytes();
     }
     case pkgPropertyType::Vector:
         return size == 12 ? Members(VectorMembers, at, true) : bytes();
@@ -316,7 +263,7 @@ wxString pkgPropertyValueText(const pkgPackage& package, const pkgPropertyList& 
         case pkgStructForm::Bytes:
             return bytes();
         default:
-            return MemberByMemberText(package, property.Form, at, size);
+            return MemberByMemberText(package, property.Form, at, value);
         }
     default:
         return bytes();

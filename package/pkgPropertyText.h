@@ -13,14 +13,6 @@
 
 class pkgPackage;
 
-// The bytes that follow the length field of a Str whose stored length is
-// length (negative: that many 16-bit characters).
-uint64_t pkgStrBytes(int32_t length);
-
-// The text of a Str of stored length length, whose pkgStrBytes(length)
-// bytes lie at `at`: Windows-1252 or UTF-16LE, without its final zeros.
-wxString pkgStrCharacters(const uint8_t* at, int32_t length);
-
 // Bytes as hex pairs separated by blanks: at most limit bytes, then "...".
 wxString pkgBytesText(const uint8_t* bytes, size_t count, size_t limit = 64);
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+class pkgByteCursor;
 class pkgObjectData;
 class pkgPackage;
 
@@ -52,10 +53,10 @@ std::vector<pkgPaletteColour> pkgReadPalette(const pkgObjectData& data);
 pkgRgbaImage pkgDecodeTextureLevel(const pkgObjectData& data, const pkgTextureInfo& texture,
                                    size_t level);
 
-// Where the object's class data begin, just after its property list (a
-// position in its bytes); throws exFail when the bytes or the list cannot
+// A cursor over the object's bytes at the start of its class data, just
+// after its property list; throws exFail when the bytes or the list cannot
 // be read.
-size_t pkgDataAfterProperties(const pkgObjectData& data);
+pkgByteCursor pkgDataAfterProperties(const pkgObjectData& data);
 
 // The first top-level property of the list named name (without regard to
 // case), or null.

@@ -1,24 +1,11 @@
 #include "package/pkgWaveFormat.h"
 
 #include "base/psException.h"
+#include "package/pkgByteCursor.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-
-namespace
-{
-uint32_t Get32(const uint8_t* at)
-{
-    return static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
-           static_cast<uint32_t>(at[2]) << 16 | static_cast<uint32_t>(at[3]) << 24;
-}
-
-uint16_t Get16(const uint8_t* at)
-{
-    return static_cast<uint16_t>(at[0] | at[1] << 8);
-}
-} // namespace
 
 double pkgWaveFormat::Seconds() const
 {
@@ -58,38 +45,43 @@ std::string pkgWaveFormat::Describe() const
 
 pkgWaveFormat pkgReadWaveFormat(const uint8_t* bytes, size_t size)
 {
-    if (size < 12 || std::memcmp(bytes, "RIFF", 4) != 0 || std::memcmp(bytes + 8, "WAVE", 4) != 0)
+    // Offsets within the file held in memory.
+    pkgByteCursor cursor(bytes, size, 0);
+    pkgByteView riff;
+    pkgByteView wave;
+    if (!cursor.TryBytes(4, riff) || !cursor.TrySkip(4) || !cursor.TryBytes(4, wave) ||
+        std::memcmp(riff.data(), "RIFF", 4) != 0 || std::memcmp(wave.data(), "WAVE", 4) != 0)
         throw exFail("Not a RIFF WAVE file");
     pkgWaveFormat format;
     bool haveFormat = false;
     // Every chunk is at least its 8-byte head: the walk ends within size / 8 steps.
-    size_t at = 12;
-    while (size - at >= 8)
+    pkgByteView id;
+    uint32_t length = 0;
+    while (cursor.TryBytes(4, id) && cursor.TryU32(length))
     {
-        const uint8_t* chunk = bytes + at;
-        const uint64_t length = Get32(chunk + 4);
-        const size_t body = at + 8;
-        const size_t held = static_cast<size_t>(std::min<uint64_t>(length, size - body));
-        if (std::memcmp(chunk, "fmt ", 4) == 0)
+        pkgByteCursor body;
+        cursor.TryLookAhead(std::min<uint64_t>(length, cursor.Left()), body);
+        if (std::memcmp(id.data(), "fmt ", 4) == 0)
         {
-            if (held < 16)
+            if (body.Size() < 16)
                 throw exFail("The WAVE format chunk is cut short");
-            format.Encoding = Get16(bytes + body);
-            format.Channels = Get16(bytes + body + 2);
-            format.SampleRate = Get32(bytes + body + 4);
-            format.BytesPerSecond = Get32(bytes + body + 8);
-            format.BitsPerSample = Get16(bytes + body + 14);
+            format.Encoding = body.U16("The WAVE format");
+            format.Channels = body.U16("The WAVE format");
+            format.SampleRate = body.U32("The WAVE format");
+            format.BytesPerSecond = body.U32("The WAVE format");
+            body.Skip(2, "The WAVE format"); // the bytes of one sample of every channel
+            format.BitsPerSample = body.U16("The WAVE format");
             haveFormat = true;
         }
-        else if (std::memcmp(chunk, "data", 4) == 0)
+        else if (std::memcmp(id.data(), "data", 4) == 0)
         {
-            format.DataBytes = held;
+            format.DataBytes = body.Size();
         }
         // Chunks of odd length are followed by a pad byte.
-        const uint64_t next = static_cast<uint64_t>(body) + length + (length & 1);
-        if (next >= size)
+        const uint64_t next = static_cast<uint64_t>(length) + (length & 1);
+        if (next >= cursor.Left())
             break;
-        at = static_cast<size_t>(next);
+        cursor.TrySkip(static_cast<size_t>(next));
     }
     if (!haveFormat)
         throw exFail("The WAVE file has no format chunk");

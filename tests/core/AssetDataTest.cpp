@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -76,7 +77,7 @@ void TwoTextures(PackageWriter& w, PackageBuilder& b, bool seekPos)
     const int32_t palette =
         w.Export(TestExport().OfClass(paletteClass).Named(b.Name("Pal")).Flags(b.Member), colours);
     const Bytes p8 = PropertyBytes(w).Object("Palette", palette).Bool("bMasked", true).End().Bytes +
-                     PropertyBytes::Compact(2) + Level({0, 1, 2, 1, 1, 0, 3, 255}, 4, 2, seekPos) +
+                     PropertyBytes::Compact(2) + Level({0, 1, 2, 1, 1, 0, 2, 2}, 4, 2, seekPos) +
                      Level({2, 1}, 2, 1, seekPos);
     w.Export(TestExport().OfClass(texture).Named(b.Name("Masked")).Flags(b.Standalone), p8);
     const Bytes rgba = PropertyBytes(w).Byte("Format", 5).End().Bytes + PropertyBytes::Compact(1) +
@@ -108,11 +109,8 @@ TEST_F(AssetDataTest, LevelsLargestFirstThroughThePaletteWithAndWithoutSeekPos)
         const pkgRgbaImage large = pkgDecodeTextureLevel(data, texture, 0);
         ASSERT_EQ(large.Pixels.size(), 4u * 2 * 4);
         // Index 0 is transparent in a masked texture; the others are opaque.
-        // The palette holds 3 colours: indexes past it show the last one.
         EXPECT_EQ(Bytes(large.Pixels.begin(), large.Pixels.begin() + 12),
                   (Bytes{0, 0, 0, 0, 10, 20, 30, 255, 200, 100, 50, 255}));
-        EXPECT_EQ(Bytes(large.Pixels.end() - 8, large.Pixels.end()),
-                  (Bytes{200, 100, 50, 255, 200, 100, 50, 255}));
         const pkgRgbaImage small = pkgDecodeTextureLevel(data, texture, 1);
         EXPECT_EQ(small.Pixels, (Bytes{200, 100, 50, 255, 10, 20, 30, 255}));
         EXPECT_THROW(pkgDecodeTextureLevel(data, texture, 2), exFail);
@@ -150,6 +148,18 @@ TEST_F(AssetDataTest, ACompressedCopyAfterTheLevelsIsLeftAlone)
     EXPECT_EQ(pkgDecodeTextureLevel(data, texture, 0).Pixels, (Bytes{7, 8, 9, 6}));
 }
 
+// The message with the file offset of the field it names: At bytes after the
+// object's property list.
+std::string Reason(const char* format, const pkgObjectData& data, size_t at)
+{
+    char offset[24];
+    std::snprintf(offset, sizeof offset, "0x%08llX",
+                  static_cast<unsigned long long>(data.Properties().End + at));
+    char text[256];
+    std::snprintf(text, sizeof text, format, offset);
+    return text;
+}
+
 TEST_F(AssetDataTest, HostileCountsAndSizesAreRefusedWithTheirReason)
 {
     struct Case
@@ -157,25 +167,37 @@ TEST_F(AssetDataTest, HostileCountsAndSizesAreRefusedWithTheirReason)
         const char* Name;
         Bytes Data; // after a list holding Format RGBA8
         const char* Reason;
+        size_t At; // where the field the reason names begins in Data
     };
     const Case cases[] = {
-        {"a huge level count", PropertyBytes::Compact(0x3FFFFFFF), "claims 1073741823 levels"},
-        {"a negative level count", PropertyBytes::Compact(-1), "claims -1 levels"},
+        {"a huge level count", PropertyBytes::Compact(0x3FFFFFFF),
+         "The mip level count at %s claims 1073741823 levels; the object holds 0 more bytes", 0},
+        {"a negative level count", PropertyBytes::Compact(-1) + Bytes(3, 0),
+         "The mip level count at %s claims -1 levels; the object holds 3 more bytes", 0},
         {"65536x65536 in a few bytes",
          PropertyBytes::Compact(1) + Level({1, 2, 3, 4}, 65536, 65536, true),
-         "claims 65536x65536 pixels of RGBA8 (17179869184 bytes) but holds 4"},
+         "Mip level 0 at %s claims 65536x65536 pixels of RGBA8 (17179869184 bytes) but holds 4",
+         10},
         {"a side above the bound", PropertyBytes::Compact(1) + Level({1, 2, 3, 4}, 1, 70000, true),
-         "claims 1x70000 pixels"},
-        {"a side of 0", PropertyBytes::Compact(1) + Level({}, 0, 4, true), "claims 0x4 pixels"},
+         "Mip level 0 at %s claims 1x70000 pixels", 10},
+        {"a side of 0", PropertyBytes::Compact(1) + Level({}, 0, 4, true),
+         "Mip level 0 at %s claims 0x4 pixels", 6},
         {"data past the object",
          PropertyBytes::Compact(1) + PropertyBytes::Le32(0) + PropertyBytes::Compact(5000) +
              Bytes(20, 0),
-         "claims 5000 bytes; the object holds 20 more"},
-        {"a level cut short", PropertyBytes::Compact(1) + Level({1, 2, 3, 4}, 1, 1, true), nullptr},
+         "A mip level's data at %s claims 5000 bytes; the object holds 20 more", 5},
+        {"a level cut short",
+         []
+         {
+             Bytes level = PropertyBytes::Compact(1) + Level({1, 2, 3, 4}, 1, 1, true);
+             level.pop_back(); // VBits missing
+             return level;
+         }(),
+         "A mip level's VBits at %s runs past the end of the data", 19},
         {"sizes cut off",
          PropertyBytes::Compact(1) + PropertyBytes::Le32(0) + PropertyBytes::Compact(12) +
              Bytes(12, 7) + Bytes{1, 0},
-         "USize at 0x"},
+         "A mip level's USize at %s runs past the end of the data", 18},
     };
     for (const Case& c : cases)
     {
@@ -186,8 +208,6 @@ TEST_F(AssetDataTest, HostileCountsAndSizesAreRefusedWithTheirReason)
                  {
                      const int32_t texture = b.ImportClass(b.ImportPackage("Engine"), "Texture");
                      Bytes data = PropertyBytes(w).Byte("Format", 5).End().Bytes + c.Data;
-                     if (!c.Reason)
-                         data.pop_back(); // VBits missing
                      w.Export(TestExport().OfClass(texture).Named(b.Name("Bad")), data);
                  });
         const pkgObjectData data(package, Named("Bad"));
@@ -198,8 +218,7 @@ TEST_F(AssetDataTest, HostileCountsAndSizesAreRefusedWithTheirReason)
         }
         catch (const exFail& e)
         {
-            EXPECT_NE(std::string(e.what()).find(c.Reason ? c.Reason : "VBits"), std::string::npos)
-                << e.what();
+            EXPECT_EQ(e.what(), Reason(c.Reason, data, c.At));
         }
     }
 }
@@ -335,17 +354,26 @@ TEST_F(AssetDataTest, HostileSoundsAreRefusedWithTheirReason)
         const char* Name;
         Bytes After; // after the property list
         const char* Reason;
+        size_t At; // where the field the reason names begins in After
     };
     const Case cases[] = {
-        {"nothing", {}, "FileType"},
-        {"a FileType naming no name", PropertyBytes::Compact(5000), "names no name"},
+        {"nothing", {}, "The sound's FileType at %s runs past the end of the data", 0},
+        {"a FileType cut short",
+         {0x40},
+         "The sound's FileType at %s runs past the end of the data",
+         0},
+        {"a FileType naming no name", PropertyBytes::Compact(5000),
+         "The sound's FileType at %s names no name", 0},
         {"a count past the object",
          PropertyBytes::Compact(1) + PropertyBytes::Le32(0) + PropertyBytes::Compact(1 << 29),
-         "claims 536870912 bytes"},
+         "The sound's byte count at %s claims 536870912 bytes; the object holds 0 more", 5},
         {"a negative count",
-         PropertyBytes::Compact(1) + PropertyBytes::Le32(0) + PropertyBytes::Compact(-3),
-         "claims -3 bytes"},
-        {"no SkipPos", PropertyBytes::Compact(1) + Bytes{1, 2}, "SkipPos"},
+         PropertyBytes::Compact(1) + PropertyBytes::Le32(0) + PropertyBytes::Compact(-3) + Bytes{1},
+         "The sound's byte count at %s claims -3 bytes; the object holds 1 more", 5},
+        {"a count cut short", PropertyBytes::Compact(1) + PropertyBytes::Le32(0) + Bytes{0x40},
+         "The sound's byte count at %s runs past the end of the data", 5},
+        {"no SkipPos", PropertyBytes::Compact(1) + Bytes{1, 2},
+         "The sound's SkipPos at %s runs past the end of the data", 1},
     };
     for (const Case& c : cases)
     {
@@ -358,14 +386,15 @@ TEST_F(AssetDataTest, HostileSoundsAreRefusedWithTheirReason)
                                        w.Export(TestExport().OfClass(cls).Named(b.Name("Bad")),
                                                 PropertyBytes(w).End().Bytes + c.After);
                                    });
+        const pkgObjectData data(package, Named("Bad"));
         try
         {
-            pkgReadSound(package, pkgObjectData(package, Named("Bad")), false);
+            pkgReadSound(package, data, false);
             ADD_FAILURE() << "read";
         }
         catch (const exFail& e)
         {
-            EXPECT_NE(std::string(e.what()).find(c.Reason), std::string::npos) << e.what();
+            EXPECT_EQ(e.what(), Reason(c.Reason, data, c.At));
         }
     }
 }

@@ -136,6 +136,11 @@ TEST_F(ObjectDataTest, EveryValueTypeInDefaultPropertiesSyntax)
         .Tag("Fixed", 15, {3})
         .Tag("ShortInt", 2, {1, 2})
         .Tag("BadRef", 5, PropertyBytes::Compact(999))
+        .Tag("LongRef", 5, {0x00, 0x00})
+        .Tag("EmptyRef", 5, {}, 0, "", 5)
+        .Tag("EmptyName", 6, {}, 0, "", 5)
+        .Tag("CutStr", 13, {0x05, 'a', 'b'})
+        .Tag("LongStr", 13, {0x02, 'a', 0, 0})
         .End();
     Object("Thing", p.Bytes);
     Load();
@@ -161,6 +166,12 @@ TEST_F(ObjectDataTest, EveryValueTypeInDefaultPropertiesSyntax)
                                // Values that do not fit their type show as bytes.
                                "ShortInt|IntProperty||2|01 02|0",
                                "BadRef|ObjectProperty||2|67 0F|0",
+                               "LongRef|ObjectProperty||2|00 00|0",
+                               // No bytes at all read as index 0.
+                               "EmptyRef|ObjectProperty||0|None|0",
+                               "EmptyName|NameProperty||0|None|0",
+                               "CutStr|StrProperty||3|05 61 62|0",
+                               "LongStr|StrProperty||4|02 61 00 00|0",
                            }));
 }
 
