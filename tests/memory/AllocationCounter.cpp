@@ -100,3 +100,30 @@ void operator delete[](void* p, size_t, std::align_val_t) noexcept
 {
     Release(p);
 }
+// The nothrow forms too (std::stable_sort's buffer takes one): under the
+// sanitizers the runtime would serve them uncounted, and their release,
+// which comes through the plain delete above, would count down what was
+// never counted up.
+void* operator new(size_t size, const std::nothrow_t&) noexcept
+{
+    try
+    {
+        return Allocate(size, 0);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return nullptr;
+    }
+}
+void* operator new[](size_t size, const std::nothrow_t&) noexcept
+{
+    return operator new(size, std::nothrow);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept
+{
+    Release(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept
+{
+    Release(p);
+}
