@@ -5,6 +5,13 @@
 
 #include <cstdint>
 
+// The engine generations whose packages the program reads; each has its own
+// record layout and flag names.
+enum class pkgGeneration : uint8_t
+{
+    Unreal12, // Unreal Engine 1 and 2: versions 61 to 199
+};
+
 // Packages of this version and later were written by Unreal Engine 2.
 constexpr uint16_t pkgUnrealEngine2Version = 100;
 

@@ -14,8 +14,6 @@ namespace
 class EncryptionTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { BuildFlagTables(); }
-
     // A package of classes, members, groups and imports.
     static PackageWriter Scripts(uint32_t signature = 0x9E2A83C1)
     {
