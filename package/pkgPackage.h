@@ -1,6 +1,6 @@
 #pragma once
 
-#include "package/pkgFileReader.h"
+#include "package/pkgStreamReader.h"
 #include "package/pkgTables.h"
 
 #include <cstdint>
@@ -103,7 +103,7 @@ public:
     uint64_t Tell() const { return m_reader.Tell(); }
 
     // The count bytes at a file offset, read through the package's reader
-    // (see pkgFileReader::ReadRange): an object's data once the tables are
+    // (see pkgStreamReader::ReadRange): an object's data once the tables are
     // read. Threads may call it side by side (an export's workers, the hex
     // view's painting): it reads for one at a time.
     uint64_t FileLength() const { return m_reader.Length(); }
@@ -130,6 +130,6 @@ private:
     [[gnu::noinline]] void ReadCompactSlow(pkgCompactIndex& index);
     template <class T> void ReadTable(T& table);
 
-    pkgFileReader m_reader;
+    pkgStreamReader m_reader;
     std::mutex m_rangeLock; // ReadRange's
 };
