@@ -95,7 +95,7 @@ const pkgExportItem* psFindExport(const pkgPackage& package, const wxString& ref
             std::string itemPath;
             if (item.Package != 0)
                 itemPath = package.GetObjectPath(item.Package) + ".";
-            itemPath += package.GetName(item.ObjectName.Value);
+            itemPath += package.GetName(item.ObjectName.Index);
             if (psStricmp(itemPath, path) == 0)
                 return &item;
         }
@@ -184,7 +184,7 @@ bool psExportScripts(pkgPackage& package, const wxString& directory, FILE* out)
     {
         if (item.Class.Value != 0 || !pkgFindScriptText(package, item))
             continue;
-        const std::string name = package.GetName(item.ObjectName.Value);
+        const std::string name = package.GetName(item.ObjectName.Index);
         wxString text;
         std::string message;
         if (!psIsSafeFileName(name))

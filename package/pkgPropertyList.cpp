@@ -32,7 +32,7 @@ class Decoder
 public:
     Decoder(const pkgPackage& package, const uint8_t* data, uint64_t base, pkgPropertyList& list)
         : m_package(package), m_data(data), m_base(base), m_list(list),
-          m_delegates(pkgTypeSevenIsDelegate(package.Header.Version))
+          m_delegates(package.Header.Features.TypeSevenIsDelegate)
     {
     }
 

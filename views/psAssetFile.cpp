@@ -99,7 +99,7 @@ void psAssetFile::WriteTo(const wxString& path) const
 
 wxString psAssetFileName(pkgPackage& package, const pkgExportItem& item)
 {
-    const wxString name = psAnsiToWx(package.GetName(item.ObjectName.Value));
+    const wxString name = psAnsiToWx(package.GetName(item.ObjectName.Index));
     switch (psSavableKind(package, item))
     {
     case pkgAssetKind::None:

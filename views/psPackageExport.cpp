@@ -24,7 +24,7 @@ std::string DottedPath(const pkgPackage& package, const pkgExportItem& item)
     std::string path;
     if (item.Package != 0)
         path = package.GetObjectPath(item.Package) + ".";
-    return path + package.GetName(item.ObjectName.Value);
+    return path + package.GetName(item.ObjectName.Index);
 }
 
 // The folder, under the package's, that an export's file goes to.
@@ -36,7 +36,7 @@ std::string ClassFolder(const pkgPackage& package, const pkgExportItem& item, pk
 // The name of an export's file without its extension.
 std::string FileStem(const pkgPackage& package, const pkgExportItem& item, pkgAssetKind kind)
 {
-    return kind == pkgAssetKind::Class ? package.GetName(item.ObjectName.Value)
+    return kind == pkgAssetKind::Class ? package.GetName(item.ObjectName.Index)
                                        : DottedPath(package, item);
 }
 } // namespace
