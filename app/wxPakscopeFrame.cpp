@@ -44,8 +44,6 @@ wxPakscopeFrame::wxPakscopeFrame(wxWindow* parent, wxWindowID id, const wxString
 {
     psStopwatch watch;
 
-    BuildFlagTables();
-
     m_log = new psLogWindow(this, "Pakscope Log", false);
     m_log->GetFrame()->SetSize(LogRect(wxRect(GetPosition(), GetSize())), wxSIZE_AUTO);
     m_log->GetFrame()->SetIcons(psLoadIcons("ICO_Log"));

@@ -212,7 +212,7 @@ bool wxPakscopeFrame::GoToDefinition(int32_t import)
     if (!m_package)
         return false;
     pkgResolver resolver(m_set.get());
-    resolver.AddFolder(m_package->Directory, false);
+    resolver.AddFolder(m_package->GetDirectory(), false);
     const pkgDefinition definition = resolver.FindDefinition(*m_package, import);
     if (!definition.Found)
     {
@@ -271,7 +271,7 @@ void wxPakscopeFrame::OnDependencies(wxCommandEvent&)
         return;
     }
     pkgResolver resolver(m_set.get());
-    resolver.AddFolder(m_package->Directory, false);
+    resolver.AddFolder(m_package->GetDirectory(), false);
     psDependenciesDialog dialog(this, m_package->GetFileName(), resolver.Dependencies(*m_package));
     dialog.ShowModal();
 }

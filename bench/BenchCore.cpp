@@ -137,7 +137,6 @@ int main(int argc, char** argv)
 {
     wxInitializer library;
     wxLog::EnableLogging(false); // the reader's timing lines
-    BuildFlagTables();
 
     BenchArguments arguments = ParseBenchArguments(argc, argv, 5);
     if (arguments.Sizes.empty())

@@ -131,7 +131,6 @@ int psDumpRun(int argc, char** argv, FILE* out, FILE* err)
     psDumpLog log(err, false);
     ActiveLog activeLog(&log);
     MessageOutput messages(err);
-    BuildFlagTables();
 
     std::vector<std::wstring> wide = WideArguments(argc, argv);
     std::vector<wxChar*> pointers;

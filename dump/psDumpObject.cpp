@@ -96,7 +96,7 @@ const pkgExportItem* psFindExport(const pkgPackage& package, const wxString& ref
             std::string itemPath;
             if (item.Package != 0)
                 itemPath = package.GetObjectPath(item.Package) + ".";
-            itemPath += package.GetName(item.ObjectName.Value);
+            itemPath += package.GetName(item.ObjectName.Index);
             if (psStricmp(itemPath, path) == 0)
                 return &item;
         }
@@ -185,7 +185,7 @@ bool psExportScripts(pkgPackage& package, const wxString& directory, FILE* out)
     {
         if (psSavableKind(package, item) != pkgAssetKind::Class)
             continue;
-        const std::string name = package.GetName(item.ObjectName.Value);
+        const std::string name = package.GetName(item.ObjectName.Index);
         if (!psIsSafeFileName(name))
         {
             wxLogError("%s -- class name '%s' cannot be a file name", package.GetFullPath(),

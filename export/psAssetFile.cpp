@@ -68,7 +68,7 @@ wxString psAssetFileName(pkgPackage& package, const pkgExportItem& item)
     const psAssetFormat* format = psAssetFormatOf(kind);
     if (!format)
         return wxString();
-    const wxString name = psAnsiToWx(package.GetName(item.ObjectName.Value));
+    const wxString name = psAnsiToWx(package.GetName(item.ObjectName.Index));
     if (format->Extension)
         return name + "." + format->Extension;
     try

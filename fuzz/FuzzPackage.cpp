@@ -77,7 +77,6 @@ void FuzzInitialize()
     FuzzCheck(library->IsOk(), "wxBase did not initialise");
     delete wxLog::SetActiveTarget(new NullLog);
     wxLog::EnableLogging(false);
-    BuildFlagTables();
 }
 
 std::unique_ptr<pkgPackage> FuzzLoad(const uint8_t* data, size_t size)

@@ -1,49 +1,12 @@
 #include "package/pkgFlags.h"
 
-pkgFlagTables g_flagTables;
-
-void pkgFlagTables::Store(const std::string& group, const pkgFlagTable& table)
+namespace
 {
-    m_tables[group] = table;
-    m_lastTable = nullptr;
-}
+using GroupTables = std::map<std::string, pkgFlagTable, std::less<>>;
 
-const pkgFlagTable& pkgFlagTables::Find(const std::string& group)
-{
-    if (m_lastTable && group == m_lastGroup)
-        return *m_lastTable;
-    auto found = m_tables.find(group);
-    if (found == m_tables.end())
-        found = m_tables.find("Default");
-    static const pkgFlagTable empty;
-    m_lastGroup = group;
-    m_lastTable = found != m_tables.end() ? &found->second : &empty;
-    return *m_lastTable;
-}
-
-void AddFlagName(pkgFlagTable& table, uint32_t bit, const std::string& name)
-{
-    // A multimap inserts after the entries with an equal key.
-    table.emplace(bit, name);
-}
-
-void NameUnnamedBits(pkgFlagTable& table, unsigned count)
-{
-    for (unsigned i = 1; i <= count && i <= 32; ++i)
-    {
-        const uint32_t bit = 1u << (i - 1);
-        if (table.find(bit) == table.end())
-            AddFlagName(table, bit, "#" + std::to_string(i));
-    }
-}
-
-void BuildFlagTables()
+pkgFlagTable PackageFlagsUnreal12()
 {
     pkgFlagTable table;
-    NameUnnamedBits(table, 32);
-    g_flagTables.Store("Default", table);
-
-    table.clear();
     AddFlagName(table, 0x1, "AllowDownload");
     AddFlagName(table, 0x2, "ClientOptional");
     AddFlagName(table, 0x4, "ServerSideOnly");
@@ -51,9 +14,12 @@ void BuildFlagTables()
     AddFlagName(table, 0x10, "Unsecure");
     AddFlagName(table, 0x8000, "Need");
     NameUnnamedBits(table, 32);
-    g_flagTables.Store("PackageFlags", table);
+    return table;
+}
 
-    table.clear();
+pkgFlagTable ObjectFlagsUnreal12()
+{
+    pkgFlagTable table;
     AddFlagName(table, 0x1, "Transactional");
     AddFlagName(table, 0x2, "Unreachable");
     AddFlagName(table, 0x4, "Public");
@@ -88,20 +54,63 @@ void BuildFlagTables()
     AddFlagName(table, 0x40000000, "DebugSerialize");
     AddFlagName(table, 0x80000000, "DebugDestroy");
     NameUnnamedBits(table, 32);
-    g_flagTables.Store("ObjectFlags", table);
+    return table;
 }
 
-const pkgFlagTable& FindFlagTable(const std::string& group)
+// Unreal Engine 1 and 2 share their flags: 32 bits of each kind.
+GroupTables Unreal12Tables()
 {
-    return g_flagTables.Find(group);
+    GroupTables tables;
+    NameUnnamedBits(tables["Default"], 32);
+    tables["PackageFlags"] = PackageFlagsUnreal12();
+    tables["ObjectFlags"] = ObjectFlagsUnreal12();
+    return tables;
 }
 
-void FlagsToText(const pkgFlagTable& table, uint32_t flags, std::string& text)
+const GroupTables& TablesOf(pkgGeneration generation)
+{
+    // Made once, by the first thread that asks, and never changed after.
+    static const GroupTables unreal12 = Unreal12Tables();
+    switch (generation)
+    {
+    case pkgGeneration::Unreal12:
+        break;
+    }
+    return unreal12;
+}
+} // namespace
+
+void AddFlagName(pkgFlagTable& table, uint64_t bit, const std::string& name)
+{
+    // A multimap inserts after the entries with an equal key.
+    table.emplace(bit, name);
+}
+
+void NameUnnamedBits(pkgFlagTable& table, unsigned count)
+{
+    for (unsigned i = 1; i <= count && i <= 64; ++i)
+    {
+        const uint64_t bit = uint64_t{1} << (i - 1);
+        if (table.find(bit) == table.end())
+            AddFlagName(table, bit, "#" + std::to_string(i));
+    }
+}
+
+const pkgFlagTable& FindFlagTable(const std::string& group, pkgGeneration generation)
+{
+    const GroupTables& tables = TablesOf(generation);
+    auto found = tables.find(group);
+    if (found == tables.end())
+        found = tables.find("Default");
+    return found->second;
+}
+
+void FlagsToText(const pkgFlagTable& table, uint64_t flags, std::string& text)
 {
     if (flags == 0)
         return;
     bool appended = false;
-    uint32_t previousBit = 0;
+    uint64_t previousBit = 0;
     for (const auto& [bit, name] : table)
     {
         if ((bit & flags) == 0)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "package/pkgFileReader.h"
+#include "package/pkgStreamReader.h"
 #include "package/pkgTables.h"
 
 #include <cstdint>
@@ -20,31 +20,15 @@ struct pkgPathPieces
     bool Cut = false;
 };
 
-struct pkgHeader
-{
-    uint32_t Signature = 0;
-    uint16_t Version = 0;
-    uint16_t SubVersion = 0;
-    uint32_t PackageFlags = 0;
-};
-
-// The package object: one per opened file. Owns the reader of the open file,
-// the header, the table directory and the three tables, and decodes them
-// from the reader's bytes; its tables are read-only once OpenFile has
-// returned.
+// The package object: one per opened file, the model that pages, cells,
+// trees, the resolver and the decoders read, whatever the engine generation
+// that wrote it. OpenFile has the table reader of the file's generation
+// (pkgChooseTableReader) fill the header and the tables, through the
+// package's stream reader; from then on they are read-only and any thread
+// may read them.
 class pkgPackage
 {
 public:
-    static constexpr uint32_t Signature = 0x9E2A83C1;
-    // Killing Floor's packages: the same layout under another signature.
-    static constexpr uint32_t SignatureKillingFloor = 0x9E2A83C2;
-    static constexpr uint16_t MinVersion = 61;
-    // Names have a length in front from this version on; before it they end
-    // at a zero byte.
-    static constexpr uint16_t LengthPrefixedNames = 64;
-    // Unreal Engine 3 packages, whose header is another one.
-    static constexpr uint16_t UnrealEngine3Version = 200;
-
     pkgPackage();
     ~pkgPackage();
     pkgPackage(const pkgPackage&) = delete;
@@ -66,8 +50,10 @@ public:
     // signature; none for the usual kind.
     std::vector<std::string> DescribeKind() const;
 
-    const wxString& GetFileName() const { return FileName; }
-    const wxString& GetFullPath() const { return FullPath; }
+    // The file's name without its folder, its whole path and its folder.
+    const wxString& GetFileName() const { return m_fileName; }
+    const wxString& GetFullPath() const { return m_fullPath; }
+    const wxString& GetDirectory() const { return m_directory; }
 
     // Texts of name indexes and object references. Values that name no
     // record give OutOfRange (or take it as the name in a path).
@@ -86,24 +72,8 @@ public:
 
     static const char* const OutOfRange;
 
-    // Primitive reads at the reader's position: each consumes exactly its
-    // bytes or throws.
-    pkgPackage& operator>>(uint8_t& value);
-    pkgPackage& operator>>(uint16_t& value);
-    pkgPackage& operator>>(uint32_t& value);
-    pkgPackage& operator>>(int32_t& value);
-    pkgPackage& operator>>(pkgCompactIndex& index);
-    pkgPackage& operator>>(pkgNameItem& item);
-    pkgPackage& operator>>(pkgExportItem& item);
-    pkgPackage& operator>>(pkgImportItem& item);
-    pkgPackage& operator>>(pkgNameTable& table);
-    pkgPackage& operator>>(pkgExportTable& table);
-    pkgPackage& operator>>(pkgImportTable& table);
-
-    uint64_t Tell() const { return m_reader.Tell(); }
-
     // The count bytes at a file offset, read through the package's reader
-    // (see pkgFileReader::ReadRange): an object's data once the tables are
+    // (see pkgStreamReader::ReadRange): an object's data once the tables are
     // read. Threads may call it side by side (an export's workers, the hex
     // view's painting): it reads for one at a time.
     uint64_t FileLength() const { return m_reader.Length(); }
@@ -113,23 +83,20 @@ public:
         m_reader.ReadRange(offset, destination, count);
     }
 
-    wxString Directory;
-    wxString FileName;
-    wxString FullPath;
-    pkgHeader Header;
-    std::vector<pkgTableInfo> Tables;
-    pkgNameTable Names;
-    pkgExportTable Exports;
-    pkgImportTable Imports;
-
 private:
-    // The length field of a name string, checked: 1 to 254.
-    size_t ReadNameLength();
-    // A name of the first versions: its bytes up to a zero byte, 254 at most.
-    void ReadTerminatedName(pkgNameItem& item);
-    [[gnu::noinline]] void ReadCompactSlow(pkgCompactIndex& index);
-    template <class T> void ReadTable(T& table);
-
-    pkgFileReader m_reader;
+    pkgPackageContents m_contents;
+    wxString m_directory;
+    wxString m_fileName;
+    wxString m_fullPath;
+    pkgStreamReader m_reader;
     std::mutex m_rangeLock; // ReadRange's
+
+public:
+    // The header (with what its version means, Header.Features), the table
+    // directory and the tables, as read; read-only.
+    const pkgHeader& Header = m_contents.Header;
+    const std::vector<pkgTableInfo>& Tables = m_contents.Tables;
+    const pkgNameTable& Names = m_contents.Names;
+    const pkgExportTable& Exports = m_contents.Exports;
+    const pkgImportTable& Imports = m_contents.Imports;
 };

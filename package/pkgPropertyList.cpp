@@ -25,7 +25,7 @@ class Decoder
 public:
     Decoder(const pkgPackage& package, pkgPropertyList& list)
         : m_package(package), m_list(list),
-          m_delegates(pkgTypeSevenIsDelegate(package.Header.Version))
+          m_delegates(package.Header.Features.TypeSevenIsDelegate)
     {
     }
 

@@ -10,7 +10,7 @@ struct pkgExportItem;
 
 // Property types as the tag's Info byte holds them (bits 0 to 3), but for
 // Delegate: type 7 is a delegate in Unreal Engine 2 packages
-// (pkgTypeSevenIsDelegate), and the decoder records it as Delegate.
+// (pkgFeatures::TypeSevenIsDelegate), and the decoder records it as Delegate.
 enum class pkgPropertyType : uint8_t
 {
     Byte = 1,

@@ -71,7 +71,7 @@ wxString MemberByMemberText(const pkgPackage& package, pkgStructForm form, const
     {
         static const char* const Bgra[4] = {"B", "G", "R", "A"};
         static const char* const Rgba[4] = {"R", "G", "B", "A"};
-        const char* const* names = pkgColorIsBgra(package.Header.Version) ? Bgra : Rgba;
+        const char* const* names = package.Header.Features.ColorIsBgra ? Bgra : Rgba;
         return wxString::Format("(%s=%u,%s=%u,%s=%u,%s=%u)", names[0], at[0], names[1], at[1],
                                 names[2], at[2], names[3], at[3]);
     }
@@ -148,7 +148,7 @@ wxString pkgObjectReferenceText(const pkgPackage& package, int32_t reference)
     std::string text;
     if (const pkgImportItem* import = package.FindImport(reference))
     {
-        text = package.GetName(import->ClassName.Value) + "'" + package.GetObjectPath(reference);
+        text = package.GetName(import->ClassName.Index) + "'" + package.GetObjectPath(reference);
     }
     else if (const pkgExportItem* item = package.FindExport(reference))
     {

@@ -54,8 +54,8 @@ pkgSoundFile pkgReadSound(const pkgPackage& package, const pkgObjectData& data, 
 
     const pkgHeader& header = package.Header;
     Layout layout;
-    layout.Likelihood = pkgIsUnrealEngine2(header.Version) && header.SubVersion >= 2;
-    layout.SkipPos = header.Version >= (music ? 61 : 63);
+    layout.Likelihood = header.Features.SoundLikelihood;
+    layout.SkipPos = music ? header.Features.MusicSkipPos : header.Features.SoundSkipPos;
     // The licensee version does not always tell whether Likelihood is
     // there: where the other layout is the one whose SkipPos and byte count
     // end the data exactly, it is the right one.
@@ -65,7 +65,7 @@ pkgSoundFile pkgReadSound(const pkgPackage& package, const pkgObjectData& data, 
     const bool read = ReadLayout(cursor, layout, first, consistent, error);
     if (read && consistent)
         return first;
-    if (layout.SkipPos && pkgIsUnrealEngine2(header.Version))
+    if (layout.SkipPos && header.Features.LikelihoodMayDiffer)
     {
         Layout other = layout;
         other.Likelihood = !layout.Likelihood;

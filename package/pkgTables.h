@@ -1,5 +1,7 @@
 #pragma once
 
+#include "package/pkgVersions.h"
+
 #include <cstdint>
 #include <iterator>
 #include <memory>
@@ -12,6 +14,15 @@ struct pkgCompactIndex
 {
     int32_t Value = 0;
     int32_t Length = 0;
+};
+
+// A name as a record holds it: an index into the name table and an
+// instance number (0 for "no number", and always 0 in Unreal Engine 1 and 2
+// packages).
+struct pkgNameRef
+{
+    int32_t Index = 0;
+    int32_t Number = 0;
 };
 
 // What the program knows about one table of the package.
@@ -62,7 +73,7 @@ struct pkgTableItem
 struct pkgNameItem : pkgTableItem
 {
     std::string_view Name; // 8-bit characters, held by the name table
-    uint32_t Flags = 0;
+    uint64_t Flags = 0;
 };
 
 // Storage for the texts of a table: blocks that never move, so that the
@@ -84,23 +95,27 @@ private:
     size_t m_used = 0; // in the last block
 };
 
+// The records hold what every engine generation stores, in the widest
+// form any of them uses (64-bit flags, names with a number); numbers are
+// kept as read, with the bytes they took where the pages show them. A
+// generation's own further fields go in a struct of their own beside these.
 struct pkgExportItem : pkgTableItem
 {
     pkgCompactIndex Class; // object reference to the class; 0 for none
     int32_t Package = 0;   // object reference to the enclosing export; 0 for top level
-    pkgCompactIndex ObjectName;
+    pkgNameRef ObjectName;
     pkgCompactIndex Super; // object reference to the super object; 0 for none
-    uint32_t ObjectFlags = 0;
+    uint64_t ObjectFlags = 0;
     pkgCompactIndex SerialSize;
     pkgCompactIndex SerialOffset;
 };
 
 struct pkgImportItem : pkgTableItem
 {
-    pkgCompactIndex ClassName; // name index
-    int32_t Package = 0;       // object reference to the enclosing import; 0 for top level
-    pkgCompactIndex ObjectName;
-    pkgCompactIndex ClassPackage; // name index
+    pkgNameRef ClassName;
+    int32_t Package = 0; // object reference to the enclosing import; 0 for top level
+    pkgNameRef ObjectName;
+    pkgNameRef ClassPackage;
 };
 
 // A table of the package: its records in file order and its directory entry.
@@ -131,9 +146,6 @@ struct pkgNameTable : pkgTable<pkgNameItem>
     pkgNameTable() : pkgTable("NameTable", "Names") {}
 
     pkgTextStore Texts; // the names' characters
-
-    // Smallest record in the file: a 1-byte length, 1 byte of text, 4 bytes of flags.
-    static constexpr uint32_t MinRecordSize = 6;
 };
 
 struct pkgExportTable : pkgTable<pkgExportItem>
@@ -147,8 +159,6 @@ struct pkgExportTable : pkgTable<pkgExportItem>
 
     pkgExportItem Root;                    // not in Records; its Children are the top-level exports
     std::vector<pkgTableItem*> ChildStore; // every Children list is a range of it
-
-    static constexpr uint32_t MinRecordSize = 12;
 };
 
 struct pkgImportTable : pkgTable<pkgImportItem>
@@ -162,6 +172,25 @@ struct pkgImportTable : pkgTable<pkgImportItem>
 
     pkgImportItem Root;                    // not in Records; its Children are the top-level imports
     std::vector<pkgTableItem*> ChildStore; // every Children list is a range of it
+};
 
-    static constexpr uint32_t MinRecordSize = 7;
+struct pkgHeader
+{
+    uint32_t Signature = 0;
+    uint16_t Version = 0;
+    uint16_t SubVersion = 0; // the licensee version
+    uint32_t PackageFlags = 0;
+    // What the version and licensee version mean for the package's data.
+    pkgFeatures Features;
+};
+
+// Everything a table reader reads from a package: its header, the table
+// directory and the three tables.
+struct pkgPackageContents
+{
+    pkgHeader Header;
+    std::vector<pkgTableInfo> Tables;
+    pkgNameTable Names;
+    pkgExportTable Exports;
+    pkgImportTable Imports;
 };

@@ -82,7 +82,7 @@ pkgTextureInfo pkgReadTexture(pkgPackage& package, const pkgObjectData& data)
     if (const pkgProperty* masked = pkgFindProperty(package, data, "bMasked"))
         texture.Masked = masked->Type == pkgPropertyType::Bool && masked->BoolValue;
 
-    const bool seekPos = package.Header.Version >= 63;
+    const bool seekPos = package.Header.Features.MipSeekPos;
     const uint64_t countAt = cursor.FileOffset();
     const int32_t count = cursor.Compact("The mip level count");
     const size_t least = MinLevelBytes + (seekPos ? 4 : 0);

@@ -30,6 +30,11 @@ inline uint32_t psFieldBits(const pkgCompactIndex& index)
 {
     return static_cast<uint32_t>(index.Value);
 }
+// A name's index.
+inline uint32_t psFieldBits(const pkgNameRef& name)
+{
+    return static_cast<uint32_t>(name.Index);
+}
 
 // Common part: the rows and the field accessor.
 template <class Record, class Field> class psFieldCell : public psCellSource
@@ -225,12 +230,19 @@ public:
     std::string& GetText(std::string& text, int row) override
     {
         if (text.empty())
-            FlagsToText(m_table, this->Bits(row), text);
+            FlagsToText(m_table, Flags(row), text);
         return text;
     }
-    int64_t SortKey(int row) const override { return this->Bits(row); }
+    // Ordered as unsigned numbers: the top bit flipped keeps their order
+    // in a signed key.
+    int64_t SortKey(int row) const override
+    {
+        return static_cast<int64_t>(Flags(row) ^ (uint64_t{1} << 63));
+    }
 
 private:
+    uint64_t Flags(int row) const { return static_cast<uint64_t>(this->Value(row)); }
+
     const pkgFlagTable& m_table;
 };
 

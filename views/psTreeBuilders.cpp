@@ -306,7 +306,7 @@ std::unique_ptr<psTreeNode> BuildImportTree(const pkgPackage& package, int mode)
             starts.push_back(&Record<pkgImportItem>(child));
         ClassList(
             package, starts, root.get(),
-            [](const pkgImportItem& item) { return static_cast<uint32_t>(item.ClassName.Value); },
+            [](const pkgImportItem& item) { return static_cast<uint32_t>(item.ClassName.Index); },
             [&](uint32_t key) { return package.GetName(static_cast<int32_t>(key)); });
     }
     return root;

@@ -55,7 +55,7 @@ protected:
     const pkgExportItem& Named(const std::string& name)
     {
         for (const pkgExportItem& item : m_package->Exports.Records)
-            if (m_package->GetName(item.ObjectName.Value) == name)
+            if (m_package->GetName(item.ObjectName.Index) == name)
                 return item;
         throw std::runtime_error("no export " + name);
     }

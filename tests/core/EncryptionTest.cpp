@@ -1,8 +1,10 @@
 // Lineage II files: the package behind the 28-byte header, XORed with its
 // key, before a 20-byte trailer, read as the plain package would be.
 
+#include "base/psException.h"
 #include "package/pkgFlags.h"
 #include "package/pkgPackage.h"
+#include "package/pkgStreamReader.h"
 #include "support/PackageBuilder.h"
 #include "support/PageExercise.h"
 #include "support/TestSupport.h"
@@ -10,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace
@@ -17,8 +20,6 @@ namespace
 class EncryptionTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { BuildFlagTables(); }
-
     // A package of classes, members, groups and imports; a large one also
     // holds objects with serial data of a few times the reader's 64 KiB
     // buffer, and its tables lie after them.
@@ -255,5 +256,75 @@ TEST_F(EncryptionTest, TheTrailerIsNotPackageData)
     for (uint8_t byte : extra)
         encrypted.push_back(byte ^ 0xAC);
     EXPECT_EQ(Failure(encrypted), "Unexpected EOF");
+}
+
+// The reader's buffer holds 64 KiB: reads, peeks and seeks across its ends,
+// and reads larger than it, give the package's bytes whatever the storage.
+TEST_F(EncryptionTest, TheReaderGivesThePackageBytesAcrossBufferEndsAndSeeks)
+{
+    constexpr size_t Buffer = 64 * 1024;
+    std::vector<uint8_t> package(3 * Buffer + 1000);
+    uint32_t state = 12345;
+    for (uint8_t& byte : package)
+    {
+        state = state * 1103515245u + 12345u;
+        byte = static_cast<uint8_t>(state >> 16);
+    }
+    struct Case
+    {
+        const char* File;
+        std::vector<uint8_t> Bytes;
+    };
+    const Case cases[] = {
+        {"plain.u", package},
+        {"old.utx", Lineage2File(package, "111", 0xAC)},
+        {"new.utx", Lineage2File(package, "121", pkgEncryption::NameKey("new.utx"))},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.File);
+        pkgStreamReader reader;
+        reader.Open(wxString(Save(c.Bytes, c.File)));
+        ASSERT_EQ(reader.Length(), package.size());
+        std::vector<uint8_t> got(2 * Buffer);
+        auto expect = [&](uint64_t at, size_t count)
+        {
+            ASSERT_EQ(std::memcmp(got.data(), package.data() + at, count), 0)
+                << count << " bytes at " << at;
+        };
+        // Across the first buffer's end, in pieces.
+        reader.Read(got.data(), Buffer - 3);
+        expect(0, Buffer - 3);
+        reader.Read(got.data(), 7);
+        expect(Buffer - 3, 7);
+        EXPECT_EQ(reader.Tell(), Buffer + 4);
+        // Back into the buffer and on to a peek at what it holds.
+        reader.Seek(Buffer + 1);
+        const uint8_t* peeked = reader.Peek(16);
+        ASSERT_NE(peeked, nullptr);
+        EXPECT_EQ(std::memcmp(peeked, package.data() + Buffer + 1, 16), 0);
+        reader.Skip(16);
+        reader.Read(got.data(), 5);
+        expect(Buffer + 17, 5);
+        // Back before the buffer, then a read larger than the buffer.
+        reader.Seek(100);
+        reader.Read(got.data(), Buffer + 500);
+        expect(100, Buffer + 500);
+        // Far forward, and ranges wherever the position stands.
+        reader.Seek(3 * Buffer - 2);
+        reader.Read(got.data(), 4);
+        expect(3 * Buffer - 2, 4);
+        reader.ReadRange(2 * Buffer - 5, got.data(), 10);
+        expect(2 * Buffer - 5, 10);
+        reader.ReadRange(0, got.data(), 3);
+        expect(0, 3);
+        // Up to the end, where a read wanting more stops.
+        reader.Seek(package.size() - 10);
+        EXPECT_THROW(reader.Read(got.data(), 11), exEndOfFile);
+        EXPECT_EQ(reader.Tell(), package.size());
+        reader.Seek(package.size() - 10);
+        reader.Read(got.data(), 10);
+        expect(package.size() - 10, 10);
+    }
 }
 } // namespace

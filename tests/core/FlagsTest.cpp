@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 namespace
 {
-std::string Text(const char* group, uint32_t flags)
+std::string Text(const char* group, uint64_t flags)
 {
     std::string text;
     FlagsToText(FindFlagTable(group), flags, text);
@@ -13,7 +16,6 @@ std::string Text(const char* group, uint32_t flags)
 
 TEST(FlagNames, TextsOfMasks)
 {
-    BuildFlagTables();
     struct Case
     {
         const char* Group;
@@ -41,7 +43,6 @@ TEST(FlagNames, TextsOfMasks)
 
 TEST(FlagNames, EveryTableNamesEverySingleBit)
 {
-    BuildFlagTables();
     for (const char* group : {"Default", "PackageFlags", "ObjectFlags"})
         for (int bit = 0; bit < 32; ++bit)
             EXPECT_FALSE(Text(group, 1u << bit).empty()) << group << bit;
@@ -50,7 +51,6 @@ TEST(FlagNames, EveryTableNamesEverySingleBit)
 
 TEST(FlagNames, TextIsAppended)
 {
-    BuildFlagTables();
     std::string text = "x: ";
     FlagsToText(FindFlagTable("ObjectFlags"), 0x4, text);
     EXPECT_EQ(text, "x: Public");
@@ -58,23 +58,64 @@ TEST(FlagNames, TextIsAppended)
 
 TEST(FlagNames, UnknownGroupsFallBackToDefault)
 {
-    BuildFlagTables();
     const pkgFlagTable& fallback = FindFlagTable("Default");
     EXPECT_EQ(&FindFlagTable("objectflags"), &fallback); // case matters
     EXPECT_EQ(&FindFlagTable("Banana"), &fallback);
-    // The lookup memory holds the name asked for, not "Default".
     EXPECT_NE(&FindFlagTable("ObjectFlags"), &fallback);
     EXPECT_EQ(Text("Banana", 0x4), "#3");
     EXPECT_EQ(Text("ObjectFlags", 0x4), "Public");
 }
 
-TEST(FlagNames, RebuildingKeepsTablesHandedOutValid)
+// The tables need no set-up: the first lookup of a run has its names.
+TEST(FlagNames, FirstLookupHasTheNames)
 {
-    BuildFlagTables();
+    EXPECT_EQ(Text("ObjectFlags", 0x80004), "Public, Standalone");
+    EXPECT_EQ(Text("PackageFlags", 0x1), "AllowDownload");
+}
+
+TEST(FlagNames, TablesStayWhereTheyAre)
+{
     const pkgFlagTable* before = &FindFlagTable("ObjectFlags");
-    BuildFlagTables();
+    FindFlagTable("PackageFlags");
     EXPECT_EQ(&FindFlagTable("ObjectFlags"), before);
-    EXPECT_EQ(Text("ObjectFlags", 0x4), "Public");
+    EXPECT_EQ(&FindFlagTable("ObjectFlags", pkgGeneration::Unreal12), before);
+}
+
+// Export workers and the package set look names up side by side, each
+// asking for other groups in turn.
+TEST(FlagNames, ThreadsLookUpSideBySide)
+{
+    const char* const groups[] = {"ObjectFlags", "PackageFlags", "Default", "Banana"};
+    const char* const texts[] = {"Public", "ServerSideOnly", "#3", "#3"};
+    std::vector<int> wrong(4, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back(
+            [&, t]
+            {
+                for (int i = 0; i < 20000; ++i)
+                {
+                    const int g = (t + i) % 4;
+                    if (Text(groups[g], 0x4) != texts[g])
+                        ++wrong[static_cast<size_t>(t)];
+                }
+            });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int t = 0; t < 4; ++t)
+        EXPECT_EQ(wrong[static_cast<size_t>(t)], 0) << "thread " << t;
+}
+
+TEST(FlagNames, HighBitsAreNamedWhereATableNamesThem)
+{
+    pkgFlagTable table;
+    AddFlagName(table, uint64_t{1} << 40, "High");
+    NameUnnamedBits(table, 64);
+    std::string text;
+    FlagsToText(table, (uint64_t{1} << 40) | (uint64_t{1} << 63) | 1, text);
+    EXPECT_EQ(text, "#1, High, #64");
+    // Unreal Engine 1 and 2 flags have 32 bits.
+    EXPECT_EQ(Text("ObjectFlags", uint64_t{1} << 40), "");
 }
 
 TEST(FlagNames, NameUnnamedBitsKeepsNamedOnes)

@@ -134,7 +134,6 @@ size_t HeldByPage(const PageCase& c, int32_t count, const TempDir& dir, size_t& 
 // 470 MB for one page.
 TEST(FuzzRegression, EveryCellOfAPageHoldsMemoryInProportionToTheFile)
 {
-    BuildFlagTables();
     TempDir dir;
     LogCapture quiet;
     const PageCase cases[] = {

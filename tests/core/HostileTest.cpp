@@ -17,8 +17,6 @@ namespace
 class HostileTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { BuildFlagTables(); }
-
     std::string Failure(const std::vector<uint8_t>& bytes, pkgPackage& package)
     {
         WriteFile(m_dir.File("hostile.u"), bytes);

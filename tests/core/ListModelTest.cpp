@@ -209,7 +209,6 @@ std::string WriteSortFixture(const TempDir& dir, bool outliers)
 
 TEST(ColumnSets, NameAndPathColumnsSortStablyAsTheirTexts)
 {
-    BuildFlagTables();
     TempDir dir;
     LogCapture quiet;
     for (bool outliers : {false, true})

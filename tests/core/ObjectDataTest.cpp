@@ -680,7 +680,7 @@ TEST_F(ObjectDataTest, SamplesDecodeEveryListAndEverySource)
             const pkgObjectData data(package, item);
             EXPECT_EQ(data.ReadError(), "");
             EXPECT_FALSE(data.Properties().Failed)
-                << package.GetName(item.ObjectName.Value) << ": " << data.Properties().Error;
+                << package.GetName(item.ObjectName.Index) << ": " << data.Properties().Error;
             properties += data.Properties().Properties.size();
             wxString text;
             std::string error;

@@ -9,6 +9,7 @@
 
 #include <sys/stat.h>
 
+#include <wx/filename.h>
 #include <wx/regex.h>
 
 namespace
@@ -346,7 +347,7 @@ TEST_F(ReaderTest, TablesInAnyOrderAndTheDirectory)
     const int32_t coreRef =
         writer.Import(TestImport().ClassIn(core).OfClass(writer.NameOf("Package")).Named(core));
     writer.Import(TestImport().ClassIn(core).OfClass(cls).In(coreRef).Named(object));
-    writer.Export(TestExport().OfClass(coreRef).Named(object).Flags(0x4).Serial(10, 200));
+    writer.Export(TestExport().OfClass(coreRef).Named(object).Flags(0x80000004).Serial(10, 200));
     writer.PackageFlags = 1;
     auto package = Load(writer);
 
@@ -366,17 +367,66 @@ TEST_F(ReaderTest, TablesInAnyOrderAndTheDirectory)
     EXPECT_EQ(package->Tables[0].Size, (1 + 5 + 4) + (1 + 7 + 4) + (1 + 6 + 4) + (1 + 8 + 4u));
 
     const pkgImportItem& second = package->Imports.Records.at(1);
-    EXPECT_EQ(second.ClassPackage.Value, core);
-    EXPECT_EQ(second.ClassName.Value, cls);
+    EXPECT_EQ(second.ClassPackage.Index, core);
+    EXPECT_EQ(second.ClassName.Index, cls);
     EXPECT_EQ(second.Package, -1);
-    EXPECT_EQ(second.ObjectName.Value, object);
+    EXPECT_EQ(second.ObjectName.Index, object);
+    // Names in these packages have no number.
+    EXPECT_EQ(second.ClassPackage.Number, 0);
+    EXPECT_EQ(second.ClassName.Number, 0);
+    EXPECT_EQ(second.ObjectName.Number, 0);
     const pkgExportItem& item = package->Exports.Records.at(0);
     EXPECT_EQ(item.Class.Value, -1);
+    EXPECT_EQ(item.ObjectName.Index, object);
+    EXPECT_EQ(item.ObjectName.Number, 0);
     EXPECT_EQ(item.SerialSize.Value, 10);
     EXPECT_EQ(item.SerialOffset.Value, 200);
-    EXPECT_EQ(item.ObjectFlags, 4u);
+    // 32 bits of flags, not widened with their sign.
+    EXPECT_EQ(item.ObjectFlags, 0x80000004u);
     EXPECT_EQ(package->GetFileName(), "test.u");
     EXPECT_EQ(package->GetFullPath(), m_dir.File("test.u"));
+    EXPECT_EQ(package->GetDirectory(), wxFileName(m_dir.File("test.u")).GetPath());
+}
+
+// What a header's version and licensee version mean, as the load describes
+// it for the decoders.
+TEST_F(ReaderTest, FeaturesFollowTheVersionAndLicensee)
+{
+    struct Case
+    {
+        uint16_t Version;
+        uint16_t Licensee;
+        bool NamesHaveLength, SeekPos, Likelihood, UnrealEngine2;
+    };
+    const Case cases[] = {
+        {61, 0, false, false, false, false}, {62, 5, false, false, false, false},
+        {63, 0, false, true, false, false},  {64, 0, true, true, false, false},
+        {69, 3, true, true, false, false},   {99, 2, true, true, false, false},
+        {100, 0, true, true, false, true},   {100, 1, true, true, false, true},
+        {100, 2, true, true, true, true},    {128, 29, true, true, true, true},
+        {199, 40, true, true, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.Version) + "/" + std::to_string(c.Licensee));
+        PackageWriter writer;
+        writer.Version = c.Version;
+        writer.SubVersion = c.Licensee;
+        writer.Export(TestExport().Named(writer.Name("Thing")));
+        auto package = Load(writer);
+        const pkgFeatures& f = package->Header.Features;
+        EXPECT_EQ(f.Generation, pkgGeneration::Unreal12);
+        EXPECT_EQ(f.NamesHaveLength, c.NamesHaveLength);
+        EXPECT_EQ(f.MipSeekPos, c.SeekPos);
+        EXPECT_EQ(f.SoundSkipPos, c.SeekPos);
+        EXPECT_TRUE(f.MusicSkipPos);
+        EXPECT_EQ(f.SoundLikelihood, c.Likelihood);
+        EXPECT_EQ(f.UnrealEngine2, c.UnrealEngine2);
+        EXPECT_EQ(f.LikelihoodMayDiffer, c.UnrealEngine2);
+        EXPECT_EQ(f.TypeSevenIsDelegate, c.UnrealEngine2);
+        EXPECT_EQ(f.ColorIsBgra, c.UnrealEngine2);
+        EXPECT_EQ(package->GetName(package->Exports.Records.at(0).ObjectName.Index), "Thing");
+    }
 }
 
 TEST_F(ReaderTest, SerialOffsetOnlyFollowsAPositiveSerialSize)

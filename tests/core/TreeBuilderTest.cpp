@@ -38,8 +38,6 @@ std::string Render(const pkgPackage& package, psTreeNode& root, bool exports)
 class TreeBuilderTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { BuildFlagTables(); }
-
     std::unique_ptr<pkgPackage> Load(const PackageWriter& writer)
     {
         auto package = std::make_unique<pkgPackage>();

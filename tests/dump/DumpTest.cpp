@@ -699,7 +699,6 @@ TEST(DumpSamples, EverySampleDumpsEveryPageLineForLine)
     const std::vector<std::string> samples = SampleFiles();
     if (samples.empty())
         GTEST_SKIP() << "no sample packages in ../shared/samples beside the project";
-    BuildFlagTables();
     LogCapture quiet; // the reader's timing lines
     for (const std::string& path : samples)
     {

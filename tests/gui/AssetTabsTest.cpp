@@ -549,7 +549,7 @@ TEST_P(SampleTexturesTest, ShowTheirPictures)
         const std::string cls = pkgClassNameOf(*package, package->Exports.Records[i]);
         if (pkgAssetKindOf(cls) != pkgAssetKind::Texture && cls != "Palette")
             continue;
-        SCOPED_TRACE(package->GetName(package->Exports.Records[i].ObjectName.Value));
+        SCOPED_TRACE(package->GetName(package->Exports.Records[i].ObjectName.Index));
         pane->ShowExport(package, static_cast<int>(i));
         if (pane->GetTabs()->GetCurrentPage() != image)
         {

@@ -90,7 +90,6 @@ const Shape Shapes[] = {
 
 TEST(MemoryBound, OpeningCostsAFixedMultipleOfTheFile)
 {
-    BuildFlagTables();
     TempDir dir;
     LogCapture quiet;
     for (const Shape& shape : Shapes)

@@ -1,41 +1,43 @@
 #pragma once
 
+#include "package/pkgByteSource.h"
 #include "package/pkgEncryption.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
-#include <wx/ffile.h>
 #include <wx/string.h>
 
-// Buffered reading of a package file: every byte the program takes from a
-// package comes through here. Reads are exact: a read that needs more bytes
-// than the package holds from the current position throws "Unexpected EOF"
-// (exEndOfFile), and the position then stands at the end of what was there.
+// Buffered sequential reading of a package: every byte the program takes
+// from a package comes through here, from the package's byte source
+// (pkgByteSource), which knows how the bytes are stored. Reads are exact: a
+// read that needs more bytes than the package holds from the current
+// position throws "Unexpected EOF" (exEndOfFile), and the position then
+// stands at the end of what was there.
 //
-// Positions and the length are the package's own. In an encrypted file
-// (pkgEncryption) the package begins after the file's header and ends
-// before its trailer, and each buffer is decrypted as it is filled: nothing
-// but the buffer holds the file's bytes.
-class pkgFileReader
+// Positions and the length are the package's own: in an encrypted file the
+// package begins after the file's header and ends before its trailer, and
+// the source decrypts each buffer as it is filled: nothing but the buffer
+// holds the file's bytes.
+class pkgStreamReader
 {
 public:
-    pkgFileReader();
-    ~pkgFileReader();
-    pkgFileReader(const pkgFileReader&) = delete;
-    pkgFileReader& operator=(const pkgFileReader&) = delete;
+    pkgStreamReader();
+    ~pkgStreamReader();
+    pkgStreamReader(const pkgStreamReader&) = delete;
+    pkgStreamReader& operator=(const pkgStreamReader&) = delete;
 
-    // Opens a regular file for reading at package offset 0. A file that
-    // cannot be opened, or that is a pipe, a device or a directory, throws
-    // exFail; the file layer logs its own reason first. The file's first
-    // bytes tell how the package is stored (pkgEncryption::Recognize, whose
-    // failures pass through).
+    // Opens the package of the file at path at position 0
+    // (pkgOpenPackageSource, whose failures pass through).
     void Open(const wxString& path);
-    bool IsOpen() const { return m_file.IsOpened(); }
-    // Closes the file and gives back the buffer; reads then fail as at the
-    // end of the file.
+    // Reads from a source already open, at position 0.
+    void Open(std::unique_ptr<pkgByteSource> source);
+    bool IsOpen() const { return m_source != nullptr; }
+    // Closes the source and gives back the buffer; reads then fail as at
+    // the end of the file.
     void Close();
 
     // How the package is stored in the file.
@@ -44,7 +46,7 @@ public:
     // The package's length in bytes (0 before Open).
     uint64_t Length() const { return m_length; }
     uint64_t Tell() const { return m_bufferStart + m_bufferPos; }
-    // Moves to a position; throws exFail when the file layer cannot.
+    // Moves to a position; the next read takes its bytes from there.
     void Seek(uint64_t position);
 
     // Reads exactly count bytes.
@@ -80,14 +82,9 @@ public:
 
 private:
     void ReadSlow(uint8_t* destination, size_t count);
-    // Reads up to count bytes from the file's position, which is the
-    // package's position at, no further than the package's end, and
-    // decrypts them; returns how many it read.
-    size_t ReadFile(uint8_t* destination, size_t count, uint64_t at);
 
-    wxFFile m_file;
+    std::unique_ptr<pkgByteSource> m_source;
     pkgEncryption m_encryption;
-    uint64_t m_base = 0;   // file offset of the package's first byte
     uint64_t m_length = 0; // of the package
     // m_bufferStart is the package position of the buffer's first byte.
     std::vector<uint8_t> m_buffer;

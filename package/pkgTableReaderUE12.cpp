@@ -1,0 +1,266 @@
+#include "package/pkgTableReaderUE12.h"
+
+#include "base/psException.h"
+#include "base/psStopwatch.h"
+#include "package/pkgByteCursor.h"
+#include "package/pkgMemory.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include <wx/log.h>
+
+namespace
+{
+// The smallest records in the file, which bound what a table's count may
+// reserve. A name: a 1-byte length, 1 byte of text, 4 bytes of flags.
+constexpr uint32_t MinNameSize = 6;
+// An export: four 1-byte indexes, the 4-byte Package and the 4-byte flags.
+constexpr uint32_t MinExportSize = 12;
+// An import: three 1-byte indexes and the 4-byte Package.
+constexpr uint32_t MinImportSize = 7;
+
+template <class... Args> std::string Format(const char* format, Args... args)
+{
+    char text[128];
+    std::snprintf(text, sizeof text, format, args...);
+    return text;
+}
+} // namespace
+
+pkgTableReaderUE12::pkgTableReaderUE12(pkgStreamReader& reader, pkgPackageContents& contents)
+    : m_reader(reader), m_contents(contents)
+{
+}
+
+void pkgTableReaderUE12::Read()
+{
+    pkgHeader& header = m_contents.Header;
+    *this >> header.SubVersion >> header.PackageFlags;
+    header.Features = pkgFeatures::Unreal12(header.Version, header.SubVersion);
+    m_namesHaveLength = header.Features.NamesHaveLength;
+
+    pkgNameTable& names = m_contents.Names;
+    pkgExportTable& exports = m_contents.Exports;
+    pkgImportTable& imports = m_contents.Imports;
+    *this >> names.Info.Items >> names.Info.Offset;
+    *this >> exports.Info.Items >> exports.Info.Offset;
+    *this >> imports.Info.Items >> imports.Info.Offset;
+
+    ReadTable(names, MinNameSize);
+    ReadTable(exports, MinExportSize);
+    exports.LinkTree();
+    ReadTable(imports, MinImportSize);
+    imports.LinkTree();
+
+    m_contents.Tables.push_back(names.Info);
+    m_contents.Tables.push_back(exports.Info);
+    m_contents.Tables.push_back(imports.Info);
+}
+
+template <class T> void pkgTableReaderUE12::ReadTable(T& table, uint32_t minRecordSize)
+{
+    psStopwatch watch;
+
+    // Storage is sized from the header's count only as far as the rest of the
+    // file could hold records of the smallest size: a count beyond that must
+    // fail in the reads below, so no file can reserve more than its size
+    // justifies.
+    const uint64_t offset = table.Info.Offset;
+    table.Records.clear();
+    table.Records.reserve(
+        static_cast<size_t>(m_reader.RecordsThatFit(offset, minRecordSize, table.Info.Items)));
+    pkgAdviseLarge(table.Records.data(), table.Records.capacity() * sizeof(typename T::Record));
+
+    m_reader.Seek(offset);
+    const uint64_t start = Tell();
+    for (uint32_t i = 0; i < table.Info.Items; ++i)
+    {
+        table.Records.emplace_back();
+        auto& record = table.Records.back();
+        record.Offset = static_cast<int32_t>(Tell());
+        record.Index = static_cast<int32_t>(i);
+        *this >> record;
+    }
+    table.Info.Size = static_cast<uint32_t>(Tell() - start);
+
+    watch.Stop();
+    wxLogMessage("%s %s", "operator`>>'", watch.Text());
+}
+
+pkgTableReaderUE12& pkgTableReaderUE12::operator>>(pkgNameItem& item)
+{
+    if (!m_namesHaveLength)
+    {
+        ReadTerminatedName(item);
+        return *this >> item.Flags;
+    }
+    const size_t count = ReadNameLength();
+    if (const uint8_t* at = m_reader.Peek(count))
+    {
+        // Straight from the reader's buffer into the name table's blocks.
+        const char* bytes = reinterpret_cast<const char*>(at);
+        item.Name = m_contents.Names.Texts.Add(bytes, strnlen(bytes, count));
+        m_reader.Skip(count);
+    }
+    else
+    {
+        char bytes[254];
+        m_reader.Read(bytes, count);
+        item.Name = m_contents.Names.Texts.Add(bytes, strnlen(bytes, count));
+    }
+    return *this >> item.Flags;
+}
+
+pkgTableReaderUE12& pkgTableReaderUE12::operator>>(pkgExportItem& item)
+{
+    *this >> item.Class >> item.Super >> item.Package >> item.ObjectName >> item.ObjectFlags >>
+        item.SerialSize;
+    if (item.SerialSize.Value > 0)
+        *this >> item.SerialOffset;
+    else
+        item.SerialOffset.Value = 0;
+    return *this;
+}
+
+pkgTableReaderUE12& pkgTableReaderUE12::operator>>(pkgImportItem& item)
+{
+    return *this >> item.ClassPackage >> item.ClassName >> item.Package >> item.ObjectName;
+}
+
+void pkgTableReaderUE12::ReadTerminatedName(pkgNameItem& item)
+{
+    // The longest name is 253 characters and the zero byte, as with a length.
+    constexpr size_t Longest = 254;
+    const uint64_t start = Tell();
+    if (const uint8_t* at = m_reader.Peek(Longest))
+    {
+        // Straight from the reader's buffer into the name table's blocks.
+        if (const void* zero = std::memchr(at, 0, Longest))
+        {
+            const size_t count = static_cast<size_t>(static_cast<const uint8_t*>(zero) - at);
+            item.Name = m_contents.Names.Texts.Add(reinterpret_cast<const char*>(at), count);
+            m_reader.Skip(count + 1);
+            return;
+        }
+    }
+    else
+    {
+        // Near the end of the buffer or of the file: byte by byte, so that
+        // the end of the file is met where the name runs into it.
+        char bytes[Longest];
+        for (size_t count = 0; count < Longest; ++count)
+        {
+            uint8_t byte;
+            *this >> byte;
+            if (byte == 0)
+            {
+                item.Name = m_contents.Names.Texts.Add(bytes, count);
+                return;
+            }
+            bytes[count] = static_cast<char>(byte);
+        }
+    }
+    throw exFail(Format("Invalid name length (%d) at offset %d", static_cast<int>(Longest + 1),
+                        static_cast<int32_t>(start)));
+}
+
+// ---------------------------------------------------------------------------
+// Primitive reads
+
+pkgTableReaderUE12& pkgTableReaderUE12::operator>>(pkgNameRef& name)
+{
+    pkgCompactIndex index;
+    *this >> index;
+    name.Index = index.Value;
+    name.Number = 0;
+    return *this;
+}
+
+pkgTableReaderUE12& pkgTableReaderUE12::operator>>(uint64_t& flags)
+{
+    uint32_t bits;
+    *this >> bits;
+    flags = bits;
+    return *this;
+}
+
+pkgTableReaderUE12& pkgTableReaderUE12::operator>>(uint8_t& value)
+{
+    m_reader.Read(&value, 1);
+    return *this;
+}
+
+pkgTableReaderUE12& pkgTableReaderUE12::operator>>(uint16_t& value)
+{
+    uint8_t bytes[2];
+    m_reader.Read(bytes, 2);
+    value = static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
+    return *this;
+}
+
+pkgTableReaderUE12& pkgTableReaderUE12::operator>>(uint32_t& value)
+{
+    uint8_t bytes[4];
+    const uint8_t* at = m_reader.Peek(4);
+    if (at)
+    {
+        m_reader.Skip(4);
+    }
+    else
+    {
+        m_reader.Read(bytes, 4);
+        at = bytes;
+    }
+    value = static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
+            static_cast<uint32_t>(at[2]) << 16 | static_cast<uint32_t>(at[3]) << 24;
+    return *this;
+}
+
+pkgTableReaderUE12& pkgTableReaderUE12::operator>>(int32_t& value)
+{
+    uint32_t bits;
+    *this >> bits;
+    value = static_cast<int32_t>(bits);
+    return *this;
+}
+
+pkgTableReaderUE12& pkgTableReaderUE12::operator>>(pkgCompactIndex& index)
+{
+    if (const uint8_t* at = m_reader.Peek(5))
+    {
+        index.Length = pkgDecodeCompact(at, at + 5, index.Value);
+        m_reader.Skip(static_cast<size_t>(index.Length));
+        return *this;
+    }
+    ReadCompactSlow(index);
+    return *this;
+}
+
+void pkgTableReaderUE12::ReadCompactSlow(pkgCompactIndex& index)
+{
+    // Near the end of the buffer or of the file: byte by byte, so that the
+    // end of the file is met exactly where the index runs into it.
+    uint8_t bytes[5];
+    index.Length = 0;
+    *this >> bytes[0];
+    ++index.Length;
+    for (int i = 1; i <= 4 && (bytes[i - 1] & (i == 1 ? 0x40 : 0x80)); ++i)
+    {
+        *this >> bytes[i];
+        ++index.Length;
+    }
+    pkgDecodeCompact(bytes, bytes + index.Length, index.Value);
+}
+
+size_t pkgTableReaderUE12::ReadNameLength()
+{
+    pkgCompactIndex length;
+    *this >> length;
+    if (length.Value <= 0 || length.Value >= 255)
+    {
+        const auto at = static_cast<int32_t>(Tell() - static_cast<uint64_t>(length.Length));
+        throw exFail(Format("Invalid name length (%d) at offset %d", length.Value, at));
+    }
+    return static_cast<size_t>(length.Value);
+}
