@@ -19,14 +19,6 @@ namespace
 {
 using Bytes = std::vector<uint8_t>;
 
-Bytes Join(std::initializer_list<Bytes> parts)
-{
-    Bytes out;
-    for (const Bytes& part : parts)
-        out.insert(out.end(), part.begin(), part.end());
-    return out;
-}
-
 TEST(PackageExportTest, EveryFileStaysInsideItsFolderWhateverTheNames)
 {
     // An export of the class, in a group of the name where one is given;
@@ -70,12 +62,13 @@ TEST(PackageExportTest, EveryFileStaysInsideItsFolderWhateverTheNames)
             c.Group.empty() ? 0 : w.Export(TestExport().OfClass(group).Named(b.Name(c.Group)));
         const Bytes data =
             c.Class == "Texture"
-                ? Join({PropertyBytes(w).Byte("Format", 5).End().Bytes, PropertyBytes::Compact(1),
-                        PropertyBytes::Le32(0), PropertyBytes::Compact(4), Bytes{1, 2, 3, 4},
-                        PropertyBytes::Le32(1), PropertyBytes::Le32(1), Bytes{0, 0}})
-                : Join({PropertyBytes(w).End().Bytes, PropertyBytes::Compact(wav),
-                        PropertyBytes::Le32(0), PropertyBytes::Compact(4),
-                        Bytes{'R', 'I', 'F', 'F'}});
+                ? PropertyBytes::Join({PropertyBytes(w).Byte("Format", 5).End().Bytes,
+                                       PropertyBytes::Compact(1), PropertyBytes::Le32(0),
+                                       PropertyBytes::Compact(4), Bytes{1, 2, 3, 4},
+                                       PropertyBytes::Le32(1), PropertyBytes::Le32(1), Bytes{0, 0}})
+                : PropertyBytes::Join({PropertyBytes(w).End().Bytes, PropertyBytes::Compact(wav),
+                                       PropertyBytes::Le32(0), PropertyBytes::Compact(4),
+                                       Bytes{'R', 'I', 'F', 'F'}});
         exports.push_back(w.Export(
             TestExport().OfClass(b.ImportClass(engine, c.Class)).In(outer).Named(b.Name(c.Name)),
             data));

@@ -1238,14 +1238,6 @@ protected:
         return out;
     }
 
-    static Bytes Join(std::initializer_list<Bytes> parts)
-    {
-        Bytes out;
-        for (const Bytes& part : parts)
-            out.insert(out.end(), part.begin(), part.end());
-        return out;
-    }
-
     // Writes dir/name.utx: a masked P8 texture in a group with its palette,
     // an RGBA8 texture of two levels, a sound, a song, a class with its
     // script; and what cannot be written: a texture without levels, one of
@@ -1265,33 +1257,35 @@ protected:
             w.Export(TestExport().OfClass(b.ImportClass(core, "Package")).Named(b.Name("Icons")));
         const int32_t palette = w.Export(
             TestExport().OfClass(b.ImportClass(engine, "Palette")).In(group).Named(b.Name("Pal")),
-            Join({PropertyBytes(w).End().Bytes,
-                  PropertyBytes::Compact(2),
-                  {0, 0, 0, 255, 9, 8, 7, 255}}));
-        w.Export(
-            TestExport().OfClass(texture).In(group).Named(b.Name("Masked")),
-            Join({PropertyBytes(w).Object("Palette", palette).Bool("bMasked", true).End().Bytes,
-                  PropertyBytes::Compact(1), Level({1, 0}, 2, 1)}));
+            PropertyBytes::Join({PropertyBytes(w).End().Bytes,
+                                 PropertyBytes::Compact(2),
+                                 {0, 0, 0, 255, 9, 8, 7, 255}}));
+        w.Export(TestExport().OfClass(texture).In(group).Named(b.Name("Masked")),
+                 PropertyBytes::Join(
+                     {PropertyBytes(w).Object("Palette", palette).Bool("bMasked", true).End().Bytes,
+                      PropertyBytes::Compact(1), Level({1, 0}, 2, 1)}));
         w.Export(TestExport().OfClass(texture).Named(b.Name("Solid")),
-                 Join({PropertyBytes(w).Byte("Format", 5).End().Bytes, PropertyBytes::Compact(2),
-                       Level({1, 2, 3, 4, 5, 6, 7, 8}, 2, 1), Level({9, 9, 9, 9}, 1, 1)}));
+                 PropertyBytes::Join(
+                     {PropertyBytes(w).Byte("Format", 5).End().Bytes, PropertyBytes::Compact(2),
+                      Level({1, 2, 3, 4, 5, 6, 7, 8}, 2, 1), Level({9, 9, 9, 9}, 1, 1)}));
         w.Export(TestExport().OfClass(texture).Named(b.Name("Server")),
-                 Join({PropertyBytes(w).End().Bytes, PropertyBytes::Compact(0)}));
+                 PropertyBytes::Join({PropertyBytes(w).End().Bytes, PropertyBytes::Compact(0)}));
         w.Export(TestExport().OfClass(texture).Named(b.Name("Odd")),
-                 Join({PropertyBytes(w).Byte("Format", 1).End().Bytes, PropertyBytes::Compact(1),
-                       Level({1, 2, 3, 4}, 1, 1)}));
+                 PropertyBytes::Join({PropertyBytes(w).Byte("Format", 1).End().Bytes,
+                                      PropertyBytes::Compact(1), Level({1, 2, 3, 4}, 1, 1)}));
         // The file of Solid again, on a file system that ignores case.
         w.Export(TestExport().OfClass(texture).Named(b.Name("solid")),
-                 Join({PropertyBytes(w).Byte("Format", 5).End().Bytes, PropertyBytes::Compact(1),
-                       Level({1, 2, 3, 4}, 1, 1)}));
+                 PropertyBytes::Join({PropertyBytes(w).Byte("Format", 5).End().Bytes,
+                                      PropertyBytes::Compact(1), Level({1, 2, 3, 4}, 1, 1)}));
         for (const auto& [soundName, cls, fileType, file] :
              {std::make_tuple(std::string("Boom"), sound, std::string("WAV"), m_wave),
               std::make_tuple(std::string("Song"), music, std::string("it"), m_module),
               std::make_tuple(std::string(".."), sound, std::string("WAV"), m_wave)})
             w.Export(TestExport().OfClass(cls).Named(b.Name(soundName)),
-                     Join({PropertyBytes(w).End().Bytes, PropertyBytes::Compact(b.Name(fileType)),
-                           PropertyBytes::Le32(0),
-                           PropertyBytes::Compact(static_cast<int32_t>(file.size())), file}));
+                     PropertyBytes::Join(
+                         {PropertyBytes(w).End().Bytes, PropertyBytes::Compact(b.Name(fileType)),
+                          PropertyBytes::Le32(0),
+                          PropertyBytes::Compact(static_cast<int32_t>(file.size())), file}));
         b.ClassWithSource(textBuffer, "Door", m_source);
         return w.Write(m_dir.File(name + ".utx"));
     }

@@ -30,14 +30,6 @@ namespace
 {
 using Bytes = std::vector<uint8_t>;
 
-Bytes Join(std::initializer_list<Bytes> parts)
-{
-    Bytes out;
-    for (const Bytes& part : parts)
-        out.insert(out.end(), part.begin(), part.end());
-    return out;
-}
-
 Bytes FileBytes(const std::string& path)
 {
     const std::string text = ReadWholeFile(path);
@@ -61,26 +53,27 @@ protected:
         const int32_t texture = b.ImportClass(engine, "Texture");
         const int32_t palette =
             w.Export(TestExport().OfClass(b.ImportClass(engine, "Palette")).Named(b.Name("Pal")),
-                     Join({PropertyBytes(w).End().Bytes,
-                           PropertyBytes::Compact(2),
-                           {0, 0, 0, 255, 9, 8, 7, 255}}));
+                     PropertyBytes::Join({PropertyBytes(w).End().Bytes,
+                                          PropertyBytes::Compact(2),
+                                          {0, 0, 0, 255, 9, 8, 7, 255}}));
         Bytes level = PropertyBytes::Le32(0);
-        level = Join({level,
-                      PropertyBytes::Compact(2),
-                      {1, 0},
-                      PropertyBytes::Le32(2),
-                      PropertyBytes::Le32(1),
-                      {1, 0}});
-        w.Export(
-            TestExport().OfClass(texture).Named(b.Name("Masked")),
-            Join({PropertyBytes(w).Object("Palette", palette).Bool("bMasked", true).End().Bytes,
-                  PropertyBytes::Compact(1), level}));
+        level = PropertyBytes::Join({level,
+                                     PropertyBytes::Compact(2),
+                                     {1, 0},
+                                     PropertyBytes::Le32(2),
+                                     PropertyBytes::Le32(1),
+                                     {1, 0}});
+        w.Export(TestExport().OfClass(texture).Named(b.Name("Masked")),
+                 PropertyBytes::Join(
+                     {PropertyBytes(w).Object("Palette", palette).Bool("bMasked", true).End().Bytes,
+                      PropertyBytes::Compact(1), level}));
         w.Export(TestExport().OfClass(texture).Named(b.Name("Empty")),
-                 Join({PropertyBytes(w).End().Bytes, PropertyBytes::Compact(0)}));
+                 PropertyBytes::Join({PropertyBytes(w).End().Bytes, PropertyBytes::Compact(0)}));
         w.Export(TestExport().OfClass(b.ImportClass(engine, "Sound")).Named(b.Name("Boom")),
-                 Join({PropertyBytes(w).End().Bytes, PropertyBytes::Compact(b.Name("WAV")),
-                       PropertyBytes::Le32(0),
-                       PropertyBytes::Compact(static_cast<int32_t>(m_wave.size())), m_wave}));
+                 PropertyBytes::Join({PropertyBytes(w).End().Bytes,
+                                      PropertyBytes::Compact(b.Name("WAV")), PropertyBytes::Le32(0),
+                                      PropertyBytes::Compact(static_cast<int32_t>(m_wave.size())),
+                                      m_wave}));
         const int32_t door = b.ClassWithSource(b.ImportClass(core, "TextBuffer"), "Door", m_source);
         w.Export(TestExport().OfClass(door).Named(b.Name("Door0")),
                  PropertyBytes(w).Int("Health", 5).End().Bytes);
@@ -282,22 +275,22 @@ TEST_F(ExportCommandsTest, ClosingTheWindowDuringExportAllStopsItAndLeavesWholeF
     Bytes colours;
     for (int i = 0; i < 256; ++i)
         colours.insert(colours.end(), {uint8_t(i), uint8_t(255 - i), uint8_t(i * 7), 255});
-    const int32_t palette =
-        w.Export(TestExport().OfClass(b.ImportClass(engine, "Palette")).Named(b.Name("Pal")),
-                 Join({PropertyBytes(w).End().Bytes, PropertyBytes::Compact(256), colours}));
+    const int32_t palette = w.Export(
+        TestExport().OfClass(b.ImportClass(engine, "Palette")).Named(b.Name("Pal")),
+        PropertyBytes::Join({PropertyBytes(w).End().Bytes, PropertyBytes::Compact(256), colours}));
     Bytes pixels(Side * Side);
     for (size_t i = 0; i < pixels.size(); ++i)
         pixels[i] = static_cast<uint8_t>(i * 31 + i / Side);
-    const Bytes level = Join({PropertyBytes::Le32(0),
-                              PropertyBytes::Compact(Side * Side),
-                              pixels,
-                              PropertyBytes::Le32(Side),
-                              PropertyBytes::Le32(Side),
-                              {8, 8}});
+    const Bytes level = PropertyBytes::Join({PropertyBytes::Le32(0),
+                                             PropertyBytes::Compact(Side * Side),
+                                             pixels,
+                                             PropertyBytes::Le32(Side),
+                                             PropertyBytes::Le32(Side),
+                                             {8, 8}});
     for (int i = 0; i < Count; ++i)
         w.Export(TestExport().OfClass(texture).Named(b.Name("Big" + std::to_string(i))),
-                 Join({PropertyBytes(w).Object("Palette", palette).End().Bytes,
-                       PropertyBytes::Compact(1), level}));
+                 PropertyBytes::Join({PropertyBytes(w).Object("Palette", palette).End().Bytes,
+                                      PropertyBytes::Compact(1), level}));
     Open(w.Write(m_dir.File("Many.utx")));
     ASSERT_EQ(m_frame->GetPackage()->GetFileName(), "Many.utx");
 

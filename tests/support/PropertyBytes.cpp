@@ -190,3 +190,11 @@ PropertyBytes& PropertyBytes::Raw(const std::vector<uint8_t>& bytes)
     Bytes.insert(Bytes.end(), bytes.begin(), bytes.end());
     return *this;
 }
+
+std::vector<uint8_t> PropertyBytes::Join(std::initializer_list<std::vector<uint8_t>> parts)
+{
+    std::vector<uint8_t> out;
+    for (const std::vector<uint8_t>& part : parts)
+        out.insert(out.end(), part.begin(), part.end());
+    return out;
+}

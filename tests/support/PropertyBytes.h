@@ -7,6 +7,7 @@
 #include "PackageWriter.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,8 @@ public:
 
     static std::vector<uint8_t> Le32(uint32_t value);
     static std::vector<uint8_t> Compact(int32_t value);
+    // The parts one after the other.
+    static std::vector<uint8_t> Join(std::initializer_list<std::vector<uint8_t>> parts);
     static std::vector<uint8_t> Floats(float x, float y, float z);
     // One stored mip level of a texture: SeekPos (0) where seekPos is set,
     // the pixel bytes with their count, the sizes and their base-2
