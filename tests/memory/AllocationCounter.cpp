@@ -100,10 +100,10 @@ void operator delete[](void* p, size_t, std::align_val_t) noexcept
 {
     Release(p);
 }
-// The nothrow forms too (std::stable_sort's buffer takes one): under the
-// sanitizers the runtime would serve them uncounted, and their release,
-// which comes through the plain delete above, would count down what was
-// never counted up.
+// The nothrow forms too, which the standard library takes here and there:
+// under the sanitizers the runtime would serve them uncounted, and their
+// release, which comes through the plain delete above, would count down
+// what was never counted up.
 void* operator new(size_t size, const std::nothrow_t&) noexcept
 {
     try
