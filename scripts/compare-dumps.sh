@@ -43,13 +43,23 @@ for mode in 0 1 2 3 4 5 6; do runs+=("--tree exports --mode $mode"); done
 for mode in 0 1; do runs+=("--tree imports --mode $mode"); done
 runs+=("--properties")
 
+# The commands that write files write into out/ of the folder each run
+# starts in, so that the paths they print are the same; the written files
+# are compared by their paths and bytes.
+runs+=("--export out" "--export-scripts out")
+run() { # PROGRAM FOLDER ARGS FILE: what it prints, its status, its files
+    mkdir -p "$2"
+    # shellcheck disable=SC2086
+    (cd "$2" && "$1" $3 "$4" 2>&1; echo "exit $?")
+    [[ ! -d "$2/out" ]] || (cd "$2" && find out -type f -print0 | sort -z | xargs -0r sha256sum)
+    rm -rf "$2"
+}
+
 status=0
 for file in "${files[@]}"; do
     for args in "${runs[@]}"; do
-        # shellcheck disable=SC2086
-        a=$("$before" $args "$file" 2>&1; echo "exit $?")
-        # shellcheck disable=SC2086
-        b=$("$now" $args "$file" 2>&1; echo "exit $?")
+        a=$(run "$before" "$work/a" "$args" "$file")
+        b=$(run "$now" "$work/b" "$args" "$file")
         if [[ "$a" != "$b" ]]; then
             echo "DIFFERS: pakscope-dump $args $file"
             diff <(echo "$a") <(echo "$b") | head -20
@@ -57,26 +67,5 @@ for file in "${files[@]}"; do
         fi
     done
 done
-# The commands that write files: each run in a folder of its own, so that
-# the paths they print are the same; the written files are compared by
-# their paths and bytes.
-writes=("--export out" "--export-scripts out")
-written() { [[ ! -d "$1/out" ]] || (cd "$1" && find out -type f -print0 | sort -z | xargs -0r sha256sum); }
-for file in "${files[@]}"; do
-    for args in "${writes[@]}"; do
-        mkdir -p "$work/a" "$work/b"
-        # shellcheck disable=SC2086
-        a=$(cd "$work/a" && "$before" $args "$file" 2>&1; echo "exit $?"; written "$work/a")
-        # shellcheck disable=SC2086
-        b=$(cd "$work/b" && "$now" $args "$file" 2>&1; echo "exit $?"; written "$work/b")
-        rm -rf "$work/a" "$work/b"
-        if [[ "$a" != "$b" ]]; then
-            echo "DIFFERS: pakscope-dump $args $file"
-            diff <(echo "$a") <(echo "$b") | head -20
-            status=1
-        fi
-    done
-done
-[[ $status -eq 0 ]] &&
-    echo "same output on ${#files[@]} files, $((${#runs[@]} + ${#writes[@]})) runs each"
+[[ $status -eq 0 ]] && echo "same output on ${#files[@]} files, ${#runs[@]} runs each"
 exit $status
