@@ -203,7 +203,9 @@ Decoder::Result Decoder::List(pkgByteCursor& list, int depth, int32_t parent, bo
             property.Type = pkgPropertyType::Delegate;
         property.Size = size;
         property.ValueOffset = cursor.FileOffset();
-        property.ValueEnd = property.ValueOffset + size;
+        // Within the data, whatever the stated size: a struct's list may
+        // end before it, and one nested too deeply is cut off there.
+        property.ValueEnd = property.ValueOffset + (fits ? size : cursor.Left());
         m_list.Properties.push_back(property);
         if (type != pkgPropertyType::Struct)
         {

@@ -175,7 +175,9 @@ wxString pkgPropertyValueText(const pkgPackage& package, const pkgPropertyList& 
 {
     const pkgProperty& property = list.Properties[index];
     const uint8_t* at = data + (property.ValueOffset - base);
-    const size_t size = property.Size;
+    // The value's bytes as they lie in the data: its stated size, but for a
+    // struct whose list ends before it or runs past the data.
+    const auto size = static_cast<size_t>(property.ValueEnd - property.ValueOffset);
     const pkgByteCursor value(at, size, property.ValueOffset);
     const auto bytes = [at, size] { return pkgBytesText(at, size); };
     switch (property.Type)

@@ -567,6 +567,21 @@ TEST_F(ObjectDataTest, HostileListsStopWithTheirOffsetAndKeepWhatWasRead)
         }
         return value;
     }();
+    // The same chain whose deepest struct states more bytes than there are:
+    // its value, cut off by the depth, shows what lies in the data only.
+    auto deepStating = [&]
+    {
+        PropertyBytes last(m_writer);
+        last.StructStating("S", "Deep", none, 200).End();
+        std::vector<uint8_t> value = last.Bytes;
+        for (int depth = 0; depth < 16; ++depth)
+        {
+            PropertyBytes level(m_writer);
+            level.Struct("S", "Deep", value).End();
+            value = level.Bytes;
+        }
+        return value;
+    }();
     const struct
     {
         const char* Name;
@@ -592,6 +607,8 @@ TEST_F(ObjectDataTest, HostileListsStopWithTheirOffsetAndKeepWhatWasRead)
          {static_cast<uint8_t>(m_writer.NameOf("A")), 0x82, 0xC0, 0x01},
          "Tag at %s runs past the end of the data"},
         {"deep structs", deep, "Structs nest deeper than any real package at %s", 18},
+        {"deep structs stating more", deepStating,
+         "Structs nest deeper than any real package at %s", 18},
     };
     for (const auto& c : cases)
     {
@@ -599,7 +616,8 @@ TEST_F(ObjectDataTest, HostileListsStopWithTheirOffsetAndKeepWhatWasRead)
         m_writer.Exports.clear();
         PropertyBytes p(m_writer);
         p.Int("A", 1).Raw(c.Tail);
-        if (std::string(c.Name) == "deep structs")
+        const bool deepStructs = std::string(c.Name).rfind("deep structs", 0) == 0;
+        if (deepStructs)
             p.End();
         const int32_t thing = Object("Thing", p.Bytes);
         Load();
@@ -608,7 +626,7 @@ TEST_F(ObjectDataTest, HostileListsStopWithTheirOffsetAndKeepWhatWasRead)
         ASSERT_TRUE(list.Failed);
         EXPECT_EQ(list.Properties.size(), c.Kept);
         uint64_t at = data.Offset() + 6;
-        if (std::string(c.Name) == "deep structs")
+        if (deepStructs)
             at = list.Properties.back().Offset;
         EXPECT_EQ(list.ErrorOffset, at);
         char offset[16];
