@@ -38,15 +38,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (size_t i = 0; i < list.Properties.size(); ++i)
         {
             const pkgProperty& property = list.Properties[i];
-            // A struct read as a tag list ends at its own "None", which may
-            // come before its stated size, even where that size runs past the
-            // object; every other value lies whole inside the object.
+            // A struct's value may end before its stated size (its list ends
+            // at its own "None", or structs nested too deeply cut it off),
+            // even where that size runs past the object; every other value
+            // lies whole inside it.
             const uint64_t end = object.Offset() + object.Bytes().size();
-            const bool endsAtNone =
-                property.Type == pkgPropertyType::Struct && property.Form == pkgStructForm::Tagged;
             FuzzCheck(property.Offset >= object.Offset() &&
                           property.ValueOffset <= property.ValueEnd && property.ValueEnd <= end &&
-                          (endsAtNone || property.ValueEnd == property.ValueOffset + property.Size),
+                          (property.Type == pkgPropertyType::Struct ||
+                           property.ValueEnd == property.ValueOffset + property.Size),
                       "a property lies outside its object");
             pkgPropertyNameText(*package, property);
             pkgPropertyValueText(*package, list, i, object.Bytes().data(), object.Offset());
