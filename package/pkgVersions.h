@@ -65,6 +65,47 @@ struct pkgFeatures
     // Engine 2) rather than R, G, B, A (Unreal Engine 1).
     bool ColorIsBgra = false;
 
+    // Script objects (classes, states, functions, structs, properties,
+    // enums, constants) and their bytecode.
+    //
+    // SWAT 4 (129/27): every object's data begins with three 4-byte
+    // integers A, B, C (C only where A is 2 or 3) before anything else.
+    bool SwatObjectHeader = false;
+    // Duke Nukem Forever 2001 (68/2): a 4-byte integer and a name after a
+    // struct's FriendlyName; dependencies without Deep; 2-byte size
+    // operands of Switch, Context and ClassContext; property comments
+    // under flag 0x00800000; NameProperty with two names and 2 bytes more.
+    bool DukeNukemForever = false;
+    // A struct has CppText after FriendlyName: Unreal Engine 2 with
+    // licensee 0 from version 120, SWAT 4, Lineage II 133/40.
+    bool StructCppText = false;
+    // A struct has 4-byte StructFlags: the UT2003/UT2004 line from
+    // licensee 26, SWAT 4.
+    bool StructFlags = false;
+    // A struct has ProcessedText (an object) after StructFlags: SWAT 4.
+    bool StructProcessedText = false;
+    // A function has ParmsSize, NumParms and ReturnValueOffset (version 63
+    // and before).
+    bool FunctionOldFields = false;
+    // A class begins with OldClassRecordSize (version 61 and before).
+    bool ClassRecordSize = false;
+    // A class has ClassWithin and ClassConfigName (version 62 and later).
+    bool ClassWithinAndConfig = false;
+    // A class has HideCategories (version 99 and later).
+    bool ClassHideCategories = false;
+    // SWAT 4's classes: two 8-byte values, two strings and three arrays
+    // before the default properties.
+    bool SwatClassFields = false;
+    // Conversions are token 0x39 and a byte with the conversion's number
+    // (Unreal Engine 2) rather than tokens 0x39 to 0x59 (Unreal Engine 1).
+    bool ConversionByte = false;
+    // Every code block ends with an end-of-script token 0x47: the
+    // UT2003/UT2004 line (versions 119 to 128, licensees 25 to 29).
+    bool EndOfScriptToken = false;
+    // Lineage II 133/40: tokens 0x46 (an 8-byte integer constant) and 0x47
+    // (a dynamic array's Sort).
+    bool LineageTokens = false;
+
     // The features of an Unreal Engine 1 or 2 package.
     static pkgFeatures Unreal12(uint16_t version, uint16_t licensee)
     {
@@ -79,6 +120,25 @@ struct pkgFeatures
         f.LikelihoodMayDiffer = f.UnrealEngine2;
         f.TypeSevenIsDelegate = f.UnrealEngine2;
         f.ColorIsBgra = f.UnrealEngine2;
+
+        const bool swat = version == 129 && licensee == 27;
+        const bool lineage133 = version == 133 && licensee == 40;
+        const bool ut2004Line =
+            version >= 119 && version <= 128 && licensee >= 25 && licensee <= 29;
+        f.SwatObjectHeader = swat;
+        f.DukeNukemForever = version == 68 && licensee == 2;
+        f.StructCppText =
+            (f.UnrealEngine2 && licensee == 0 && version >= 120) || swat || lineage133;
+        f.StructFlags = (ut2004Line && licensee >= 26) || swat;
+        f.StructProcessedText = swat;
+        f.FunctionOldFields = version <= 63;
+        f.ClassRecordSize = version <= 61;
+        f.ClassWithinAndConfig = version >= 62;
+        f.ClassHideCategories = version >= 99;
+        f.SwatClassFields = swat;
+        f.ConversionByte = f.UnrealEngine2;
+        f.EndOfScriptToken = ut2004Line;
+        f.LineageTokens = lineage133;
         return f;
     }
 };

@@ -1,0 +1,142 @@
+#pragma once
+
+// Walking UnrealScript bytecode: the tokens of a function's, state's or
+// class's code, each with its memory offset (what ScriptSize, jumps and
+// skips count: object references and names take 4 bytes there) and its file
+// offset (where references and names are compact indexes).
+
+#include "package/pkgByteCursor.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class pkgPackage;
+
+enum class pkgTokenKind : uint8_t
+{
+    LocalVariable,      // 00: Object
+    InstanceVariable,   // 01: Object
+    DefaultVariable,    // 02: Object
+    Return,             // 04: expr
+    Switch,             // 05: Number (the value's size), expr
+    Jump,               // 06: Offset
+    JumpIfNot,          // 07: Offset, expr
+    Stop,               // 08
+    Assert,             // 09: Offset (the source line), expr
+    Case,               // 0A: Offset (the next case; 0xFFFF is default:), expr unless default
+    Nothing,            // 0B
+    LabelTable,         // 0C: its entries go to pkgScriptCode::Labels
+    GotoLabel,          // 0D: expr
+    EatString,          // 0E: expr
+    Let,                // 0F: expr, expr
+    DynArrayElement,    // 10: expr (index), expr (array)
+    New,                // 11: expr (outer), expr (name), expr (flags), expr (class)
+    ClassContext,       // 12: expr, Offset (skip), Number (size), expr
+    MetaCast,           // 13: Object (class), expr
+    LetBool,            // 14: expr, expr
+    EndFunctionParms,   // 16: ends the arguments of a call
+    Self,               // 17
+    Skip,               // 18: Offset (skip), expr
+    Context,            // 19: expr, Offset (skip), Number (size), expr
+    ArrayElement,       // 1A: expr (index), expr (array)
+    VirtualFunction,    // 1B: Name, args
+    FinalFunction,      // 1C: Object (the function), args
+    IntConst,           // 1D: Int
+    FloatConst,         // 1E: Floats[0]
+    StringConst,        // 1F: Text
+    ObjectConst,        // 20: Object
+    NameConst,          // 21: Name
+    RotatorConst,       // 22: Ints[0..2] (Pitch, Yaw, Roll)
+    VectorConst,        // 23: Floats[0..2]
+    ByteConst,          // 24: Int
+    IntZero,            // 25
+    IntOne,             // 26
+    True,               // 27
+    False,              // 28
+    NativeParm,         // 29: Object
+    NoObject,           // 2A
+    IntConstByte,       // 2C: Int
+    BoolVariable,       // 2D: expr
+    DynamicCast,        // 2E: Object (class), expr
+    Iterator,           // 2F: expr (the call), Offset (the loop's end)
+    IteratorPop,        // 30
+    IteratorNext,       // 31
+    StructCmpEq,        // 32: Object (the struct), expr, expr
+    StructCmpNe,        // 33: Object (the struct), expr, expr
+    UnicodeStringConst, // 34: Text
+    StructMember,       // 36: Object (the member), expr (the struct)
+    DynArrayLength,     // 37: expr
+    GlobalFunction,     // 38: Name, args
+    Conversion,         // 39 to 59: Number (the conversion's code, 0x39 to 0x59), expr
+    DynArrayInsert,     // 40 (UE2): expr (array), expr (index), expr (count)
+    DynArrayRemove,     // 41 (UE2): expr (array), expr (index), expr (count)
+    DebugInfo,          // 42 (UE2): Ints[0..2] (version, line, position), Number (the last byte)
+    DelegateFunction,   // 43 (UE2): Object (the hidden property), Name (the delegate), args
+    DelegateProperty,   // 44 (UE2): Name (a function)
+    LetDelegate,        // 45 (UE2): expr, expr
+    Int64Const,         // 46 (Lineage II 133): Int
+    EndOfScript,        // 47 (UT2003/UT2004 line)
+    DynArraySort,       // 47 (Lineage II 133): expr (array), expr (delegate)
+    NativeFunction,     // 60 to FF: Number (the native function's number), args
+};
+
+// One token and the operands that are not expressions; its expression
+// operands are the tokens that follow it, up to End.
+struct pkgToken
+{
+    uint32_t Memory = 0;  // memory offset of the token byte in its code
+    uint64_t File = 0;    // file offset of the token byte
+    uint64_t FileEnd = 0; // file offset just past its last operand
+    uint32_t End = 0;     // index in Tokens just past its last operand token
+    int32_t Parent = -1;  // index of the token it is an operand of; -1 for a statement
+    uint16_t Depth = 0;   // 0 for a statement, one more per enclosing token
+    uint8_t Code = 0;     // the token byte
+    pkgTokenKind Kind = pkgTokenKind::Nothing;
+    int32_t Object = 0;   // an object reference operand
+    int32_t Name = -1;    // a name index operand
+    uint32_t Offset = 0;  // a memory offset, skip, next case or source line operand
+    uint32_t Number = 0;  // a native function's number, a conversion's code, a size
+    int64_t Int = 0;      // an integer or byte constant
+    int32_t Ints[3] = {}; // a rotator constant; DebugInfo's fields
+    float Floats[3] = {}; // a float or vector constant
+    std::string Text;     // a string constant, as UTF-8
+};
+
+// An entry of a state's label table.
+struct pkgLabel
+{
+    int32_t Name = -1;
+    uint32_t Memory = 0; // memory offset of the labelled statement
+};
+
+// The tokens of one code block, in pre-order: each token's expression
+// operands follow it, depth first.
+struct pkgScriptCode
+{
+    std::vector<pkgToken> Tokens;
+    std::vector<uint32_t> Statements; // indexes of the tokens with Parent -1, in order
+    std::vector<pkgLabel> Labels;
+    uint32_t ScriptSize = 0; // the memory size the code states
+    uint64_t File = 0;       // file offset of the first byte of code
+    uint64_t FileEnd = 0;    // file offset just past the last byte read
+    // True when the walk read tokens up to exactly ScriptSize.
+    bool Complete = false;
+    // Where it did not: the memory and file offsets and the token where the
+    // walk stopped, and why.
+    std::string Error;
+};
+
+// Walks scriptSize bytes of code (in memory) from the cursor's position,
+// leaving the cursor just past the last token read: the fields after the
+// code begin there when the walk is Complete. Never reads past the
+// cursor's end; bounds the tokens' nesting and count by what the bytes can
+// hold.
+pkgScriptCode pkgWalkScript(const pkgPackage& package, pkgByteCursor& cursor, uint32_t scriptSize);
+
+// "LocalVariable", "NativeFunction" and the others.
+const char* pkgTokenName(pkgTokenKind kind);
+
+// The operands of a token that are not expressions, as text for a
+// disassembly: object paths, names in quotes, constants, offsets as 0x%04X.
+std::string pkgTokenOperandText(const pkgPackage& package, const pkgToken& token);

@@ -1,0 +1,45 @@
+#pragma once
+
+// The native functions a package's code calls by number: found in the
+// package itself and in the packages it imports from (Core and Engine
+// above all), through the package resolver. A game's numbers are its own:
+// the table holds only what the packages at hand say.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+class pkgPackage;
+class pkgResolver;
+
+struct pkgNativeFunction
+{
+    std::string Name;         // the export's name (EqualEqual_IntInt)
+    std::string FriendlyName; // the declared name or operator symbol (==)
+    uint32_t FunctionFlags = 0;
+    uint8_t OperatorPrecedence = 0;
+    uint8_t Parameters = 0; // parameters, the return value not counted
+};
+
+class pkgNativeTable
+{
+public:
+    // The natives of the package, then of the packages its imports name
+    // that the resolver finds (resolver may be null: the package alone).
+    pkgNativeTable(pkgPackage& package, pkgResolver* resolver);
+    ~pkgNativeTable();
+
+    // The function of a native number, or null where no package at hand
+    // defines it.
+    const pkgNativeFunction* Find(uint32_t number) const;
+
+    // The packages looked in and not found, for a message ("Engine").
+    const std::string& Missing() const { return m_missing; }
+
+private:
+    void AddPackage(pkgPackage& package);
+
+    std::unordered_map<uint32_t, pkgNativeFunction> m_functions;
+    std::string m_missing;
+};
