@@ -27,6 +27,9 @@ inline uint64_t psFoldedPrefix2(std::string_view text)
     return psFoldedPrefix(text.size() > 8 ? text.substr(8) : std::string_view());
 }
 
+// printf into a std::string, whatever the text's length.
+std::string psFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 // strtol on a 32-bit long: values beyond the signed 32-bit range saturate.
 int32_t psStrtol32(const char* text, char** end, int base);
 

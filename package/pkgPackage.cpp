@@ -2,6 +2,7 @@
 
 #include "base/psException.h"
 #include "base/psStopwatch.h"
+#include "base/psStrings.h"
 #include "package/pkgTableReaderUE12.h"
 
 #include <algorithm>
@@ -15,12 +16,6 @@ namespace
 {
 constexpr int PathDepth = 7;
 
-template <class... Args> std::string Format(const char* format, Args... args)
-{
-    char text[128];
-    std::snprintf(text, sizeof text, format, args...);
-    return text;
-}
 } // namespace
 
 const char* const pkgPackage::OutOfRange = "<out of range>";
@@ -54,10 +49,10 @@ std::vector<std::string> pkgPackage::DescribeKind() const
     std::vector<std::string> lines;
     const pkgEncryption& encryption = GetEncryption();
     if (encryption.IsOn())
-        lines.push_back(Format("Format: %s, key 0x%02X", encryption.Name.c_str(),
-                               static_cast<unsigned>(encryption.Key)));
+        lines.push_back(psFormat("Format: %s, key 0x%02X", encryption.Name.c_str(),
+                                 static_cast<unsigned>(encryption.Key)));
     if (Header.Signature != pkgTableReaderUE12::Signature)
-        lines.push_back(Format("Signature: 0x%08X", static_cast<unsigned>(Header.Signature)));
+        lines.push_back(psFormat("Signature: 0x%08X", static_cast<unsigned>(Header.Signature)));
     return lines;
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/psException.h"
 #include "base/psStopwatch.h"
+#include "base/psStrings.h"
 #include "package/pkgByteCursor.h"
 #include "package/pkgMemory.h"
 
@@ -20,12 +21,6 @@ constexpr uint32_t MinExportSize = 12;
 // An import: three 1-byte indexes and the 4-byte Package.
 constexpr uint32_t MinImportSize = 7;
 
-template <class... Args> std::string Format(const char* format, Args... args)
-{
-    char text[128];
-    std::snprintf(text, sizeof text, format, args...);
-    return text;
-}
 } // namespace
 
 pkgTableReaderUE12::pkgTableReaderUE12(pkgStreamReader& reader, pkgPackageContents& contents)
@@ -161,8 +156,8 @@ void pkgTableReaderUE12::ReadTerminatedName(pkgNameItem& item)
             bytes[count] = static_cast<char>(byte);
         }
     }
-    throw exFail(Format("Invalid name length (%d) at offset %d", static_cast<int>(Longest + 1),
-                        static_cast<int32_t>(start)));
+    throw exFail(psFormat("Invalid name length (%d) at offset %d", static_cast<int>(Longest + 1),
+                          static_cast<int32_t>(start)));
 }
 
 // ---------------------------------------------------------------------------
@@ -260,7 +255,7 @@ size_t pkgTableReaderUE12::ReadNameLength()
     if (length.Value <= 0 || length.Value >= 255)
     {
         const auto at = static_cast<int32_t>(Tell() - static_cast<uint64_t>(length.Length));
-        throw exFail(Format("Invalid name length (%d) at offset %d", length.Value, at));
+        throw exFail(psFormat("Invalid name length (%d) at offset %d", length.Value, at));
     }
     return static_cast<size_t>(length.Value);
 }
