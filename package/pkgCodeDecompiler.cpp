@@ -130,6 +130,8 @@ private:
     bool Switch(size_t& s, size_t end, int indent, int depth);
     bool Foreach(size_t& s, size_t end, int indent, int depth);
     bool JumpStatement(size_t s, int indent);
+    // Whether a jump to target is a break or continue of the loops around.
+    bool LoopJump(uint32_t target) const;
     void Labels(size_t s, int indent);
     bool PlaceLabels();
 
@@ -437,7 +439,8 @@ bool StatementBuilder::IfOrLoop(size_t& s, size_t begin, size_t end, int indent,
         size_t elseEnd = 0;
         const bool hasElse = target - 1 > from && jump.Kind == pkgTokenKind::Jump &&
                              jump.Offset > jump.Memory && Find(jump.Offset, elseEnd) &&
-                             elseEnd <= end && elseEnd > target;
+                             elseEnd <= end && elseEnd > target &&
+                             !(target - 1 == from + 1 && LoopJump(jump.Offset));
         if (!hasElse)
         {
             if (!Nested(from + 1, target, indent, depth, nullptr))
@@ -579,6 +582,16 @@ bool StatementBuilder::Foreach(size_t& s, size_t end, int indent, int depth)
         return false;
     s = pop + 1;
     return true;
+}
+
+bool StatementBuilder::LoopJump(uint32_t target) const
+{
+    if (!m_loops.empty() && m_loops.back().Break == target)
+        return true;
+    for (auto loop = m_loops.rbegin(); loop != m_loops.rend(); ++loop)
+        if (!loop->Switch)
+            return loop->Continue == target || (loop->ContinueToo && loop->ContinueToo == target);
+    return false;
 }
 
 bool StatementBuilder::JumpStatement(size_t s, int indent)
