@@ -306,13 +306,21 @@ std::string pkgDeclarationWriter::VarLine(uint32_t index, const std::string& cat
         else
             line += "(" + category + ")";
     }
-    const uint64_t objectFlags = ObjectFlags(object);
+    uint32_t flags = object.PropertyFlags;
+    uint64_t objectFlags = ObjectFlags(object);
+    // Unreal Engine 2 makes every pointer variable native, transient and
+    // private by itself.
+    if (m_package.Header.Features.UnrealEngine2 && object.Type == pkgScriptType::Pointer)
+    {
+        flags &= ~uint32_t(0x1000 | 0x2000);
+        objectFlags |= ObjectPublic;
+    }
     if ((objectFlags & ObjectPublic) == 0 && m_package.Exports.Find(object.Export))
         line += " private";
     else if ((objectFlags & ObjectProtected) != 0)
         line += " protected";
     for (const FlagWord& modifier : VarModifiers)
-        if ((object.PropertyFlags & modifier.Flag) != 0)
+        if ((flags & modifier.Flag) != 0)
         {
             // Unreal Engine 1 has none of the editor's later words.
             if (!m_package.Header.Features.UnrealEngine2 && modifier.Flag >= 0x800000)
@@ -339,11 +347,18 @@ std::string pkgDeclarationWriter::ClassLine(uint32_t index) const
     std::string line = "class " + ExportName(object);
     if (object.SuperField != 0)
         line += " extends " + ObjectName(object.SuperField);
+    // What a subclass inherits is printed where the parent lacks it. Where
+    // the parent was not found, the class's flags cannot tell its own
+    // modifiers from inherited ones: those go to a comment, since repeating
+    // an inherited modifier changes nothing.
+    const bool parentUnknown = !Parent.Found && object.SuperField != 0;
+    std::vector<std::string> unsure;
+    std::vector<std::string> words;
+    std::vector<std::string>& inheritedWords = parentUnknown ? unsure : words;
     const std::string within = object.ClassWithin != 0 ? ObjectName(object.ClassWithin) : "Object";
     if (Parent.Found ? Lower(within) != Lower(Parent.Within) : Lower(within) != "object")
-        line += "\n    within " + within;
+        inheritedWords.push_back("within " + within);
 
-    std::vector<std::string> words;
     const uint32_t flags = object.ClassFlags;
     const uint32_t parentFlags = Parent.Found ? Parent.ClassFlags : 0;
     if (flags & 0x1)
@@ -359,9 +374,24 @@ std::string pkgDeclarationWriter::ClassLine(uint32_t index) const
     // Modifiers a subclass inherits: only where the parent lacks them.
     const std::string config =
         object.ClassConfigName >= 0 ? Utf8(m_package.GetName(object.ClassConfigName)) : "None";
-    if ((flags & 0x4) != 0 && ((parentFlags & 0x4) == 0 || Lower(config) != Lower(Parent.Config)))
-        words.push_back(Lower(config) == "system" || config == "None" ? "config"
-                                                                      : "config(" + config + ")");
+    // Unreal Engine 1 marks a class config(System) by itself when it
+    // declares config variables: its sources do not say so.
+    // A class with config variables of its own needs its config file
+    // whatever its parent says.
+    bool configVariables = false;
+    for (uint32_t child : ChildrenOf(index))
+    {
+        const pkgScriptObject& field = m_tree.Objects[child];
+        configVariables = configVariables || (field.Kind == pkgScriptKind::Property &&
+                                              (field.PropertyFlags & PropConfig) != 0);
+    }
+    const bool configImplied =
+        !ue2 && configVariables && (Lower(config) == "system" || config == "None");
+    if ((flags & 0x4) != 0 && !configImplied &&
+        ((parentFlags & 0x4) == 0 || Lower(config) != Lower(Parent.Config)))
+        (configVariables ? words : inheritedWords)
+            .push_back(Lower(config) == "system" || config == "None" ? "config"
+                                                                     : "config(" + config + ")");
     struct Inherited
     {
         uint32_t Flag;
@@ -385,7 +415,7 @@ std::string pkgDeclarationWriter::ClassLine(uint32_t index) const
         if (modifier.Ue2Only && !ue2)
             continue;
         if ((flags & modifier.Flag) != 0 && (parentFlags & modifier.Flag) == 0)
-            words.push_back(modifier.Set);
+            inheritedWords.push_back(modifier.Set);
         else if ((flags & modifier.Flag) == 0 && (parentFlags & modifier.Flag) != 0 &&
                  modifier.Cleared != nullptr)
             words.push_back(modifier.Cleared);
@@ -401,10 +431,17 @@ std::string pkgDeclarationWriter::ClassLine(uint32_t index) const
             hidden += (hidden.empty() ? "" : ",") + category;
     }
     if (!hidden.empty())
-        words.push_back("hidecategories(" + hidden + ")");
+        inheritedWords.push_back("hidecategories(" + hidden + ")");
     for (const std::string& word : words)
         line += "\n    " + word;
-    return line + ";";
+    line += ";";
+    if (!unsure.empty())
+    {
+        line += "\n// The parent class was not found: from this class's flags, perhaps inherited:";
+        for (const std::string& word : unsure)
+            line += " " + word;
+    }
+    return line;
 }
 
 std::string pkgDeclarationWriter::FunctionHeader(uint32_t index) const

@@ -266,6 +266,11 @@ TEST_F(DeclarationWriterTest, PropertyFlagsAndKindsMakeTheVariable)
          "var() editconstarray noexport cache editinline editinlineuse edfindable deprecated "
          "Actor V;"},
         {0x4000000, Member, "None", pkgScriptType::Int, 0, 1, false, "var int V;"},
+        // Unreal Engine 2 makes pointers native, transient and private itself.
+        {0x1000 | 0x2000 | 0x2, Private, "None", pkgScriptType::Pointer, 0, 1, true,
+         "var const pointer V;"},
+        {0x1000 | 0x2000, Private, "None", pkgScriptType::Pointer, 0, 1, false,
+         "var private native transient pointer V;"},
     };
     const int32_t variable = Named("V");
     const std::map<int, int32_t> references = {{1, m_actor}, {2, m_physics}, {3, m_vector}};
@@ -338,7 +343,8 @@ TEST_F(DeclarationWriterTest, ClassLinePrintsInheritedModifiersOnlyWhereTheParen
          "",
          {},
          "",
-         "class Thing extends Actor\n    abstract\n    config\n    transient;"},
+         "class Thing extends Actor\n    abstract;\n// The parent class was not found: from this "
+         "class's flags, perhaps inherited: config transient"},
         {0x4 | 0x8,
          "User",
          {},
@@ -396,7 +402,8 @@ TEST_F(DeclarationWriterTest, ClassLinePrintsInheritedModifiersOnlyWhereTheParen
          "",
          {},
          "",
-         "class Thing extends Actor\n    within PlayerPawn\n    placeable;"},
+         "class Thing extends Actor;\n// The parent class was not found: from this class's "
+         "flags, perhaps inherited: within PlayerPawn placeable"},
     };
     const pkgPackage& package = Load(128, 29);
     for (const Case& c : cases)
@@ -417,6 +424,48 @@ TEST_F(DeclarationWriterTest, ClassLinePrintsInheritedModifiersOnlyWhereTheParen
         writer.Parent.Config = c.ParentConfig;
         writer.Parent.HideCategories = c.ParentHide;
         writer.Parent.Within = c.ParentWithin;
+        EXPECT_EQ(writer.ClassLine(0), c.Expected);
+    }
+}
+
+// A class with config variables of its own: Unreal Engine 1 sets its
+// config flag itself, and whatever its parent, it needs its config file.
+TEST_F(DeclarationWriterTest, ConfigVariablesDecideTheConfigModifier)
+{
+    const int32_t cls = Named("Thing", PackageBuilder::Standalone);
+    const int32_t variable = Named("Setting");
+    m_builder.Name("System");
+    struct Case
+    {
+        bool Ue2;
+        bool ParentFound;
+        uint32_t VariableFlags;
+        const char* Expected;
+    };
+    const Case cases[] = {
+        {false, true, 0x4000, "class Thing extends Actor;"},
+        {false, false, 0x4000, "class Thing extends Actor;"},
+        {false, true, 0, "class Thing extends Actor\n    config;"},
+        {true, true, 0x4000, "class Thing extends Actor\n    config;"},
+        {true, false, 0x4000, "class Thing extends Actor\n    config;"},
+        {true, false, 0,
+         "class Thing extends Actor;\n// The parent class was not found: from "
+         "this class's flags, perhaps inherited: config"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Expected);
+        const pkgPackage& package = c.Ue2 ? Load(128, 29) : Load(69);
+        m_tree = pkgScriptTree();
+        pkgScriptObject object = Of(pkgScriptKind::Class, cls);
+        object.SuperField = m_actor;
+        object.ClassFlags = 0x4;
+        object.ClassConfigName = m_writer.NameOf("System");
+        Add(object);
+        Add(Property(variable, pkgScriptType::Int, c.VariableFlags), 0);
+        pkgDeclarationWriter writer(package, m_tree);
+        writer.Parent.Found = c.ParentFound;
+        writer.Parent.Within = "Object";
         EXPECT_EQ(writer.ClassLine(0), c.Expected);
     }
 }

@@ -273,7 +273,11 @@ private:
     {
         Next();
         const std::string name = Next();
-        out.push_back("enum " + name + " {" + GroupText("{", "}") + "}");
+        std::string values = GroupText("{", "}");
+        // A comma may end the list.
+        if (!values.empty() && values.back() == ',')
+            values.pop_back();
+        out.push_back("enum " + name + " {" + values + "}");
         if (Peek() == ";")
             Next();
         return name;
