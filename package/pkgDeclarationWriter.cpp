@@ -164,6 +164,9 @@ const char* ProbeName(int bit, bool ue2)
     return ProbeNames[bit];
 }
 
+// Structs inside structs, arrays of arrays: no source goes deeper.
+constexpr int MaxNesting = 16;
+
 std::string Spaces(int count)
 {
     return std::string(static_cast<size_t>(count), ' ');
@@ -245,6 +248,35 @@ bool pkgDeclarationWriter::IsHiddenDelegate(uint32_t index) const
 
 std::string pkgDeclarationWriter::TypeText(uint32_t index) const
 {
+    // An array's type is its Inner's inside "array<...>": the chain of
+    // arrays is followed without recursion, as deep as a source can nest.
+    int arrays = 0;
+    std::string text;
+    for (uint32_t at = index;; ++arrays)
+    {
+        const pkgScriptObject& object = m_tree.Objects[at];
+        if (object.Type != pkgScriptType::Array && object.Type != pkgScriptType::FixedArray)
+        {
+            text = ElementTypeText(at);
+            break;
+        }
+        const std::vector<uint32_t>& children = ChildrenOf(at);
+        if (children.empty() || arrays >= MaxNesting)
+        {
+            text = object.Reference != 0 ? "/* " + ObjectName(object.Reference) + " */ int"
+                                         : std::string("int");
+            ++arrays;
+            break;
+        }
+        at = children[0];
+    }
+    for (int i = 0; i < arrays; ++i)
+        text = "array<" + text + (text.back() == '>' ? " >" : ">");
+    return text;
+}
+
+std::string pkgDeclarationWriter::ElementTypeText(uint32_t index) const
+{
     const pkgScriptObject& object = m_tree.Objects[index];
     switch (object.Type)
     {
@@ -267,25 +299,14 @@ std::string pkgDeclarationWriter::TypeText(uint32_t index) const
         return object.Reference != 0 ? ObjectName(object.Reference) : "Object";
     case pkgScriptType::Class:
         return "class<" + (object.MetaClass != 0 ? ObjectName(object.MetaClass) : "Object") + ">";
-    case pkgScriptType::Array:
-    case pkgScriptType::FixedArray:
-    {
-        std::string inner = "int";
-        const std::vector<uint32_t>& children = ChildrenOf(index);
-        if (!children.empty())
-            inner = TypeText(children[0]);
-        else if (object.Reference != 0)
-            inner = "/* " + ObjectName(object.Reference) + " */ int";
-        if (!inner.empty() && inner.back() == '>')
-            inner += ' ';
-        return "array<" + inner + ">";
-    }
     case pkgScriptType::Delegate:
         return "delegate<" + (object.Reference != 0 ? ObjectName(object.Reference) : "None") + ">";
     case pkgScriptType::Pointer:
         return "pointer";
     case pkgScriptType::Map:
         return "map<" + ObjectName(object.Reference) + ", " + ObjectName(object.MetaClass) + ">";
+    case pkgScriptType::Array:
+    case pkgScriptType::FixedArray:
     case pkgScriptType::Unknown:
         break;
     }
@@ -691,6 +712,11 @@ void pkgDeclarationWriter::WriteEnum(std::string& out, uint32_t index, int inden
 void pkgDeclarationWriter::WriteStruct(std::string& out, uint32_t index, int indent) const
 {
     const pkgScriptObject& object = m_tree.Objects[index];
+    if (indent > 4 * MaxNesting)
+    {
+        out += Spaces(indent) + "// struct " + ExportName(object) + ": nested too deeply\n";
+        return;
+    }
     std::string line = "struct ";
     if (ObjectFlags(object) & ObjectNative)
         line += "native ";

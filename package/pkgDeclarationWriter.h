@@ -72,6 +72,7 @@ private:
     void WriteEnum(std::string& out, uint32_t index, int indent) const;
     void WriteReplication(std::string& out) const;
     void WriteBody(std::string& out, const pkgScriptObject& owner, int indent) const;
+    std::string ElementTypeText(uint32_t index) const;
     std::string ObjectName(int32_t reference) const;
     std::string ExportName(const pkgScriptObject& object) const;
     uint64_t ObjectFlags(const pkgScriptObject& object) const;

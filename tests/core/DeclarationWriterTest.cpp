@@ -652,6 +652,31 @@ TEST_F(DeclarationWriterTest, StateIgnoresAndExtends)
     }
 }
 
+// A hostile tree: structs inside structs and arrays of arrays, as deep as
+// the file likes; the writer stops at a depth no source reaches.
+TEST_F(DeclarationWriterTest, DeepNestingStopsWithoutExhaustingTheStack)
+{
+    const int32_t name = Named("Deep");
+    const pkgPackage& package = Load(128, 29);
+    constexpr int Depth = 50000;
+    m_tree.Objects.reserve(Depth);
+    Add(Of(pkgScriptKind::Class, name));
+    int parent = 0;
+    for (int i = 0; i < Depth; ++i)
+        parent = static_cast<int>(Add(Of(pkgScriptKind::Struct, name), parent));
+    const uint32_t array = Add(Property(name, pkgScriptType::Array), 0);
+    parent = static_cast<int>(array);
+    for (int i = 0; i < Depth; ++i)
+        parent = static_cast<int>(Add(Property(name, pkgScriptType::Array), parent));
+    const pkgDeclarationWriter writer(package, m_tree);
+    const std::string text = writer.RootText();
+    EXPECT_NE(text.find("// struct Deep: nested too deeply"), std::string::npos);
+    EXPECT_LT(text.size(), 10000u);
+    const std::string type = writer.TypeText(array);
+    EXPECT_EQ(type.compare(0, 12, "array<array<"), 0) << type;
+    EXPECT_LT(type.size(), 200u);
+}
+
 // Default properties: enum bytes by their names, dynamic arrays element by
 // element where the declaration says what the elements are.
 TEST_F(DeclarationWriterTest, DefaultPropertiesUseTheDeclarations)
