@@ -69,11 +69,13 @@ TEST(ScriptDeclarations, NormaliseWhatTheSourceMaySpellInSeveralWays)
         {"bool >= (int A", "bool > (int A"},
         {"var class Y", "var class<Actor> Y"},
         {"native config abstract", "native config"},
+        {"struct Pair", "struct native Pair"},
     };
     for (const auto& change : changes)
     {
         SCOPED_TRACE(change.second);
         std::string source = first;
+        ASSERT_NE(source.find(change.first), std::string::npos);
         source.replace(source.find(change.first), std::string(change.first).size(), change.second);
         EXPECT_NE(ScriptDeclarations(source), ScriptDeclarations(first));
     }
@@ -219,6 +221,9 @@ TEST(DecompilerSamples, StrippedClassesDecompileWholeWithTheirDefaults)
                   properties + 3)
             << defaults;
         EXPECT_EQ(defaults.find("//"), std::string::npos) << defaults;
+        if (const char* dump = std::getenv("DECOMPILE_DUMP"))
+            WriteFile(std::string(dump) + "/swat4-" + name + ".uc",
+                      std::vector<uint8_t>(source.begin(), source.end()));
     }
     EXPECT_GT(classes, 0);
     EXPECT_GT(withDefaults, 0);

@@ -298,6 +298,13 @@ private:
         }
         const std::string name = words.empty() ? std::string() : words.back();
         std::string line = "struct " + name;
+        if (!words.empty())
+        {
+            words.pop_back();
+            std::sort(words.begin(), words.end());
+            for (const std::string& word : words)
+                line += " " + word;
+        }
         if (Peek() == "extends")
         {
             Next();
