@@ -172,6 +172,14 @@ std::string Spaces(int count)
     return std::string(static_cast<size_t>(count), ' ');
 }
 
+std::string Trimmed(const std::string& text)
+{
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
 std::string Lower(std::string text)
 {
     for (char& c : text)
@@ -193,6 +201,22 @@ std::string Utf8(const std::string& text)
 pkgDeclarationWriter::pkgDeclarationWriter(const pkgPackage& package, const pkgScriptTree& tree)
     : m_package(package), m_tree(tree)
 {
+}
+
+std::vector<uint32_t> pkgDeclarationWriter::InSourceOrder(uint32_t index) const
+{
+    // The compiler appends variables to the chain and puts every other
+    // field in front of those before it: the source's order is the
+    // variables as they come and the others backwards.
+    const std::vector<uint32_t>& children = ChildrenOf(index);
+    std::vector<uint32_t> others;
+    for (auto at = children.rbegin(); at != children.rend(); ++at)
+        if (m_tree.Objects[*at].Kind != pkgScriptKind::Property)
+            others.push_back(*at);
+    for (uint32_t child : children)
+        if (m_tree.Objects[child].Kind == pkgScriptKind::Property)
+            others.push_back(child);
+    return others;
 }
 
 const std::vector<uint32_t>& pkgDeclarationWriter::ChildrenOf(uint32_t index) const
@@ -681,7 +705,7 @@ void pkgDeclarationWriter::WriteState(std::string& out, uint32_t index, int inde
         out += Spaces(indent + 4) + "// ignores probe functions of unknown name: " + unnamed + "\n";
         gap = true;
     }
-    for (uint32_t child : ChildrenOf(index))
+    for (uint32_t child : InSourceOrder(index))
     {
         if (m_tree.Objects[child].Kind != pkgScriptKind::Function || IsIgnoreStub(child))
             continue;
@@ -725,7 +749,7 @@ void pkgDeclarationWriter::WriteStruct(std::string& out, uint32_t index, int ind
         line += " extends " + ObjectName(object.SuperField);
     out += Spaces(indent) + line + "\n" + Spaces(indent) + "{\n";
     const std::string owner = ExportName(object);
-    for (uint32_t child : ChildrenOf(index))
+    for (uint32_t child : InSourceOrder(index))
     {
         const pkgScriptObject& field = m_tree.Objects[child];
         if (field.Kind == pkgScriptKind::Enum)
@@ -733,8 +757,8 @@ void pkgDeclarationWriter::WriteStruct(std::string& out, uint32_t index, int ind
         else if (field.Kind == pkgScriptKind::Struct)
             WriteStruct(out, child, indent + 4);
         else if (field.Kind == pkgScriptKind::Const)
-            out += Spaces(indent + 4) + "const " + ExportName(field) + " = " + field.ConstValue +
-                   ";\n";
+            out += Spaces(indent + 4) + "const " + ExportName(field) + " = " +
+                   Trimmed(field.ConstValue) + ";\n";
     }
     for (uint32_t child : ChildrenOf(index))
         if (m_tree.Objects[child].Kind == pkgScriptKind::Property && !IsHiddenDelegate(child))
@@ -797,7 +821,7 @@ void pkgDeclarationWriter::WriteClass(std::string& out) const
     const pkgScriptObject& object = m_tree.Objects[0];
     const std::string className = ExportName(object);
     out += ClassLine(0) + "\n\n";
-    const std::vector<uint32_t>& children = ChildrenOf(0);
+    const std::vector<uint32_t> children = InSourceOrder(0);
     auto section = [&](pkgScriptKind kind, auto write)
     {
         bool any = false;
@@ -811,7 +835,7 @@ void pkgDeclarationWriter::WriteClass(std::string& out) const
             [&](uint32_t child)
             {
                 const pkgScriptObject& field = m_tree.Objects[child];
-                out += "const " + ExportName(field) + " = " + field.ConstValue + ";\n";
+                out += "const " + ExportName(field) + " = " + Trimmed(field.ConstValue) + ";\n";
                 return true;
             });
     section(pkgScriptKind::Enum,

@@ -79,6 +79,7 @@ private:
     bool IsIgnoreStub(uint32_t index) const;
     bool IsHiddenDelegate(uint32_t index) const;
     const std::vector<uint32_t>& ChildrenOf(uint32_t index) const;
+    std::vector<uint32_t> InSourceOrder(uint32_t index) const;
 
     const pkgPackage& m_package;
     const pkgScriptTree& m_tree;

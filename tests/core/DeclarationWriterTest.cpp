@@ -495,7 +495,7 @@ TEST_F(DeclarationWriterTest, AWholeClassInItsOrderWithReplicationStatesAndBodie
     Add(Of(pkgScriptKind::Class, cls));
     m_tree.Objects[0].SuperField = m_actor;
     pkgScriptObject constant = Of(pkgScriptKind::Const, maxOpen);
-    constant.ConstValue = "90";
+    constant.ConstValue = " 90 "; // as the source spaced it
     pkgScriptObject enumeration = Of(pkgScriptKind::Enum, eState);
     enumeration.EnumNames = {m_writer.NameOf("Closed"), m_writer.NameOf("Opened")};
     // Fields in a chain order unlike the printed order: states, functions,
@@ -511,20 +511,21 @@ TEST_F(DeclarationWriterTest, AWholeClassInItsOrderWithReplicationStatesAndBodie
     Add(stateTick, static_cast<int>(stateIndex));
     m_tree.Objects[stateIndex].Code.Tokens.resize(3);
 
+    // Functions come backwards in the chain, variables in order.
+    pkgScriptObject brokenFunction = Of(pkgScriptKind::Function, broken);
+    brokenFunction.FunctionFlags = 0x2 | 0x20000;
+    Add(brokenFunction, 0);
+    pkgScriptObject shutFunction = Of(pkgScriptKind::Function, shut);
+    shutFunction.FunctionFlags = 0x2 | 0x40 | 0x20000;
+    shutFunction.RepOffset = 0x20;
+    Add(shutFunction, 0);
+
     pkgScriptObject openFunction = Of(pkgScriptKind::Function, open);
     openFunction.FunctionFlags = 0x2 | 0x40 | 0x80 | 0x20000;
     openFunction.RepOffset = 0x10;
     const uint32_t openIndex = Add(openFunction, 0);
     Add(Property(other, pkgScriptType::Object, 0x80, m_actor), static_cast<int>(openIndex));
     Add(Property(count, pkgScriptType::Int), static_cast<int>(openIndex));
-    pkgScriptObject shutFunction = Of(pkgScriptKind::Function, shut);
-    shutFunction.FunctionFlags = 0x2 | 0x40 | 0x20000;
-    shutFunction.RepOffset = 0x20;
-    Add(shutFunction, 0);
-    pkgScriptObject brokenFunction = Of(pkgScriptKind::Function, broken);
-    brokenFunction.FunctionFlags = 0x2 | 0x20000;
-    Add(brokenFunction, 0);
-
     pkgScriptObject angleVar = Property(angle, pkgScriptType::Float, 0x20);
     angleVar.RepOffset = 0x10;
     Add(angleVar, 0);
