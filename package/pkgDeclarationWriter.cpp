@@ -169,7 +169,7 @@ constexpr int MaxNesting = 16;
 
 std::string Spaces(int count)
 {
-    return std::string(static_cast<size_t>(count), ' ');
+    return std::string(static_cast<size_t>(count > 0 ? count : 0), ' ');
 }
 
 std::string Trimmed(const std::string& text)
@@ -809,8 +809,24 @@ void pkgDeclarationWriter::WriteReplication(std::string& out) const
         first = false;
         out += std::string("    ") + (functions && !reliable ? "unreliable" : "reliable") +
                " if (" + condition + ")\n        ";
+        // Names on lines of at most about 100 characters.
+        size_t width = 8;
         for (size_t i = 0; i < group.second.size(); ++i)
-            out += (i > 0 ? ", " : "") + DeclaredName(group.second[i]);
+        {
+            const std::string name = DeclaredName(group.second[i]);
+            if (i > 0 && width + name.size() + 2 > 100)
+            {
+                out += ",\n        ";
+                width = 8;
+            }
+            else if (i > 0)
+            {
+                out += ", ";
+                width += 2;
+            }
+            out += name;
+            width += name.size();
+        }
         out += ";\n";
     }
     out += "}\n\n";
