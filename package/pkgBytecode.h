@@ -139,4 +139,13 @@ const char* pkgTokenName(pkgTokenKind kind);
 
 // The operands of a token that are not expressions, as text for a
 // disassembly: object paths, names in quotes, constants, offsets as 0x%04X.
+// A LabelTable's entries are the code's Labels.
 std::string pkgTokenOperandText(const pkgPackage& package, const pkgToken& token);
+
+// "IntToString" and the others, by a conversion's code (0x39 to 0x59);
+// "Unknown" for any other.
+const char* pkgConversionName(uint32_t code);
+
+// A float as an UnrealScript literal: a decimal point and the fewest digits
+// that give the same float back, never an exponent ("1.0", "0.25", "-3.5").
+std::string pkgFloatLiteral(float value);

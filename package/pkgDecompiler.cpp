@@ -1,31 +1,269 @@
 #include "package/pkgDecompiler.h"
 
+#include "base/psStrings.h"
+#include "package/pkgCodeDecompiler.h"
+#include "package/pkgDeclarationWriter.h"
+#include "package/pkgDefaultProperties.h"
 #include "package/pkgNativeTable.h"
+#include "package/pkgObjectData.h"
+#include "package/pkgPackage.h"
+#include "package/pkgResolver.h"
+#include "package/pkgScriptObject.h"
 
-// Not written yet.
+#include <map>
+#include <utility>
+
+namespace
+{
+// Classes nest no deeper than this in any game; a longer chain loops.
+constexpr int MaxClassDepth = 64;
+
+std::string Lower(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+std::string Utf8(const std::string& ansi)
+{
+    return psAnsiToWx(ansi).utf8_string();
+}
+} // namespace
+
+struct pkgDecompiler::Cache
+{
+    // Packages opened to find parent classes, by file; null where one
+    // could not be opened.
+    std::map<wxString, std::unique_ptr<pkgPackage>> Packages;
+    // Trees read, by package and export; null where one could not be read.
+    std::map<std::pair<const pkgPackage*, int32_t>, std::unique_ptr<pkgScriptTree>> Trees;
+};
+
 pkgDecompiler::pkgDecompiler(pkgPackage& package, pkgResolver* resolver)
-    : m_package(package), m_resolver(resolver)
+    : m_package(package), m_resolver(resolver), m_cache(std::make_unique<Cache>())
 {
 }
 
 pkgDecompiler::~pkgDecompiler() = default;
 
-bool pkgDecompiler::Decompile(int32_t, std::string& source, std::string& error)
+const pkgCodeDecompiler& pkgDecompiler::Code()
+{
+    if (!m_code)
+    {
+        m_natives = std::make_unique<pkgNativeTable>(m_package, m_resolver);
+        m_code = std::make_unique<pkgCodeDecompiler>(m_package, *m_natives);
+    }
+    return *m_code;
+}
+
+bool pkgDecompiler::FindObject(pkgPackage& package, int32_t reference, pkgPackage*& where,
+                               int32_t& exportIndex)
+{
+    if (package.FindExport(reference))
+    {
+        where = &package;
+        exportIndex = reference - 1;
+        return true;
+    }
+    if (!package.FindImport(reference) || !m_resolver)
+        return false;
+    const pkgDefinition definition = m_resolver->FindDefinition(package, -reference - 1);
+    if (!definition.Found || definition.Export < 0)
+        return false;
+    std::unique_ptr<pkgPackage>& other = m_cache->Packages[definition.File];
+    if (!other && !m_cache->Packages.count(definition.File + "\n"))
+    {
+        try
+        {
+            auto opened = std::make_unique<pkgPackage>();
+            opened->OpenFile(definition.File);
+            other = std::move(opened);
+        }
+        catch (const std::exception&)
+        {
+            m_cache->Packages[definition.File + "\n"]; // remembered as failed
+        }
+    }
+    if (!other)
+        return false;
+    where = other.get();
+    exportIndex = definition.Export;
+    return true;
+}
+
+const pkgScriptTree* pkgDecompiler::Tree(pkgPackage& package, int32_t exportIndex)
+{
+    const auto key = std::make_pair(static_cast<const pkgPackage*>(&package), exportIndex);
+    auto found = m_cache->Trees.find(key);
+    if (found != m_cache->Trees.end())
+        return found->second.get();
+    auto tree = std::make_unique<pkgScriptTree>();
+    std::string error;
+    if (!pkgReadScriptTree(package, exportIndex, *tree, error))
+        tree.reset();
+    return (m_cache->Trees[key] = std::move(tree)).get();
+}
+
+pkgParentClass pkgDecompiler::ParentOf(pkgPackage& package, const pkgScriptObject& object)
+{
+    pkgParentClass parent;
+    pkgPackage* where = nullptr;
+    int32_t exportIndex = -1;
+    if (object.SuperField == 0 || !FindObject(package, object.SuperField, where, exportIndex))
+        return parent;
+    pkgScriptObject super;
+    std::string error;
+    if (!pkgReadScriptObject(*where, exportIndex, super, error) ||
+        super.Kind != pkgScriptKind::Class)
+        return parent;
+    parent.Found = true;
+    parent.ClassFlags = super.ClassFlags;
+    parent.Within = super.ClassWithin != 0 ? Utf8(where->GetObjectName(super.ClassWithin))
+                                           : std::string("Object");
+    parent.Config =
+        super.ClassConfigName >= 0 ? Utf8(where->GetName(super.ClassConfigName)) : "None";
+    for (int32_t name : super.HideCategories)
+        parent.HideCategories.push_back(Utf8(where->GetName(name)));
+    return parent;
+}
+
+bool pkgDecompiler::Declaration(pkgPackage& package, int32_t classExport, const std::string& name,
+                                pkgPropertyDeclaration& declaration)
+{
+    const std::string wanted = Lower(name);
+    pkgPackage* where = &package;
+    int32_t current = classExport;
+    for (int depth = 0; depth < MaxClassDepth; ++depth)
+    {
+        const pkgScriptTree* tree = Tree(*where, current);
+        if (!tree || tree->Objects.empty())
+            return false;
+        for (uint32_t child : tree->Children[0])
+        {
+            const pkgScriptObject& field = tree->Objects[child];
+            const pkgExportItem* item = where->Exports.Find(field.Export);
+            if (field.Kind != pkgScriptKind::Property || !item ||
+                Lower(where->GetName(item->ObjectName.Index)) != wanted)
+                continue;
+            declaration.Type = field.Type;
+            const pkgScriptObject* element = &field;
+            if (field.Type == pkgScriptType::Array && !tree->Children[child].empty())
+            {
+                element = &tree->Objects[tree->Children[child][0]];
+                declaration.Inner = element->Type;
+                if (element->Type == pkgScriptType::Struct && element->Reference != 0)
+                    declaration.InnerStruct = where->GetObjectName(element->Reference);
+            }
+            if (element->Type == pkgScriptType::Byte && element->Reference != 0)
+            {
+                // The enum: in the same tree, or read where it lies.
+                pkgScriptObject enumObject;
+                std::string error;
+                pkgPackage* enumPackage = nullptr;
+                int32_t enumExport = -1;
+                FindObject(*where, element->Reference, enumPackage, enumExport);
+                if (enumPackage &&
+                    pkgReadScriptObject(*enumPackage, enumExport, enumObject, error) &&
+                    enumObject.Kind == pkgScriptKind::Enum)
+                    for (int32_t value : enumObject.EnumNames)
+                        declaration.EnumValues.push_back(Utf8(enumPackage->GetName(value)));
+            }
+            return true;
+        }
+        const pkgScriptObject& object = tree->Objects[0];
+        pkgPackage* next = nullptr;
+        int32_t nextExport = -1;
+        if (object.Kind != pkgScriptKind::Class || object.SuperField == 0 ||
+            !FindObject(*where, object.SuperField, next, nextExport))
+            return false;
+        where = next;
+        current = nextExport;
+    }
+    return false;
+}
+
+std::string pkgDecompiler::DefaultsBlock(const pkgScriptObject& object, std::string& error)
+{
+    const pkgExportItem* item = m_package.Exports.Find(object.Export);
+    if (!item)
+    {
+        error = "no such export";
+        return {};
+    }
+    pkgObjectData data(m_package, *item);
+    if (!data.ReadError().empty())
+    {
+        error = data.ReadError();
+        return {};
+    }
+    const int32_t classExport = object.Export;
+    const pkgDeclarationLookup lookup =
+        [this, classExport](const std::string& name, pkgPropertyDeclaration& declaration)
+    { return Declaration(m_package, classExport, name, declaration); };
+    std::string text = "defaultproperties\n{\n";
+    text += pkgDefaultPropertiesLines(m_package, object.Defaults, data.Bytes().data(),
+                                      data.Offset(), 4, lookup);
+    if (object.Defaults.Failed)
+        text += "    // The default properties stop here: " + object.Defaults.Error + "\n";
+    return text + "}\n";
+}
+
+bool pkgDecompiler::Decompile(int32_t exportIndex, std::string& source, std::string& error)
 {
     source.clear();
-    error = "classes are not decompiled yet";
-    return false;
+    const pkgExportItem* item = m_package.Exports.Find(exportIndex);
+    pkgScriptKind kind = pkgScriptKind::Class;
+    pkgScriptType type = pkgScriptType::Unknown;
+    if (!item)
+    {
+        error = "There is no export " + std::to_string(exportIndex + 1);
+        return false;
+    }
+    if (!pkgScriptKindOf(m_package, *item, kind, type) ||
+        (kind != pkgScriptKind::Class && kind != pkgScriptKind::State &&
+         kind != pkgScriptKind::Function))
+    {
+        error = "Only classes, states and functions are decompiled";
+        return false;
+    }
+    pkgScriptTree tree;
+    if (!pkgReadScriptTree(m_package, exportIndex, tree, error))
+        return false;
+    const pkgCodeDecompiler& code = Code();
+    pkgDeclarationWriter writer(m_package, tree);
+    writer.Body = [&code, &tree](const pkgScriptObject& owner, std::vector<std::string>& lines,
+                                 std::string& why)
+    { return code.Statements(tree, owner, lines, why); };
+    const pkgScriptCode& classCode = tree.Objects[0].Code;
+    writer.Condition = [&code, &classCode](uint32_t offset, std::string& text)
+    { return code.ExpressionAt(classCode, offset, text); };
+    for (const std::string& problem : tree.Problems)
+        source += "// Not read: " + problem + "\n";
+    if (kind == pkgScriptKind::Class)
+        writer.Parent = ParentOf(m_package, tree.Objects[0]);
+    source += writer.RootText();
+    if (kind == pkgScriptKind::Class)
+    {
+        std::string why;
+        const std::string defaults = DefaultsBlock(tree.Objects[0], why);
+        source += defaults.empty() ? "// No default properties: " + why + "\n" : defaults;
+    }
+    return true;
 }
 
-bool pkgDecompiler::DefaultProperties(int32_t, std::string& text, std::string& error)
+bool pkgDecompiler::DefaultProperties(int32_t exportIndex, std::string& text, std::string& error)
 {
     text.clear();
-    error = "default properties are not decoded yet";
-    return false;
-}
-
-std::string pkgDefaultPropertiesText(const pkgPackage&, const pkgPropertyList&, const uint8_t*,
-                                     uint64_t, int)
-{
-    return {};
+    pkgScriptObject object;
+    if (!pkgReadScriptObject(m_package, exportIndex, object, error))
+        return false;
+    if (object.Kind != pkgScriptKind::Class)
+    {
+        error = "Only classes have default properties";
+        return false;
+    }
+    text = DefaultsBlock(object, error);
+    return !text.empty();
 }

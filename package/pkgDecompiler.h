@@ -11,7 +11,12 @@
 class pkgPackage;
 class pkgResolver;
 class pkgNativeTable;
+class pkgCodeDecompiler;
 struct pkgPropertyList;
+struct pkgScriptObject;
+struct pkgScriptTree;
+struct pkgParentClass;
+struct pkgPropertyDeclaration;
 
 class pkgDecompiler
 {
@@ -36,9 +41,24 @@ public:
     bool DefaultProperties(int32_t exportIndex, std::string& text, std::string& error);
 
 private:
+    struct Cache;
+
+    const pkgCodeDecompiler& Code();
+    // The object a reference names, here or in the package that defines
+    // it: false where neither holds it.
+    bool FindObject(pkgPackage& package, int32_t reference, pkgPackage*& where,
+                    int32_t& exportIndex);
+    const pkgScriptTree* Tree(pkgPackage& package, int32_t exportIndex);
+    pkgParentClass ParentOf(pkgPackage& package, const pkgScriptObject& object);
+    bool Declaration(pkgPackage& package, int32_t classExport, const std::string& name,
+                     pkgPropertyDeclaration& declaration);
+    std::string DefaultsBlock(const pkgScriptObject& object, std::string& error);
+
     pkgPackage& m_package;
     pkgResolver* m_resolver;
     std::unique_ptr<pkgNativeTable> m_natives; // made when first needed
+    std::unique_ptr<pkgCodeDecompiler> m_code;
+    std::unique_ptr<Cache> m_cache;
 };
 
 // The lines of a property list in default-properties syntax

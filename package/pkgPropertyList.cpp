@@ -24,8 +24,7 @@ class Decoder
 {
 public:
     Decoder(const pkgPackage& package, pkgPropertyList& list)
-        : m_package(package), m_list(list),
-          m_delegates(package.Header.Features.TypeSevenIsDelegate)
+        : m_package(package), m_list(list), m_delegates(package.Header.Features.TypeSevenIsDelegate)
     {
     }
 
@@ -373,18 +372,28 @@ const char* pkgPropertyTypeName(pkgPropertyType type)
     return value < sizeof Names / sizeof Names[0] ? Names[value] : Names[0];
 }
 
-pkgPropertyList pkgDecodeProperties(const pkgPackage& package, const pkgExportItem& item,
-                                    const uint8_t* data, size_t size, uint64_t base)
+bool pkgSkipObjectStart(const pkgPackage& package, const pkgExportItem& item, pkgByteCursor& cursor,
+                        bool& hasStateFrame, std::string& error)
 {
-    pkgPropertyList list;
-    // A class's data begin with its super class and script: no tag list.
-    if (item.Class.Value == 0)
-        return list;
-    list.HasList = true;
-    pkgByteCursor cursor(data, size, base);
+    hasStateFrame = false;
+    const uint64_t base = cursor.FileOffset();
+    if (package.Header.Features.SwatObjectHeader)
+    {
+        // A, B, and C only where A is 2 or 3.
+        uint32_t a = 0;
+        bool fits = cursor.TryU32(a) && cursor.TrySkip(4);
+        if (fits && (a == 2 || a == 3))
+            fits = cursor.TrySkip(4);
+        if (!fits)
+        {
+            error = pkgAtOffset("The object header", base, " runs past the end of the data");
+            return false;
+        }
+    }
     if (item.ObjectFlags & HasStack)
     {
-        list.HasStateFrame = true;
+        hasStateFrame = true;
+        const uint64_t frame = cursor.FileOffset();
         int32_t node = 0;
         int32_t stateNode = 0;
         bool fits = cursor.TryCompact(node) && cursor.TryCompact(stateNode) && cursor.TrySkip(12);
@@ -395,16 +404,45 @@ pkgPropertyList pkgDecodeProperties(const pkgPackage& package, const pkgExportIt
         }
         if (!fits)
         {
-            list.Failed = true;
-            list.ErrorOffset = base;
-            list.Error = pkgAtOffset("The state frame", base, " runs past the end of the data");
-            return list;
+            error = pkgAtOffset("The state frame", frame, " runs past the end of the data");
+            return false;
         }
     }
+    return true;
+}
+
+pkgPropertyList pkgDecodeTagList(const pkgPackage& package, pkgByteCursor& cursor)
+{
+    pkgPropertyList list;
+    list.HasList = true;
     // Room for a usual list; a long one grows.
-    list.Properties.reserve(std::min<size_t>(size / 8, 16));
+    list.Properties.reserve(std::min<size_t>(cursor.Left() / 8, 16));
     Decoder decoder(package, list);
     if (decoder.List(cursor, 0, -1, false) == Decoder::Result::Ended)
         list.End = cursor.FileOffset();
+    return list;
+}
+
+pkgPropertyList pkgDecodeProperties(const pkgPackage& package, const pkgExportItem& item,
+                                    const uint8_t* data, size_t size, uint64_t base)
+{
+    pkgPropertyList list;
+    // A class's data begin with its super class and script: no tag list.
+    if (item.Class.Value == 0)
+        return list;
+    pkgByteCursor cursor(data, size, base);
+    bool hasStateFrame = false;
+    std::string error;
+    if (!pkgSkipObjectStart(package, item, cursor, hasStateFrame, error))
+    {
+        list.HasList = true;
+        list.HasStateFrame = hasStateFrame;
+        list.Failed = true;
+        list.ErrorOffset = base;
+        list.Error = error;
+        return list;
+    }
+    list = pkgDecodeTagList(package, cursor);
+    list.HasStateFrame = hasStateFrame;
     return list;
 }

@@ -89,6 +89,20 @@ struct pkgPropertyList
 // Structs nest no deeper than this in any real package; deeper is an error.
 constexpr int pkgMaxStructDepth = 16;
 
+class pkgByteCursor;
+
+// Reads what an export's data hold before its tag list (or, for a class,
+// before its fields): SWAT 4's object header, then a state frame where the
+// export has HasStack. False, with error naming the offset, where they do
+// not fit.
+bool pkgSkipObjectStart(const pkgPackage& package, const pkgExportItem& item, pkgByteCursor& cursor,
+                        bool& hasStateFrame, std::string& error);
+
+// Decodes a tag list from the cursor's position, reading nothing past its
+// end; the cursor is left just after the "None" tag, or where decoding
+// stopped.
+pkgPropertyList pkgDecodeTagList(const pkgPackage& package, pkgByteCursor& cursor);
+
 // Decodes the property list of an export from its serial data: size bytes
 // at data, which lie at file offset base. Reads nothing outside them.
 pkgPropertyList pkgDecodeProperties(const pkgPackage& package, const pkgExportItem& item,

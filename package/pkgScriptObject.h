@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class pkgPackage;
@@ -119,10 +120,14 @@ struct pkgScriptObject
 
     // Const: the value as the source wrote it, UTF-8
     std::string ConstValue;
+
+    // In a pkgScriptTree: why the object could not be read whole (what was
+    // read before stays); empty where it was.
+    std::string Error;
 };
 
 // Whether an export is a script object, and which: from its class's name
-// (Class 0 is a class; "Function", "State", "Struct", "ScriptStruct",
+// (Class 0 with data is a class; "Function", "State", "Struct", "ScriptStruct",
 // "Enum", "Const", "...Property"). False for any other object.
 bool pkgScriptKindOf(const pkgPackage& package, const pkgExportItem& item, pkgScriptKind& kind,
                      pkgScriptType& type);
@@ -146,12 +151,17 @@ struct pkgScriptTree
     // Fields that could not be read: "ExportPath: message", one each.
     std::vector<std::string> Problems;
 
+    // Objects by export index (0-based), as pkgReadScriptTree fills it.
+    std::unordered_map<int32_t, uint32_t> Index;
+
     // The object read from export exportIndex (0-based), or null.
     const pkgScriptObject* Find(int32_t exportIndex) const;
 };
 
 // Reads the tree of export exportIndex (0-based). False where the object
-// itself cannot be read (error says why); a field under it that cannot be
-// read goes to Problems and its chain stops there.
+// itself cannot be read (error says why; Objects[0] holds what was read). A
+// field under it that cannot be read whole stays in the tree with its Error
+// and goes to Problems; its chain goes on where its Next was read. A chain
+// stops at an export met a second time (a cycle), with a Problem.
 bool pkgReadScriptTree(pkgPackage& package, int32_t exportIndex, pkgScriptTree& tree,
                        std::string& error);

@@ -1,0 +1,815 @@
+#include "package/pkgDeclarationWriter.h"
+
+#include "base/psStrings.h"
+#include "package/pkgPackage.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
+namespace
+{
+// Function flags.
+constexpr uint32_t FuncFinal = 0x1;
+constexpr uint32_t FuncDefined = 0x2;
+constexpr uint32_t FuncIterator = 0x4;
+constexpr uint32_t FuncLatent = 0x8;
+constexpr uint32_t FuncPreOperator = 0x10;
+constexpr uint32_t FuncSingular = 0x20;
+constexpr uint32_t FuncNet = 0x40;
+constexpr uint32_t FuncNetReliable = 0x80;
+constexpr uint32_t FuncSimulated = 0x100;
+constexpr uint32_t FuncExec = 0x200;
+constexpr uint32_t FuncNative = 0x400;
+constexpr uint32_t FuncEvent = 0x800;
+constexpr uint32_t FuncOperator = 0x1000;
+constexpr uint32_t FuncStatic = 0x2000;
+constexpr uint32_t FuncPrivate = 0x40000;
+constexpr uint32_t FuncProtected = 0x80000;
+constexpr uint32_t FuncDelegate = 0x100000;
+
+// Property flags.
+constexpr uint32_t PropEdit = 0x1;
+constexpr uint32_t PropNet = 0x20;
+constexpr uint32_t PropParm = 0x80;
+constexpr uint32_t PropReturnParm = 0x400;
+constexpr uint32_t PropAutomated = 0x80000000;
+
+// Object flags.
+constexpr uint64_t ObjectPublic = 0x4;
+constexpr uint64_t ObjectProtected = 0x800;
+constexpr uint64_t ObjectNative = 0x04000000;
+
+// State flags.
+constexpr uint32_t StateEditable = 0x1;
+constexpr uint32_t StateAuto = 0x2;
+constexpr uint32_t StateSimulated = 0x4;
+
+struct FlagWord
+{
+    uint32_t Flag;
+    const char* Word;
+};
+
+// Variable modifiers in the order they are printed. Parameter-only flags
+// (optional, out, skip, coerce) are the parameter's.
+const FlagWord VarModifiers[] = {
+    {0x2, "const"},
+    {0x4, "input"},
+    {0x8, "export"},
+    {0x1000, "native"},
+    {0x2000, "transient"},
+    {0x8000, "localized"},
+    {0x10000, "travel"},
+    {0x20000, "editconst"},
+    {0x40, "editconstarray"},
+    {0x800000, "noexport"},
+    {0x1000000, "cache"},
+    {0x4000000, "editinline"},
+    {0x10000000, "editinlineuse"},
+    {0x8000000, "edfindable"},
+    {0x20000000, "deprecated"},
+    {0x80000000, "automated"},
+};
+constexpr uint32_t PropConfig = 0x4000;
+constexpr uint32_t PropGlobalConfig = 0x40000;
+
+const FlagWord ParmModifiers[] = {
+    {0x10, "optional"}, {0x100, "out"}, {0x200, "skip"}, {0x800, "coerce"}};
+
+// Probe functions by their bit in ProbeMask and IgnoreMask.
+const char* const ProbeNames[64] = {
+    "Spawned",
+    "Destroyed",
+    "GainedChild",
+    "LostChild",
+    nullptr,
+    nullptr,
+    "Trigger",
+    "UnTrigger",
+    "Timer",
+    "HitWall",
+    "Falling",
+    "Landed",
+    "ZoneChange",
+    "Touch",
+    "UnTouch",
+    "Bump",
+    "BeginState",
+    "EndState",
+    "BaseChange",
+    "Attach",
+    "Detach",
+    "ActorEntered",
+    "ActorLeaving",
+    "KillCredit",
+    "AnimEnd",
+    "EndedRotation",
+    "InterpolateEnd",
+    "EncroachingOn",
+    "EncroachedBy",
+    "FootZoneChange",
+    "HeadZoneChange",
+    "PainTimer",
+    "SpeechTimer",
+    "MayFall",
+    "Die",
+    nullptr,
+    "Tick",
+    "PlayerTick",
+    "Expired",
+    nullptr,
+    "SeePlayer",
+    "EnemyNotVisible",
+    "HearNoise",
+    "UpdateEyeHeight",
+    "SeeMonster",
+    "SeeFriend",
+    "SpecialHandling",
+    "BotDesireability",
+};
+
+const char* ProbeName(int bit, bool ue2)
+{
+    if (ue2)
+    {
+        switch (bit)
+        {
+        case 12:
+            return "PhysicsVolumeChange";
+        case 30:
+            return "HeadVolumeChange";
+        case 31:
+            return "PostTouch";
+        case 48:
+            return "NotifyBump";
+        case 49:
+            return "NotifyPhysicsVolumeChange";
+        case 51:
+            return "NotifyHeadVolumeChange";
+        case 52:
+            return "NotifyLanded";
+        case 53:
+            return "NotifyHitWall";
+        case 54:
+            return "PostNetReceive";
+        case 56:
+            return "BeginPlay";
+        case 57:
+            return "PostBeginPlay";
+        default:
+            break;
+        }
+    }
+    return ProbeNames[bit];
+}
+
+std::string Spaces(int count)
+{
+    return std::string(static_cast<size_t>(count), ' ');
+}
+
+std::string Lower(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+// A name of the package (Windows-1252) as UTF-8.
+std::string Utf8(const std::string& text)
+{
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return psAnsiToWx(text).utf8_string();
+    return text;
+}
+} // namespace
+
+pkgDeclarationWriter::pkgDeclarationWriter(const pkgPackage& package, const pkgScriptTree& tree)
+    : m_package(package), m_tree(tree)
+{
+}
+
+const std::vector<uint32_t>& pkgDeclarationWriter::ChildrenOf(uint32_t index) const
+{
+    static const std::vector<uint32_t> none;
+    return index < m_tree.Children.size() ? m_tree.Children[index] : none;
+}
+
+std::string pkgDeclarationWriter::ObjectName(int32_t reference) const
+{
+    return Utf8(m_package.GetObjectName(reference));
+}
+
+std::string pkgDeclarationWriter::ExportName(const pkgScriptObject& object) const
+{
+    const pkgExportItem* item = m_package.Exports.Find(object.Export);
+    return item ? Utf8(m_package.GetName(item->ObjectName.Index)) : std::string("None");
+}
+
+uint64_t pkgDeclarationWriter::ObjectFlags(const pkgScriptObject& object) const
+{
+    const pkgExportItem* item = m_package.Exports.Find(object.Export);
+    return item ? item->ObjectFlags : 0;
+}
+
+std::string pkgDeclarationWriter::DeclaredName(uint32_t index) const
+{
+    const pkgScriptObject& object = m_tree.Objects[index];
+    if ((object.Kind == pkgScriptKind::Function || object.Kind == pkgScriptKind::State ||
+         object.Kind == pkgScriptKind::Struct) &&
+        object.FriendlyName >= 0 && m_package.Names.Find(object.FriendlyName))
+        return Utf8(m_package.GetName(object.FriendlyName));
+    return ExportName(object);
+}
+
+bool pkgDeclarationWriter::IsIgnoreStub(uint32_t index) const
+{
+    const pkgScriptObject& object = m_tree.Objects[index];
+    return object.Kind == pkgScriptKind::Function &&
+           (object.FunctionFlags & (FuncDefined | FuncNative)) == 0;
+}
+
+bool pkgDeclarationWriter::IsHiddenDelegate(uint32_t index) const
+{
+    const pkgScriptObject& object = m_tree.Objects[index];
+    if (object.Kind != pkgScriptKind::Property || object.Type != pkgScriptType::Delegate)
+        return false;
+    const std::string name = ExportName(object);
+    static const std::string suffix = "__Delegate";
+    return name.size() > suffix.size() + 2 && name.compare(0, 2, "__") == 0 &&
+           name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+std::string pkgDeclarationWriter::TypeText(uint32_t index) const
+{
+    const pkgScriptObject& object = m_tree.Objects[index];
+    switch (object.Type)
+    {
+    case pkgScriptType::Byte:
+        return object.Reference != 0 ? ObjectName(object.Reference) : "byte";
+    case pkgScriptType::Int:
+        return "int";
+    case pkgScriptType::Bool:
+        return "bool";
+    case pkgScriptType::Float:
+        return "float";
+    case pkgScriptType::Name:
+        return "name";
+    case pkgScriptType::Str:
+        return "string";
+    case pkgScriptType::String:
+        return "string[" + std::to_string(object.Count) + "]";
+    case pkgScriptType::Object:
+    case pkgScriptType::Struct:
+        return object.Reference != 0 ? ObjectName(object.Reference) : "Object";
+    case pkgScriptType::Class:
+        return "class<" + (object.MetaClass != 0 ? ObjectName(object.MetaClass) : "Object") + ">";
+    case pkgScriptType::Array:
+    case pkgScriptType::FixedArray:
+    {
+        std::string inner = "int";
+        const std::vector<uint32_t>& children = ChildrenOf(index);
+        if (!children.empty())
+            inner = TypeText(children[0]);
+        else if (object.Reference != 0)
+            inner = "/* " + ObjectName(object.Reference) + " */ int";
+        if (!inner.empty() && inner.back() == '>')
+            inner += ' ';
+        return "array<" + inner + ">";
+    }
+    case pkgScriptType::Delegate:
+        return "delegate<" + (object.Reference != 0 ? ObjectName(object.Reference) : "None") + ">";
+    case pkgScriptType::Pointer:
+        return "pointer";
+    case pkgScriptType::Map:
+        return "map<" + ObjectName(object.Reference) + ", " + ObjectName(object.MetaClass) + ">";
+    case pkgScriptType::Unknown:
+        break;
+    }
+    return "int /* unknown type */";
+}
+
+std::string pkgDeclarationWriter::VarLine(uint32_t index, const std::string& categoryOwner) const
+{
+    const pkgScriptObject& object = m_tree.Objects[index];
+    std::string line = "var";
+    const std::string category =
+        object.Category >= 0 ? Utf8(m_package.GetName(object.Category)) : std::string("None");
+    // The editor flag makes "var()"; "automated" sets it too and says so itself.
+    if ((object.PropertyFlags & PropEdit) != 0 && (object.PropertyFlags & PropAutomated) == 0)
+    {
+        if (category == "None" || Lower(category) == Lower(categoryOwner))
+            line += "()";
+        else
+            line += "(" + category + ")";
+    }
+    const uint64_t objectFlags = ObjectFlags(object);
+    if ((objectFlags & ObjectPublic) == 0 && m_package.Exports.Find(object.Export))
+        line += " private";
+    else if ((objectFlags & ObjectProtected) != 0)
+        line += " protected";
+    for (const FlagWord& modifier : VarModifiers)
+        if ((object.PropertyFlags & modifier.Flag) != 0)
+        {
+            // Unreal Engine 1 has none of the editor's later words.
+            if (!m_package.Header.Features.UnrealEngine2 && modifier.Flag >= 0x800000)
+                continue;
+            if (modifier.Flag == 0x40 && !m_package.Header.Features.UnrealEngine2)
+                continue;
+            line += ' ';
+            line += modifier.Word;
+        }
+    if ((object.PropertyFlags & PropGlobalConfig) != 0)
+        line += " globalconfig";
+    else if ((object.PropertyFlags & PropConfig) != 0)
+        line += " config";
+    line += ' ' + TypeText(index) + ' ' + ExportName(object);
+    if (object.ArrayDim > 1)
+        line += "[" + std::to_string(object.ArrayDim) + "]";
+    return line + ";";
+}
+
+std::string pkgDeclarationWriter::ClassLine(uint32_t index) const
+{
+    const pkgScriptObject& object = m_tree.Objects[index];
+    const bool ue2 = m_package.Header.Features.UnrealEngine2;
+    std::string line = "class " + ExportName(object);
+    if (object.SuperField != 0)
+        line += " extends " + ObjectName(object.SuperField);
+    const std::string within = object.ClassWithin != 0 ? ObjectName(object.ClassWithin) : "Object";
+    if (Parent.Found ? Lower(within) != Lower(Parent.Within) : Lower(within) != "object")
+        line += "\n    within " + within;
+
+    std::vector<std::string> words;
+    const uint32_t flags = object.ClassFlags;
+    const uint32_t parentFlags = Parent.Found ? Parent.ClassFlags : 0;
+    if (flags & 0x1)
+        words.push_back("abstract");
+    if (ObjectFlags(object) & ObjectNative)
+        words.push_back("native");
+    if (flags & 0x800)
+        words.push_back("nativereplication");
+    if (flags & 0x100)
+        words.push_back("noexport");
+    if (ue2 && (flags & 0x4000))
+        words.push_back("exportstructs");
+    // Modifiers a subclass inherits: only where the parent lacks them.
+    const std::string config =
+        object.ClassConfigName >= 0 ? Utf8(m_package.GetName(object.ClassConfigName)) : "None";
+    if ((flags & 0x4) != 0 && ((parentFlags & 0x4) == 0 || Lower(config) != Lower(Parent.Config)))
+        words.push_back(Lower(config) == "system" || config == "None" ? "config"
+                                                                      : "config(" + config + ")");
+    struct Inherited
+    {
+        uint32_t Flag;
+        bool Ue2Only;
+        const char* Set;
+        const char* Cleared;
+    };
+    static const Inherited inherited[] = {
+        {0x8, false, "transient", nullptr},
+        {0x400, false, "perobjectconfig", nullptr},
+        {0x200, true, "placeable", "notplaceable"},
+        {0x1000, true, "editinlinenew", "noteditinlinenew"},
+        {0x2000, true, "collapsecategories", "dontcollapsecategories"},
+        {0x40, false, "safereplace", nullptr},
+        {0x400000, true, "hidedropdown", nullptr},
+        {0x800000, true, "cacheexempt", nullptr},
+        {0x1000000, true, "parseconfig", nullptr},
+    };
+    for (const Inherited& modifier : inherited)
+    {
+        if (modifier.Ue2Only && !ue2)
+            continue;
+        if ((flags & modifier.Flag) != 0 && (parentFlags & modifier.Flag) == 0)
+            words.push_back(modifier.Set);
+        else if ((flags & modifier.Flag) == 0 && (parentFlags & modifier.Flag) != 0 &&
+                 modifier.Cleared != nullptr)
+            words.push_back(modifier.Cleared);
+    }
+    std::string hidden;
+    for (int32_t name : object.HideCategories)
+    {
+        const std::string category = Utf8(m_package.GetName(name));
+        bool parentHides = false;
+        for (const std::string& other : Parent.HideCategories)
+            parentHides = parentHides || Lower(other) == Lower(category);
+        if (!parentHides)
+            hidden += (hidden.empty() ? "" : ",") + category;
+    }
+    if (!hidden.empty())
+        words.push_back("hidecategories(" + hidden + ")");
+    for (const std::string& word : words)
+        line += "\n    " + word;
+    return line + ";";
+}
+
+std::string pkgDeclarationWriter::FunctionHeader(uint32_t index) const
+{
+    const pkgScriptObject& object = m_tree.Objects[index];
+    const uint32_t flags = object.FunctionFlags;
+    const bool ue2 = m_package.Header.Features.UnrealEngine2;
+    std::string line;
+    auto word = [&line](const std::string& text)
+    {
+        line += text;
+        line += ' ';
+    };
+    if (flags & FuncPrivate)
+        word("private");
+    else if (flags & FuncProtected)
+        word("protected");
+    if (flags & FuncNative)
+        word(object.Native != 0 ? "native(" + std::to_string(object.Native) + ")" : "native");
+    if (flags & FuncStatic)
+        word("static");
+    if (flags & FuncFinal)
+        word("final");
+    if (flags & FuncSimulated)
+        word("simulated");
+    if (flags & FuncSingular)
+        word("singular");
+    if (flags & FuncExec)
+        word("exec");
+    if (flags & FuncIterator)
+        word("iterator");
+    if (flags & FuncLatent)
+        word("latent");
+
+    // The parameters and the return value.
+    std::vector<uint32_t> parameters;
+    int32_t returnValue = -1;
+    for (uint32_t child : ChildrenOf(index))
+    {
+        const pkgScriptObject& field = m_tree.Objects[child];
+        if (field.Kind != pkgScriptKind::Property || (field.PropertyFlags & PropParm) == 0)
+            continue;
+        if (field.PropertyFlags & PropReturnParm)
+            returnValue = static_cast<int32_t>(child);
+        else
+            parameters.push_back(child);
+    }
+
+    if (ue2 && (flags & FuncDelegate))
+        word("delegate");
+    else if (flags & FuncOperator)
+    {
+        if (flags & FuncPreOperator)
+            word("preoperator");
+        else if (parameters.size() < 2)
+            word("postoperator");
+        else
+            word("operator(" + std::to_string(object.OperatorPrecedence) + ")");
+    }
+    else if (flags & FuncEvent)
+        word("event");
+    else
+        word("function");
+    if (returnValue >= 0)
+        word(TypeText(static_cast<uint32_t>(returnValue)));
+    line += DeclaredName(index) + "(";
+    bool first = true;
+    for (uint32_t parameter : parameters)
+    {
+        const pkgScriptObject& field = m_tree.Objects[parameter];
+        if (!first)
+            line += ", ";
+        first = false;
+        for (const FlagWord& modifier : ParmModifiers)
+            if (field.PropertyFlags & modifier.Flag)
+            {
+                line += modifier.Word;
+                line += ' ';
+            }
+        if (field.PropertyFlags & 0x2)
+            line += "const ";
+        line += TypeText(parameter) + ' ' + ExportName(field);
+        if (field.ArrayDim > 1)
+            line += "[" + std::to_string(field.ArrayDim) + "]";
+    }
+    return line + ")";
+}
+
+std::string pkgDeclarationWriter::StateHeader(uint32_t index) const
+{
+    const pkgScriptObject& object = m_tree.Objects[index];
+    std::string line;
+    if (object.StateFlags & StateAuto)
+        line += "auto ";
+    if (object.StateFlags & StateSimulated)
+        line += "simulated ";
+    line += (object.StateFlags & StateEditable) ? "state() " : "state ";
+    const std::string name = DeclaredName(index);
+    line += name;
+    // A state overriding its parent class's state of the same name has it
+    // as its SuperField without saying "extends".
+    if (object.SuperField != 0)
+    {
+        const std::string super = ObjectName(object.SuperField);
+        if (Lower(super) != Lower(name))
+            line += " extends " + super;
+    }
+    return line;
+}
+
+std::vector<std::string> pkgDeclarationWriter::StateIgnores(uint32_t index) const
+{
+    const pkgScriptObject& object = m_tree.Objects[index];
+    std::vector<std::string> names;
+    auto add = [&names](const std::string& name)
+    {
+        for (const std::string& other : names)
+            if (Lower(other) == Lower(name))
+                return;
+        names.push_back(name);
+    };
+    for (uint32_t child : ChildrenOf(index))
+        if (IsIgnoreStub(child))
+            add(DeclaredName(child));
+    // An IgnoreMask of 0 says nothing (some games leave it so).
+    if (object.IgnoreMask != 0)
+        for (int bit = 0; bit < 64; ++bit)
+            if ((object.IgnoreMask & (uint64_t(1) << bit)) == 0)
+            {
+                const char* probe = bit < 48 || m_package.Header.Features.UnrealEngine2
+                                        ? ProbeName(bit, m_package.Header.Features.UnrealEngine2)
+                                        : nullptr;
+                add(probe != nullptr ? std::string(probe) : "bit " + std::to_string(bit));
+            }
+    return names;
+}
+
+void pkgDeclarationWriter::WriteBody(std::string& out, const pkgScriptObject& owner,
+                                     int indent) const
+{
+    std::vector<std::string> lines;
+    std::string error;
+    bool ok = true;
+    if (!owner.Code.Complete && !owner.Code.Error.empty())
+    {
+        ok = false;
+        error = owner.Code.Error;
+    }
+    else if (Body)
+        ok = Body(owner, lines, error);
+    if (!ok)
+    {
+        out += Spaces(indent) + "// Cannot decompile: " + error + "\n";
+        return;
+    }
+    for (const std::string& line : lines)
+    {
+        // Labels stand at the block's own indent.
+        const bool label = !line.empty() && line[0] != ' ' && line.back() == ':' &&
+                           line.find(' ') == std::string::npos;
+        out += (label ? Spaces(indent - 4) : Spaces(indent)) + line + "\n";
+    }
+}
+
+void pkgDeclarationWriter::WriteFunction(std::string& out, uint32_t index, int indent) const
+{
+    const pkgScriptObject& object = m_tree.Objects[index];
+    out += Spaces(indent) + FunctionHeader(index);
+    if ((object.FunctionFlags & FuncDefined) == 0)
+    {
+        out += ";\n";
+        return;
+    }
+    out += "\n" + Spaces(indent) + "{\n";
+    bool locals = false;
+    for (uint32_t child : ChildrenOf(index))
+    {
+        const pkgScriptObject& field = m_tree.Objects[child];
+        if (field.Kind == pkgScriptKind::Property && (field.PropertyFlags & PropParm) == 0)
+        {
+            out += Spaces(indent + 4) + "local " + TypeText(child) + ' ' + ExportName(field);
+            if (field.ArrayDim > 1)
+                out += "[" + std::to_string(field.ArrayDim) + "]";
+            out += ";\n";
+            locals = true;
+        }
+    }
+    if (locals)
+        out += "\n";
+    WriteBody(out, object, indent + 4);
+    out += Spaces(indent) + "}\n";
+}
+
+void pkgDeclarationWriter::WriteState(std::string& out, uint32_t index, int indent) const
+{
+    const pkgScriptObject& object = m_tree.Objects[index];
+    out += Spaces(indent) + StateHeader(index) + "\n" + Spaces(indent) + "{\n";
+    bool gap = false;
+    const std::vector<std::string> ignores = StateIgnores(index);
+    std::string ignored;
+    std::string unnamed;
+    for (const std::string& name : ignores)
+    {
+        if (name.compare(0, 4, "bit ") == 0)
+            unnamed += (unnamed.empty() ? "" : ", ") + name;
+        else
+            ignored += (ignored.empty() ? "" : ", ") + name;
+    }
+    if (!ignored.empty())
+    {
+        out += Spaces(indent + 4) + "ignores " + ignored + ";\n";
+        gap = true;
+    }
+    if (!unnamed.empty())
+    {
+        out += Spaces(indent + 4) + "// ignores probe functions of unknown name: " + unnamed + "\n";
+        gap = true;
+    }
+    for (uint32_t child : ChildrenOf(index))
+    {
+        if (m_tree.Objects[child].Kind != pkgScriptKind::Function || IsIgnoreStub(child))
+            continue;
+        if (gap)
+            out += "\n";
+        WriteFunction(out, child, indent + 4);
+        gap = true;
+    }
+    if (!object.Code.Tokens.empty() || !object.Code.Complete)
+    {
+        if (gap)
+            out += "\n";
+        WriteBody(out, object, indent + 4);
+    }
+    out += Spaces(indent) + "}\n";
+}
+
+void pkgDeclarationWriter::WriteEnum(std::string& out, uint32_t index, int indent) const
+{
+    const pkgScriptObject& object = m_tree.Objects[index];
+    out += Spaces(indent) + "enum " + ExportName(object) + "\n" + Spaces(indent) + "{\n";
+    for (size_t i = 0; i < object.EnumNames.size(); ++i)
+        out += Spaces(indent + 4) + Utf8(m_package.GetName(object.EnumNames[i])) +
+               (i + 1 < object.EnumNames.size() ? ",\n" : "\n");
+    out += Spaces(indent) + "};\n";
+}
+
+void pkgDeclarationWriter::WriteStruct(std::string& out, uint32_t index, int indent) const
+{
+    const pkgScriptObject& object = m_tree.Objects[index];
+    std::string line = "struct ";
+    if (ObjectFlags(object) & ObjectNative)
+        line += "native ";
+    line += ExportName(object);
+    if (object.SuperField != 0)
+        line += " extends " + ObjectName(object.SuperField);
+    out += Spaces(indent) + line + "\n" + Spaces(indent) + "{\n";
+    const std::string owner = ExportName(object);
+    for (uint32_t child : ChildrenOf(index))
+    {
+        const pkgScriptObject& field = m_tree.Objects[child];
+        if (field.Kind == pkgScriptKind::Enum)
+            WriteEnum(out, child, indent + 4);
+        else if (field.Kind == pkgScriptKind::Struct)
+            WriteStruct(out, child, indent + 4);
+        else if (field.Kind == pkgScriptKind::Const)
+            out += Spaces(indent + 4) + "const " + ExportName(field) + " = " + field.ConstValue +
+                   ";\n";
+    }
+    for (uint32_t child : ChildrenOf(index))
+        if (m_tree.Objects[child].Kind == pkgScriptKind::Property && !IsHiddenDelegate(child))
+            out += Spaces(indent + 4) + VarLine(child, owner) + "\n";
+    out += Spaces(indent) + "};\n";
+}
+
+void pkgDeclarationWriter::WriteReplication(std::string& out) const
+{
+    // Fields replicated by a condition of this class, by the condition's offset.
+    std::map<uint16_t, std::vector<uint32_t>> groups;
+    for (uint32_t child : ChildrenOf(0))
+    {
+        const pkgScriptObject& field = m_tree.Objects[child];
+        const bool net =
+            (field.Kind == pkgScriptKind::Property && (field.PropertyFlags & PropNet)) ||
+            (field.Kind == pkgScriptKind::Function && (field.FunctionFlags & FuncNet));
+        if (net && field.RepOffset != 0xFFFF)
+            groups[field.RepOffset].push_back(child);
+    }
+    if (groups.empty())
+        return;
+    out += "replication\n{\n";
+    bool first = true;
+    for (const auto& group : groups)
+    {
+        bool functions = false;
+        bool reliable = false;
+        for (uint32_t child : group.second)
+        {
+            const pkgScriptObject& field = m_tree.Objects[child];
+            if (field.Kind == pkgScriptKind::Function)
+            {
+                functions = true;
+                reliable = reliable || (field.FunctionFlags & FuncNetReliable) != 0;
+            }
+        }
+        std::string condition;
+        if (!Condition || !Condition(group.first, condition))
+        {
+            char text[96];
+            std::snprintf(text, sizeof text, "/* no condition at memory offset 0x%04X */ true",
+                          group.first);
+            condition = text;
+        }
+        if (!first)
+            out += "\n";
+        first = false;
+        out += std::string("    ") + (functions && !reliable ? "unreliable" : "reliable") +
+               " if (" + condition + ")\n        ";
+        for (size_t i = 0; i < group.second.size(); ++i)
+            out += (i > 0 ? ", " : "") + DeclaredName(group.second[i]);
+        out += ";\n";
+    }
+    out += "}\n\n";
+}
+
+void pkgDeclarationWriter::WriteClass(std::string& out) const
+{
+    const pkgScriptObject& object = m_tree.Objects[0];
+    const std::string className = ExportName(object);
+    out += ClassLine(0) + "\n\n";
+    const std::vector<uint32_t>& children = ChildrenOf(0);
+    auto section = [&](pkgScriptKind kind, auto write)
+    {
+        bool any = false;
+        for (uint32_t child : children)
+            if (m_tree.Objects[child].Kind == kind && write(child))
+                any = true;
+        if (any)
+            out += "\n";
+    };
+    section(pkgScriptKind::Const,
+            [&](uint32_t child)
+            {
+                const pkgScriptObject& field = m_tree.Objects[child];
+                out += "const " + ExportName(field) + " = " + field.ConstValue + ";\n";
+                return true;
+            });
+    section(pkgScriptKind::Enum,
+            [&](uint32_t child)
+            {
+                WriteEnum(out, child, 0);
+                return true;
+            });
+    section(pkgScriptKind::Struct,
+            [&](uint32_t child)
+            {
+                WriteStruct(out, child, 0);
+                return true;
+            });
+    section(pkgScriptKind::Property,
+            [&](uint32_t child)
+            {
+                if (IsHiddenDelegate(child))
+                    return false;
+                out += VarLine(child, className) + "\n";
+                return true;
+            });
+    WriteReplication(out);
+    for (uint32_t child : children)
+        if (m_tree.Objects[child].Kind == pkgScriptKind::Function)
+        {
+            WriteFunction(out, child, 0);
+            out += "\n";
+        }
+    for (uint32_t child : children)
+        if (m_tree.Objects[child].Kind == pkgScriptKind::State)
+        {
+            WriteState(out, child, 0);
+            out += "\n";
+        }
+}
+
+std::string pkgDeclarationWriter::RootText() const
+{
+    std::string out;
+    if (m_tree.Objects.empty())
+        return out;
+    switch (m_tree.Objects[0].Kind)
+    {
+    case pkgScriptKind::Class:
+        WriteClass(out);
+        break;
+    case pkgScriptKind::Function:
+        WriteFunction(out, 0, 0);
+        break;
+    case pkgScriptKind::State:
+        WriteState(out, 0, 0);
+        break;
+    case pkgScriptKind::Struct:
+        WriteStruct(out, 0, 0);
+        break;
+    case pkgScriptKind::Enum:
+        WriteEnum(out, 0, 0);
+        break;
+    default:
+        break;
+    }
+    return out;
+}
