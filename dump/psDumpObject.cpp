@@ -239,9 +239,7 @@ bool psDumpDisassembly(pkgPackage& package, const pkgExportItem& item, FILE* out
 
 bool psDumpDefaults(pkgPackage& package, const pkgExportItem& item, FILE* out, wxString& error)
 {
-    pkgScriptKind kind = pkgScriptKind::Class;
-    pkgScriptType type = pkgScriptType::Unknown;
-    if (!pkgScriptKindOf(package, item, kind, type) || kind != pkgScriptKind::Class)
+    if (!pkgIsScriptClass(package, item))
     {
         error = "The object is not a class";
         return false;
@@ -277,7 +275,7 @@ bool psExportScripts(pkgPackage& package, pkgResolver* resolver, const wxString&
     pkgDecompiler decompiler(package, resolver);
     for (const pkgExportItem& item : package.Exports.Records)
     {
-        if (item.Class.Value != 0)
+        if (!pkgIsScriptClass(package, item))
             continue;
         const std::string name = package.GetName(item.ObjectName.Index);
         if (!psIsSafeFileName(name))

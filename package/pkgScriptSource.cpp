@@ -51,6 +51,13 @@ bool pkgHasScriptCode(const pkgPackage& package, const pkgExportItem& item)
            kind == pkgScriptKind::Function;
 }
 
+bool pkgIsScriptClass(const pkgPackage& package, const pkgExportItem& item)
+{
+    pkgScriptKind kind = pkgScriptKind::Class;
+    pkgScriptType type = pkgScriptType::Unknown;
+    return pkgScriptKindOf(package, item, kind, type) && kind == pkgScriptKind::Class;
+}
+
 bool pkgReadStoredSource(pkgPackage& package, const pkgExportItem& item, wxString& text)
 {
     std::string error;
@@ -118,7 +125,7 @@ bool pkgMakeScriptSource(pkgPackage& package, pkgDecompiler& decompiler, int32_t
     if (!decompiler.Decompile(exportIndex, text, error))
         return false;
     source.Text = WithLineEnds(text, "\n");
-    if (item->Class.Value == 0 && !source.HasStored)
+    if (!source.HasStored && pkgIsScriptClass(package, *item))
         source.Text = wxString(pkgDecompiledLine) + "\n" + source.Text;
     return true;
 }

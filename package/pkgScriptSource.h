@@ -25,6 +25,10 @@ extern const char* const pkgDecodedDefaultsLine;
 // source and code to show.
 bool pkgHasScriptCode(const pkgPackage& package, const pkgExportItem& item);
 
+// Whether the export is a class (not one of the empty records of class 0
+// that packages hold).
+bool pkgIsScriptClass(const pkgPackage& package, const pkgExportItem& item);
+
 // A class's stored source, the text of its "ScriptText": false where it has
 // none, where it is only blanks (a package emptied of its sources) or
 // where it cannot be read.
