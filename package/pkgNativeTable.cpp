@@ -1,7 +1,108 @@
 #include "package/pkgNativeTable.h"
 
-// Not written yet: no natives are known.
-pkgNativeTable::pkgNativeTable(pkgPackage&, pkgResolver*) {}
+#include "package/pkgPackage.h"
+#include "package/pkgResolver.h"
+#include "package/pkgScriptObject.h"
+
+#include <deque>
+#include <exception>
+#include <set>
+
+namespace
+{
+constexpr uint32_t FunctionNative = 0x400;
+constexpr uint32_t PropertyParm = 0x80;
+constexpr uint32_t PropertyReturnParm = 0x400;
+// No game's code reaches further down its imports than this.
+constexpr size_t MaxPackages = 64;
+
+std::string Lower(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return text;
+}
+
+// The file's name without its folder and extension.
+std::string PackageNameOf(const pkgPackage& package)
+{
+    std::string name = package.GetFileName().ToStdString(wxConvISO8859_1);
+    const size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos && dot > 0)
+        name.erase(dot);
+    return name;
+}
+
+// The parameters of a function: the properties of its Children chain with
+// Parm but not ReturnParm. The chain is followed at most once round the
+// export table.
+uint8_t CountParameters(pkgPackage& package, const pkgScriptObject& function)
+{
+    unsigned count = 0;
+    int32_t field = function.Children;
+    for (size_t steps = 0; field > 0 && steps < package.Exports.Records.size(); ++steps)
+    {
+        pkgScriptObject property;
+        std::string error;
+        if (!pkgReadScriptObject(package, field - 1, property, error))
+            break;
+        if (property.Kind == pkgScriptKind::Property && (property.PropertyFlags & PropertyParm) &&
+            !(property.PropertyFlags & PropertyReturnParm))
+            ++count;
+        field = property.Next;
+    }
+    return static_cast<uint8_t>(count > 255 ? 255 : count);
+}
+} // namespace
+
+pkgNativeTable::pkgNativeTable() = default;
+
+pkgNativeTable::pkgNativeTable(pkgPackage& package, pkgResolver* resolver)
+{
+    const std::string ownName = PackageNameOf(package);
+    AddPackage(package, ownName);
+    if (!resolver)
+        return;
+
+    std::set<std::string> seen{Lower(ownName)};
+    std::deque<pkgDependency> queue;
+    const auto enqueue = [&](const pkgPackage& from)
+    {
+        for (pkgDependency& dependency : resolver->Dependencies(from))
+            if (seen.insert(Lower(dependency.Package)).second)
+                queue.push_back(std::move(dependency));
+    };
+    enqueue(package);
+    size_t opened = 0;
+    while (!queue.empty() && opened < MaxPackages)
+    {
+        const pkgDependency dependency = queue.front();
+        queue.pop_front();
+        bool read = false;
+        if (!dependency.File.empty() && dependency.File != package.GetFullPath())
+        {
+            try
+            {
+                pkgPackage other;
+                other.OpenFile(dependency.File);
+                ++opened;
+                AddPackage(other, dependency.Package);
+                enqueue(other);
+                read = true;
+            }
+            catch (const std::exception&)
+            {
+            }
+        }
+        if (!read)
+        {
+            if (!m_missing.empty())
+                m_missing += ", ";
+            m_missing += dependency.Package;
+        }
+    }
+}
 
 pkgNativeTable::~pkgNativeTable() = default;
 
@@ -11,4 +112,47 @@ const pkgNativeFunction* pkgNativeTable::Find(uint32_t number) const
     return found == m_functions.end() ? nullptr : &found->second;
 }
 
-void pkgNativeTable::AddPackage(pkgPackage&) {}
+const pkgNativeFunction* pkgNativeTable::FindFunction(const std::string& path) const
+{
+    const auto found = m_byPath.find(Lower(path));
+    return found == m_byPath.end() ? nullptr : &found->second;
+}
+
+void pkgNativeTable::Add(uint32_t number, const pkgNativeFunction& function)
+{
+    m_functions.emplace(number, function);
+}
+
+void pkgNativeTable::AddFunction(const std::string& path, const pkgNativeFunction& function)
+{
+    m_byPath.emplace(Lower(path), function);
+}
+
+void pkgNativeTable::AddPackage(pkgPackage& package, const std::string& packageName)
+{
+    const auto& exports = package.Exports.Records;
+    for (size_t i = 0; i < exports.size(); ++i)
+    {
+        pkgScriptKind kind;
+        pkgScriptType type;
+        if (!pkgScriptKindOf(package, exports[i], kind, type) || kind != pkgScriptKind::Function)
+            continue;
+        pkgScriptObject object;
+        std::string error;
+        if (!pkgReadScriptObject(package, static_cast<int32_t>(i), object, error))
+            continue;
+        pkgNativeFunction function;
+        function.Name = package.GetName(exports[i].ObjectName.Index);
+        function.FriendlyName =
+            object.FriendlyName >= 0 ? package.GetName(object.FriendlyName) : function.Name;
+        function.FunctionFlags = object.FunctionFlags;
+        function.OperatorPrecedence = object.OperatorPrecedence;
+        const bool native = (object.FunctionFlags & FunctionNative) && object.Native != 0;
+        if (native)
+            function.Parameters = CountParameters(package, object);
+        AddFunction(packageName + "." + package.GetObjectPath(static_cast<int32_t>(i) + 1),
+                    function);
+        if (native)
+            Add(object.Native, function);
+    }
+}

@@ -3,7 +3,9 @@
 // The native functions a package's code calls by number: found in the
 // package itself and in the packages it imports from (Core and Engine
 // above all), through the package resolver. A game's numbers are its own:
-// the table holds only what the packages at hand say.
+// the table holds only what the packages at hand say. The same reading
+// keeps every function's flags by path, for the calls that name a function
+// of another package.
 
 #include <cstdint>
 #include <memory>
@@ -25,21 +27,32 @@ struct pkgNativeFunction
 class pkgNativeTable
 {
 public:
+    // An empty table, filled with Add: for code whose packages are not at
+    // hand.
+    pkgNativeTable();
     // The natives of the package, then of the packages its imports name
-    // that the resolver finds (resolver may be null: the package alone).
+    // that the resolver finds, and of theirs in turn (resolver may be null:
+    // the package alone).
     pkgNativeTable(pkgPackage& package, pkgResolver* resolver);
     ~pkgNativeTable();
 
     // The function of a native number, or null where no package at hand
     // defines it.
     const pkgNativeFunction* Find(uint32_t number) const;
+    // A function of a package read by the table, by its whole path
+    // ("Engine.Actor.Spawn", in any case), or null.
+    const pkgNativeFunction* FindFunction(const std::string& path) const;
+
+    void Add(uint32_t number, const pkgNativeFunction& function);
+    void AddFunction(const std::string& path, const pkgNativeFunction& function);
 
     // The packages looked in and not found, for a message ("Engine").
     const std::string& Missing() const { return m_missing; }
 
 private:
-    void AddPackage(pkgPackage& package);
+    void AddPackage(pkgPackage& package, const std::string& packageName);
 
     std::unordered_map<uint32_t, pkgNativeFunction> m_functions;
+    std::unordered_map<std::string, pkgNativeFunction> m_byPath; // by lower-case path
     std::string m_missing;
 };

@@ -500,6 +500,41 @@ TEST_F(ObjectDataTest, StateFramesClassesAndEmptyObjects)
     EXPECT_TRUE(emptyData.Properties().Properties.empty());
 }
 
+// SWAT 4 begins every object's data with three integers A, B and C (C
+// only where A is 2 or 3), before a state frame and the tag list.
+TEST_F(ObjectDataTest, SwatObjectsBeginWithTheirHeader)
+{
+    m_writer.Version = 129;
+    m_writer.SubVersion = 27;
+    const auto header = [](uint32_t a)
+    {
+        std::vector<uint8_t> bytes =
+            PropertyBytes::Join({PropertyBytes::Le32(a), PropertyBytes::Le32(0)});
+        if (a == 2 || a == 3)
+            bytes = PropertyBytes::Join({bytes, PropertyBytes::Le32(1)});
+        return bytes;
+    };
+    PropertyBytes three(m_writer);
+    three.Raw(header(3)).Int("A", 1).End();
+    PropertyBytes one(m_writer);
+    one.Raw(header(1)).Int("B", 2).End();
+    PropertyBytes framed(m_writer);
+    framed.Raw(header(2)).StateFrame(3, 4).Int("C", 3).End();
+    const int32_t a = Object("A", three.Bytes);
+    const int32_t b = Object("B", one.Bytes);
+    const int32_t c = Object("C", framed.Bytes, PackageBuilder::Member | HasStack);
+    const int32_t cut = Object("Cut", {3, 0, 0, 0, 0, 0});
+    Load();
+    EXPECT_EQ(Lines(a), std::vector<std::string>{"A|IntProperty||4|1|0"});
+    EXPECT_EQ(Lines(b), std::vector<std::string>{"B|IntProperty||4|2|0"});
+    EXPECT_EQ(Lines(c), std::vector<std::string>{"C|IntProperty||4|3|0"});
+    char expected[96];
+    std::snprintf(expected, sizeof expected,
+                  "Error 0x%08X The object header at 0x%08X runs past the end of the data",
+                  m_writer.DataOffset(cut), m_writer.DataOffset(cut));
+    EXPECT_EQ(Lines(cut), std::vector<std::string>{expected});
+}
+
 TEST_F(ObjectDataTest, TextBuffersAndClassSources)
 {
     auto textBuffer = [&](const std::vector<uint8_t>& str)
