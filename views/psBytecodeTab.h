@@ -24,10 +24,11 @@ public:
     const std::vector<pkgDisassemblyRow>& GetRows() const { return m_rows; }
     // The text of a cell as the list shows it.
     wxString GetCellText(long item, long column) const { return OnGetItemText(item, column); }
+    // Red for the row of an error, else null.
+    wxItemAttr* OnGetItemAttr(long item) const override;
 
 protected:
     wxString OnGetItemText(long item, long column) const override;
-    wxItemAttr* OnGetItemAttr(long item) const override;
 
 private:
     std::vector<pkgDisassemblyRow> m_rows;
