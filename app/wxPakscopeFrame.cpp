@@ -7,6 +7,7 @@
 #include "controls/psFilterListCtrl.h"
 #include "export/psAssetFile.h"
 #include "package/pkgFlags.h"
+#include "package/pkgResolver.h"
 #include "resources/psResources.h"
 #include "views/psExportSelection.h"
 #include "views/psNotebook.h"
@@ -90,6 +91,7 @@ wxPakscopeFrame::wxPakscopeFrame(wxWindow* parent, wxWindowID id, const wxString
     m_notebook = new psNotebook(m_splitter, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxNO_BORDER,
                                 "psNotebook");
     m_objectPane = new psObjectPane(m_splitter, wxID_ANY, "psObjectPane");
+    m_objectPane->SetResolverFactory([this] { return NewResolver(); });
     m_splitter->SetSashGravity(1.0);
     m_splitter->SetMinimumPaneSize(60);
     m_splitter->SplitHorizontally(m_notebook, m_objectPane, -ObjectPaneHeight);
@@ -104,6 +106,8 @@ wxPakscopeFrame::~wxPakscopeFrame()
 {
     // Closing ended any job; this is for a frame deleted without closing.
     m_job.reset();
+    // The pane's resolver may use the set, which goes before the pane.
+    m_objectPane->ResetDecompiler();
 }
 
 wxRect wxPakscopeFrame::LogRect(const wxRect& frame)

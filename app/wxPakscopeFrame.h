@@ -14,6 +14,7 @@
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
 
+class pkgResolver;
 class psLogWindow;
 class psNotebook;
 class psObjectPane;
@@ -48,6 +49,10 @@ public:
     bool OpenFolder(const wxString& folder);
     bool OpenPackageAt(const wxString& path, int32_t exportIndex);
     bool GoToDefinition(int32_t import);
+    // The resolver of the open package, as Go to Definition, Dependencies
+    // and the decompiler of the object pane search: the set's packages,
+    // then the package's folder. Null while no package is open.
+    std::unique_ptr<pkgResolver> NewResolver() const;
 
     // Getting content out (wxPakscopeFrameExport.cpp): save one export as
     // its file, false with the reason logged; start writing every export

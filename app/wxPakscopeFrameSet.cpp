@@ -11,6 +11,7 @@
 #include "package/pkgResolver.h"
 #include "views/psListPage.h"
 #include "views/psNotebook.h"
+#include "views/psObjectPane.h"
 #include "views/psPageSet.h"
 #include "views/psTreePage.h"
 
@@ -142,8 +143,9 @@ void wxPakscopeFrame::ShowLoadedSet(const wxString& folder, std::unique_ptr<pkgP
 
     if (!m_setFrame)
         m_setFrame = new psPackageSetFrame(this);
-    // The window lets go of the old set before it goes.
+    // The windows let go of the old set before it goes.
     m_setFrame->ShowSet(set.get());
+    m_objectPane->ResetDecompiler();
     m_set = std::move(set);
     m_setFrame->SetTitle("Packages - " + folder);
     m_setFrame->Show(true);
@@ -207,13 +209,20 @@ void wxPakscopeFrame::SelectExport(int32_t exportIndex)
     }
 }
 
+std::unique_ptr<pkgResolver> wxPakscopeFrame::NewResolver() const
+{
+    if (!m_package)
+        return nullptr;
+    auto resolver = std::make_unique<pkgResolver>(m_set.get());
+    resolver->AddFolder(m_package->GetDirectory(), false);
+    return resolver;
+}
+
 bool wxPakscopeFrame::GoToDefinition(int32_t import)
 {
     if (!m_package)
         return false;
-    pkgResolver resolver(m_set.get());
-    resolver.AddFolder(m_package->GetDirectory(), false);
-    const pkgDefinition definition = resolver.FindDefinition(*m_package, import);
+    const pkgDefinition definition = NewResolver()->FindDefinition(*m_package, import);
     if (!definition.Found)
     {
         const wxString message = "Go to Definition: " + wxString::FromUTF8(definition.Message);
@@ -270,8 +279,7 @@ void wxPakscopeFrame::OnDependencies(wxCommandEvent&)
         SetStatusText("Dependencies: no package is open", 0);
         return;
     }
-    pkgResolver resolver(m_set.get());
-    resolver.AddFolder(m_package->GetDirectory(), false);
-    psDependenciesDialog dialog(this, m_package->GetFileName(), resolver.Dependencies(*m_package));
+    psDependenciesDialog dialog(this, m_package->GetFileName(),
+                                NewResolver()->Dependencies(*m_package));
     dialog.ShowModal();
 }

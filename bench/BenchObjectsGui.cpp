@@ -2,7 +2,10 @@
 // program under an X display (run it under xvfb-run): showing a selected
 // object of 1 MB of properties, and the hex view opening an object of
 // 100 MB; also the whole pane for that 100 MB object, and the Image tab
-// showing a 2048x2048 texture.
+// showing a 2048x2048 texture; with the sample packages beside the project,
+// the Source tab showing the largest class of ut99-UWindow.u decompiled, the
+// first time for the package (its natives looked up in Core beside it) and
+// then again.
 //
 //   pakscope-bench-objects-gui [--runs N] [--dir DIR]
 
@@ -14,12 +17,15 @@
 #include "app/wxPakscopeFrame.h"
 #include "controls/psHexView.h"
 #include "controls/psImageView.h"
+#include "support/TestSupport.h"
 #include "views/psImageTab.h"
 #include "views/psObjectPane.h"
 
 #include <exception>
 
 #include <wx/app.h>
+#include <wx/checkbox.h>
+#include <wx/filefn.h>
 #include <wx/init.h>
 #include <wx/notebook.h>
 
@@ -141,6 +147,60 @@ int main(int argc, char** argv)
                                          });
                                  });
     figures.push_back({"Image tab, the same at 1:1 (a screen of it composed)", 1, actual, "ms"});
+
+    // The Source tab showing UWindowWin95LookAndFeel decompiled: the first
+    // time for the package, with the natives looked up; then again, with
+    // the package's decompiler kept.
+    const std::string samples = SamplesDir();
+    const std::string uwindow = arguments.Directory + "/UWindow.u";
+    if (!samples.empty() && wxCopyFile(samples + "/ut99-UWindow.u", uwindow) &&
+        wxCopyFile(samples + "/ut99-Core.u", arguments.Directory + "/Core.u"))
+    {
+        frame->OpenPackage(uwindow);
+        Settle();
+        package = frame->GetPackage();
+        int32_t largest = -1;
+        for (const pkgExportItem& item : package->Exports.Records)
+            if (package->GetObjectPath(item.Index + 1) == "UWindowWin95LookAndFeel")
+                largest = item.Index;
+        pane->GetTabs()->SetSelection(static_cast<size_t>(pane->FindTab("Properties")));
+        pane->ShowExport(package, largest);
+        pane->GetTabs()->SetSelection(static_cast<size_t>(pane->FindTab("Source")));
+        wxCheckBox* box = pane->GetDecompiled();
+        box->SetValue(true);
+        wxCommandEvent check(wxEVT_CHECKBOX, box->GetId());
+        check.SetEventObject(box);
+        check.SetInt(1);
+        box->GetEventHandler()->ProcessEvent(check);
+        Settle();
+        const double first = Median(arguments.Runs,
+                                    [&]
+                                    {
+                                        pane->Clear(); // the decompiler goes too
+                                        Settle();
+                                        return Timed(
+                                            [&]
+                                            {
+                                                pane->ShowExport(package, largest);
+                                                pane->Update();
+                                            });
+                                    });
+        figures.push_back(
+            {"Source tab, largest UWindow class decompiled, first of the package", 1, first, "ms"});
+        const double again = Median(arguments.Runs,
+                                    [&]
+                                    {
+                                        pane->ShowExport(package, 0);
+                                        Settle();
+                                        return Timed(
+                                            [&]
+                                            {
+                                                pane->ShowExport(package, largest);
+                                                pane->Update();
+                                            });
+                                    });
+        figures.push_back({"Source tab, the same class again", 1, again, "ms"});
+    }
     PrintFigures(figures);
     frame->ClosePackage();
     frame->Destroy();

@@ -89,6 +89,49 @@ bool ReadObjectRequest(psDumpRequest& request, bool pageOptions, wxString& error
         error = "--object chooses the export of --properties: give it with --properties";
         return false;
     }
+    // The pages of one script object.
+    const bool decompileOne = request.Decompile && request.ScriptDirectory.empty();
+    const int scriptPages = (decompileOne ? 1 : 0) + (request.Disassemble.empty() ? 0 : 1) +
+                            (request.Defaults.empty() ? 0 : 1);
+    if (scriptPages > 0)
+    {
+        if (scriptPages > 1 || chosen > 0)
+        {
+            error = "--decompile, --disassemble and --defaults go one at a time, without "
+                    "--properties, --text, --hex or --export-scripts";
+            return false;
+        }
+        if (pageOptions || request.Header || request.Find || request.Deps)
+        {
+            error = "--decompile, --disassemble and --defaults print no page: they take no "
+                    "--header, --page, --filter, --sort, --syntax, --tree, --mode, --find or "
+                    "--deps";
+            return false;
+        }
+        std::vector<wxString>& params = request.Files;
+        if (decompileOne)
+        {
+            if (params.empty())
+            {
+                error = "Missing REF and FILE";
+                return false;
+            }
+            request.Script = params.front();
+            params.erase(params.begin());
+        }
+        if (params.empty())
+        {
+            error = "Missing FILE";
+            return false;
+        }
+        if (params.size() > 1)
+        {
+            error.Printf("Unexpected parameter '%s'", params[1]);
+            return false;
+        }
+        request.File = params.front();
+        return true;
+    }
     if (chosen == 0)
         return true;
     if (chosen > 1)
@@ -128,7 +171,9 @@ const char* psDumpUsage()
            "       pakscope-dump --deps [--search DIR]... FILE\n"
            "       pakscope-dump --properties [--object REF] [--verbose] FILE\n"
            "       pakscope-dump --text REF | --hex REF [--verbose] FILE\n"
-           "       pakscope-dump --export-scripts DIR [--verbose] FILE...\n"
+           "       pakscope-dump --decompile REF | --disassemble REF | --defaults REF\n"
+           "                     [--verbose] FILE\n"
+           "       pakscope-dump --export-scripts DIR [--decompile] [--verbose] FILE...\n"
            "       pakscope-dump --export DIR [--class Texture|Sound|Music|Class]...\n"
            "                     [--verbose] FILE...\n"
            "       pakscope-dump --help | --version\n"
@@ -175,9 +220,21 @@ const char* psDumpUsage()
            "                        TextBuffer, as UTF-8 with its line ends as stored\n"
            "  --hex REF             print the bytes of an export, 16 a line, as\n"
            "                        OFFSET: hex pairs  text (file offsets)\n"
+           "  --decompile REF       print the source of a class, state or function as it\n"
+           "                        is rebuilt from the package's objects and bytecode\n"
+           "  --disassemble REF     print the tokens of the code of a class, state or\n"
+           "                        function: a line a token with the columns Memory and\n"
+           "                        File (its offsets), Token (indented by two blanks per\n"
+           "                        level of nesting) and Operands; a walk that stops ends\n"
+           "                        with a line whose Token is Error\n"
+           "  --defaults REF        print the default properties of a class in the table\n"
+           "                        of --properties\n"
            "  --export-scripts DIR  write the source of every class of each FILE to\n"
-           "                        DIR/PACKAGE/Classes/CLASS.uc and print each path;\n"
-           "                        a FILE that does not load is reported, the others go on\n"
+           "                        DIR/PACKAGE/Classes/CLASS.uc and print each path: the\n"
+           "                        stored source (with the decoded default properties\n"
+           "                        where it has none), else the decompiled source; with\n"
+           "                        --decompile, the decompiled source of every class.\n"
+           "                        A FILE that does not load is reported, the others go on\n"
            "  --export DIR          write the textures (as PNG files of their largest mip\n"
            "                        level), sounds and songs (as the files they hold) and\n"
            "                        class sources of each FILE to DIR/PACKAGE/CLASS/PATH.EXT\n"
@@ -229,6 +286,9 @@ void psDumpDescribe(wxCmdLineParser& parser)
     parser.AddOption("", "text");
     parser.AddOption("", "hex");
     parser.AddOption("", "export-scripts");
+    parser.AddSwitch("", "decompile");
+    parser.AddOption("", "disassemble");
+    parser.AddOption("", "defaults");
     parser.AddOption("", "export");
     parser.AddParam("FILE", wxCMD_LINE_VAL_STRING,
                     wxCMD_LINE_PARAM_OPTIONAL | wxCMD_LINE_PARAM_MULTIPLE);
@@ -297,6 +357,12 @@ bool psDumpReadArguments(const wxCmdLineParser& parser, psDumpRequest& request, 
             request.Hex = arg.GetStrVal();
         else if (name == "export-scripts")
             request.ScriptDirectory = arg.GetStrVal();
+        else if (name == "decompile")
+            request.Decompile = true;
+        else if (name == "disassemble")
+            request.Disassemble = arg.GetStrVal();
+        else if (name == "defaults")
+            request.Defaults = arg.GetStrVal();
         else if (name == "export")
             request.ExportDirectory = arg.GetStrVal();
     }
@@ -314,6 +380,7 @@ bool psDumpReadArguments(const wxCmdLineParser& parser, psDumpRequest& request, 
                 !sorts.empty() || !syntax.empty() || request.Find || request.Deps ||
                 !request.SearchFolders.empty() || request.Properties || !request.Object.empty() ||
                 !request.Text.empty() || !request.Hex.empty() || !request.ScriptDirectory.empty() ||
+                request.Decompile || !request.Disassemble.empty() || !request.Defaults.empty() ||
                 request.RegEx.CaseSensitive || !request.RegEx.BackReferences,
             error);
     if (!ReadObjectRequest(request,

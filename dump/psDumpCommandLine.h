@@ -43,6 +43,12 @@ struct psDumpRequest
     wxString Hex;                // --hex: this export's bytes
     wxString ScriptDirectory;    // --export-scripts: where the sources go
     std::vector<wxString> Files; // every FILE given (several for --export-scripts)
+    // --decompile: the source of Script (a class, state or function) as the
+    // decompiler rebuilds it; with --export-scripts, of every class.
+    bool Decompile = false;
+    wxString Script;      // the REF of --decompile
+    wxString Disassemble; // --disassemble: this export's tokens
+    wxString Defaults;    // --defaults: this class's default properties
 
     // --export: the objects of whole packages as files.
     wxString ExportDirectory;
@@ -52,7 +58,7 @@ struct psDumpRequest
     bool ForObjects() const
     {
         return Properties || !Text.empty() || !Hex.empty() || !ScriptDirectory.empty() ||
-               !ExportDirectory.empty();
+               !ExportDirectory.empty() || Decompile || !Disassemble.empty() || !Defaults.empty();
     }
 };
 

@@ -4,11 +4,16 @@
 
 #include "base/psHexText.h"
 #include "base/psStrings.h"
+#include "dump/psDumpSet.h"
 #include "dump/psDumpText.h"
 #include "export/psAssetFile.h"
+#include "package/pkgDecompiler.h"
 #include "package/pkgObjectData.h"
 #include "package/pkgPackage.h"
 #include "package/pkgPropertyText.h"
+#include "package/pkgResolver.h"
+#include "package/pkgScriptObject.h"
+#include "package/pkgScriptSource.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -45,16 +50,12 @@ void ErrorLine(int32_t exportIndex, uint64_t offset, const std::string& message,
            psDumpEscape(wxString::FromUTF8(message)) + '\n';
 }
 
-void PropertyLines(pkgPackage& package, const pkgExportItem& item, std::string& out)
+// The lines of a property list decoded from the object data at data, which
+// lie at file offset base.
+void ListLines(pkgPackage& package, int32_t exportIndex, const pkgPropertyList& list,
+               const uint8_t* data, uint64_t base, std::string& out)
 {
-    const pkgObjectData data(package, item);
-    if (!data.ReadError().empty())
-    {
-        ErrorLine(item.Index, data.Offset(), data.ReadError(), out);
-        return;
-    }
-    const pkgPropertyList& list = data.Properties();
-    const std::string number = std::to_string(item.Index) + '\t';
+    const std::string number = std::to_string(exportIndex) + '\t';
     for (size_t i = 0; i < list.Properties.size(); ++i)
     {
         const pkgProperty& property = list.Properties[i];
@@ -67,13 +68,25 @@ void PropertyLines(pkgPackage& package, const pkgExportItem& item, std::string& 
         if (property.Type == pkgPropertyType::Struct)
             out += psDumpEscape(psAnsiToWx(package.GetName(property.StructName)));
         out += '\t' + std::to_string(property.Size) + '\t';
-        out += psDumpEscape(
-            pkgPropertyValueText(package, list, i, data.Bytes().data(), data.Offset()));
+        out += psDumpEscape(pkgPropertyValueText(package, list, i, data, base));
         out += '\n';
     }
     if (list.Failed)
-        ErrorLine(item.Index, list.ErrorOffset, list.Error, out);
+        ErrorLine(exportIndex, list.ErrorOffset, list.Error, out);
 }
+
+void PropertyLines(pkgPackage& package, const pkgExportItem& item, std::string& out)
+{
+    const pkgObjectData data(package, item);
+    if (!data.ReadError().empty())
+    {
+        ErrorLine(item.Index, data.Offset(), data.ReadError(), out);
+        return;
+    }
+    ListLines(package, item.Index, data.Properties(), data.Bytes().data(), data.Offset(), out);
+}
+
+const char* const PropertyTitles = "Export\tOffset\tName\tIndex\tType\tStruct\tSize\tValue\n";
 
 } // namespace
 
@@ -110,7 +123,7 @@ const pkgExportItem* psFindExport(const pkgPackage& package, const wxString& ref
 
 void psDumpProperties(pkgPackage& package, const pkgExportItem* only, FILE* out)
 {
-    std::string text = "Export\tOffset\tName\tIndex\tType\tStruct\tSize\tValue\n";
+    std::string text = PropertyTitles;
     if (only)
     {
         PropertyLines(package, *only, text);
@@ -175,15 +188,94 @@ bool psDumpHex(pkgPackage& package, const pkgExportItem& item, FILE* out, wxStri
     return true;
 }
 
-bool psExportScripts(pkgPackage& package, const wxString& directory, FILE* out)
+bool psDumpDecompiled(pkgPackage& package, pkgResolver* resolver, const pkgExportItem& item,
+                      FILE* out, wxString& error)
+{
+    if (!pkgHasScriptCode(package, item))
+    {
+        error = "The object is not a class, state or function";
+        return false;
+    }
+    pkgDecompiler decompiler(package, resolver);
+    std::string source;
+    std::string message;
+    if (!decompiler.Decompile(item.Index, source, message))
+    {
+        error = wxString::FromUTF8(message);
+        return false;
+    }
+    psDumpWrite(out, source);
+    return true;
+}
+
+bool psDumpDisassembly(pkgPackage& package, const pkgExportItem& item, FILE* out, wxString& error)
+{
+    if (!pkgHasScriptCode(package, item))
+    {
+        error = "The object is not a class, state or function";
+        return false;
+    }
+    std::vector<pkgDisassemblyRow> rows;
+    std::string message;
+    if (!pkgDisassembleExport(package, item.Index, rows, message))
+    {
+        error = wxString::FromUTF8(message);
+        return false;
+    }
+    std::string text = "Memory\tFile\tToken\tOperands\n";
+    for (const pkgDisassemblyRow& row : rows)
+    {
+        text += row.Memory + '\t' + row.File + '\t' + row.Token + '\t' +
+                psDumpEscape(wxString::FromUTF8(row.Operands)) + '\n';
+        if (text.size() > 1 << 16)
+        {
+            psDumpWrite(out, text);
+            text.clear();
+        }
+    }
+    psDumpWrite(out, text);
+    return true;
+}
+
+bool psDumpDefaults(pkgPackage& package, const pkgExportItem& item, FILE* out, wxString& error)
+{
+    if (!pkgIsScriptClass(package, item))
+    {
+        error = "The object is not a class";
+        return false;
+    }
+    pkgScriptObject object;
+    std::string message;
+    if (!pkgReadScriptObject(package, item.Index, object, message) &&
+        object.Defaults.Properties.empty() && !object.Defaults.Failed)
+    {
+        error = wxString::FromUTF8(message);
+        return false;
+    }
+    const pkgObjectData data(package, item);
+    if (!data.ReadError().empty())
+    {
+        error = wxString::FromUTF8(data.ReadError());
+        return false;
+    }
+    std::string text = PropertyTitles;
+    ListLines(package, item.Index, object.Defaults, data.Bytes().data(), data.Offset(), text);
+    psDumpWrite(out, text);
+    return true;
+}
+
+bool psExportScripts(pkgPackage& package, pkgResolver* resolver, const wxString& directory,
+                     bool decompile, FILE* out)
 {
     bool ok = true;
     const std::string packageName = pkgPackageName(package);
     const wxString folder = directory + wxFILE_SEP_PATH + psAnsiToWx(packageName) +
                             wxFILE_SEP_PATH + psAssetFormatOf(pkgAssetKind::Class)->Folder;
+    // One decompiler for the package: the natives are looked up once.
+    pkgDecompiler decompiler(package, resolver);
     for (const pkgExportItem& item : package.Exports.Records)
     {
-        if (psSavableKind(package, item) != pkgAssetKind::Class)
+        if (!pkgIsScriptClass(package, item))
             continue;
         const std::string name = package.GetName(item.ObjectName.Index);
         if (!psIsSafeFileName(name))
@@ -193,15 +285,12 @@ bool psExportScripts(pkgPackage& package, const wxString& directory, FILE* out)
             ok = false;
             continue;
         }
-        std::unique_ptr<psAssetFile> file;
-        try
-        {
-            file = std::make_unique<psAssetFile>(package, item);
-        }
-        catch (const std::exception& e)
+        pkgScriptSource source;
+        std::string message;
+        if (!pkgMakeScriptSource(package, decompiler, item.Index, decompile, source, message))
         {
             wxLogError("%s -- %s: %s", package.GetFullPath(), psAnsiToWx(name),
-                       wxString::FromUTF8(e.what()));
+                       wxString::FromUTF8(message));
             ok = false;
             continue;
         }
@@ -210,11 +299,13 @@ bool psExportScripts(pkgPackage& package, const wxString& directory, FILE* out)
             wxLogError("Cannot create the folder %s", folder);
             return false;
         }
-        const wxString path = folder + wxFILE_SEP_PATH + psAnsiToWx(name) + "." + file->Extension();
+        const wxString path = folder + wxFILE_SEP_PATH + psAnsiToWx(name) + "." +
+                              psAssetFormatOf(pkgAssetKind::Class)->Extension;
+        const std::string bytes = psScriptFileBytes(source.Text);
         try
         {
             // The file written whole, or none.
-            file->WriteTo(path);
+            psWriteFile(path, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
         }
         catch (const std::exception&)
         {
@@ -234,9 +325,12 @@ int DumpOneObjectPage(const psDumpRequest& request, FILE* out)
     pkgPackage package;
     if (!psDumpLoad(package, request.File))
         return psDumpFailed;
-    const wxString ref = request.Properties     ? request.Object
-                         : request.Text.empty() ? request.Hex
-                                                : request.Text;
+    const wxString ref = request.Properties             ? request.Object
+                         : !request.Text.empty()        ? request.Text
+                         : !request.Hex.empty()         ? request.Hex
+                         : !request.Disassemble.empty() ? request.Disassemble
+                         : !request.Defaults.empty()    ? request.Defaults
+                                                        : request.Script;
     const pkgExportItem* item = nullptr;
     if (!ref.empty())
     {
@@ -255,8 +349,17 @@ int DumpOneObjectPage(const psDumpRequest& request, FILE* out)
         psDumpProperties(package, item, out);
     else if (!request.Text.empty())
         done = psDumpObjectText(package, *item, out, error);
-    else
+    else if (!request.Hex.empty())
         done = psDumpHex(package, *item, out, error);
+    else if (!request.Disassemble.empty())
+        done = psDumpDisassembly(package, *item, out, error);
+    else if (!request.Defaults.empty())
+        done = psDumpDefaults(package, *item, out, error);
+    else
+    {
+        const std::unique_ptr<pkgResolver> resolver = psDumpResolver(request, request.File);
+        done = psDumpDecompiled(package, resolver.get(), *item, out, error);
+    }
     if (!done)
     {
         wxLogError("%s -- %s", request.File, error);
@@ -280,8 +383,14 @@ int psDumpObjectRequest(const psDumpRequest& request, FILE* out)
             for (const wxString& file : request.Files)
             {
                 pkgPackage package;
-                if (!psDumpLoad(package, file) ||
-                    !psExportScripts(package, request.ScriptDirectory, out))
+                if (!psDumpLoad(package, file))
+                {
+                    status = psDumpFailed;
+                    continue;
+                }
+                const std::unique_ptr<pkgResolver> resolver = psDumpResolver(request, file);
+                if (!psExportScripts(package, resolver.get(), request.ScriptDirectory,
+                                     request.Decompile, out))
                     status = psDumpFailed;
             }
         }

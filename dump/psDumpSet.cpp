@@ -3,9 +3,9 @@
 #include "base/psStrings.h"
 #include "controls/psRegExOptions.h"
 #include "dump/psDump.h"
+#include "package/pkgPackage.h"
 #include "package/pkgPackageSet.h"
 #include "package/pkgResolver.h"
-#include "package/pkgPackage.h"
 #include "views/psPackageFind.h"
 
 #include <exception>
@@ -76,6 +76,15 @@ int psDumpFind(const psDumpRequest& request, FILE* out)
     return status;
 }
 
+std::unique_ptr<pkgResolver> psDumpResolver(const psDumpRequest& request, const wxString& file)
+{
+    auto resolver = std::make_unique<pkgResolver>(nullptr);
+    for (const wxString& folder : request.SearchFolders)
+        resolver->AddFolder(folder, true);
+    resolver->AddFolder(wxFileName(file).GetPath(), false);
+    return resolver;
+}
+
 int psDumpDeps(const psDumpRequest& request, FILE* out)
 {
     pkgPackage package;
@@ -83,13 +92,10 @@ int psDumpDeps(const psDumpRequest& request, FILE* out)
         return psDumpFailed;
     package.CloseFile();
 
-    pkgResolver resolver(nullptr);
-    for (const wxString& folder : request.SearchFolders)
-        resolver.AddFolder(folder, true);
-    resolver.AddFolder(wxFileName(request.File).GetPath(), false);
+    const std::unique_ptr<pkgResolver> resolver = psDumpResolver(request, request.File);
 
     std::string text = "Package\tFile\n";
-    for (const pkgDependency& dependency : resolver.Dependencies(package))
+    for (const pkgDependency& dependency : resolver->Dependencies(package))
     {
         std::string line;
         AddCell(line, psAnsiToWx(dependency.Package));

@@ -7,6 +7,9 @@
 #include "dump/psDumpCommandLine.h"
 
 #include <cstdio>
+#include <memory>
+
+class pkgResolver;
 
 // Prints the table of --find to out; each file or folder that could not be
 // read goes to the log as "PATH -- MESSAGE". Returns the exit status.
@@ -14,3 +17,7 @@ int psDumpFind(const psDumpRequest& request, FILE* out);
 
 // Prints the table of --deps to out. Returns the exit status.
 int psDumpDeps(const psDumpRequest& request, FILE* out);
+
+// The resolver of the packages a FILE imports from: the --search folders
+// with their subfolders, then FILE's folder (and the game folders beside).
+std::unique_ptr<pkgResolver> psDumpResolver(const psDumpRequest& request, const wxString& file);

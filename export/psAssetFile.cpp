@@ -42,11 +42,16 @@ const uint8_t* psAssetFile::Data() const
 
 void psAssetFile::WriteTo(const wxString& path) const
 {
+    psWriteFile(path, Data(), Size());
+}
+
+void psWriteFile(const wxString& path, const uint8_t* data, size_t size)
+{
     FILE* file = std::fopen(path.fn_str(), "wb");
     if (!file)
         throw exFail(
             ("Cannot write " + path + ": " + wxString(std::strerror(errno))).utf8_string());
-    bool written = std::fwrite(Data(), 1, Size(), file) == Size();
+    bool written = std::fwrite(data, 1, size, file) == size;
     int error = written ? 0 : errno;
     if (std::fclose(file) != 0 && written)
     {

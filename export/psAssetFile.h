@@ -63,6 +63,10 @@ wxString psAssetFileName(pkgPackage& package, const pkgExportItem& item);
 // hold it, or UTF-8 with a byte order mark for a text that does not fit.
 std::string psScriptFileBytes(const wxString& text);
 
+// Writes size bytes to path, replacing a file there; throws with the reason
+// when it cannot, leaving no part of the file behind.
+void psWriteFile(const wxString& path, const uint8_t* data, size_t size);
+
 // Whether a name can stand as one file name: not empty, no folder
 // separator, not "." or "..".
 bool psIsSafeFileName(const std::string& name);

@@ -3,15 +3,21 @@
 #include "controls/psHexView.h"
 #include "export/psAssetFile.h"
 #include "package/pkgAssetKind.h"
+#include "package/pkgDecompiler.h"
 #include "package/pkgObjectData.h"
 #include "package/pkgPackage.h"
+#include "package/pkgResolver.h"
+#include "package/pkgScriptSource.h"
+#include "views/psBytecodeTab.h"
 #include "views/psImageTab.h"
 #include "views/psPropertyTree.h"
 #include "views/psSoundTab.h"
 
 #include <exception>
 
+#include <wx/busyinfo.h>
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/fdrepdlg.h>
 #include <wx/notebook.h>
 #include <wx/sizer.h>
@@ -44,12 +50,21 @@ psObjectPane::psObjectPane(wxWindow* parent, wxWindowID id, const wxString& name
     m_properties->Bind(wxEVT_TREE_SEL_CHANGED, &psObjectPane::OnPropertySelected, this);
 
     auto* sourcePage = new wxPanel(m_tabs, wxID_ANY);
+    m_sourcePage = sourcePage;
     m_sourceNote = new wxStaticText(sourcePage, wxID_ANY, wxString(), wxDefaultPosition,
                                     wxDefaultSize, 0, "psSourceNote");
+    m_decompiled = new wxCheckBox(sourcePage, wxID_ANY, "Decompiled", wxDefaultPosition,
+                                  wxDefaultSize, 0, wxDefaultValidator, "psDecompiled");
+    m_decompiled->SetToolTip("Show the source rebuilt from the class's objects and bytecode "
+                             "instead of the source the package stores");
+    m_decompiled->Bind(wxEVT_CHECKBOX, &psObjectPane::OnDecompiledClicked, this);
     m_source =
         new wxStyledTextCtrl(sourcePage, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, "psSource");
+    auto* topSizer = new wxBoxSizer(wxHORIZONTAL);
+    topSizer->Add(m_sourceNote, 1, wxALIGN_CENTER_VERTICAL | wxALL, 4);
+    topSizer->Add(m_decompiled, 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
     auto* sourceSizer = new wxBoxSizer(wxVERTICAL);
-    sourceSizer->Add(m_sourceNote, 0, wxEXPAND | wxALL, 4);
+    sourceSizer->Add(topSizer, 0, wxEXPAND, 0);
     sourceSizer->Add(m_source, 1, wxEXPAND, 0);
     sourcePage->SetSizer(sourceSizer);
     SetupSource();
@@ -60,6 +75,9 @@ psObjectPane::psObjectPane(wxWindow* parent, wxWindowID id, const wxString& name
     m_imageTab->Hide();
     m_soundTab = new psSoundTab(m_tabs, wxID_ANY, "psSoundTab");
     m_soundTab->Hide();
+    m_bytecode = new psBytecodeTab(m_tabs, wxID_ANY, "psBytecodeTab");
+    m_bytecode->Hide();
+    m_bytecode->Bind(wxEVT_LIST_ITEM_SELECTED, &psObjectPane::OnTokenSelected, this);
 
     m_tabs->AddPage(m_properties, "Properties", true);
     m_tabs->AddPage(sourcePage, "Source");
@@ -89,6 +107,7 @@ psObjectPane::~psObjectPane()
     m_properties->ShowObject(nullptr, nullptr);
     m_hex->Clear();
     m_imageTab->Clear();
+    ResetDecompiler();
     // Pages out of the notebook are still its children and go with it.
 }
 
@@ -136,17 +155,47 @@ void psObjectPane::SetSourceText(const wxString& text, const wxString& note)
     m_sourceNote->GetParent()->Layout();
 }
 
+void psObjectPane::ResetDecompiler()
+{
+    m_decompiler.reset(); // it uses the resolver
+    m_resolver.reset();
+    m_decompiledPackage = nullptr;
+}
+
+pkgDecompiler& psObjectPane::Decompiler()
+{
+    if (!m_decompiler || m_decompiledPackage != m_package)
+    {
+        ResetDecompiler();
+        if (m_resolverFactory)
+            m_resolver = m_resolverFactory();
+        m_decompiler = std::make_unique<pkgDecompiler>(*m_package, m_resolver.get());
+        m_decompiledPackage = m_package;
+    }
+    return *m_decompiler;
+}
+
 void psObjectPane::Clear()
+{
+    Empty();
+    ResetDecompiler();
+}
+
+void psObjectPane::Empty()
 {
     m_exportIndex = -1;
     m_properties->ShowObject(nullptr, nullptr);
     m_hex->Clear();
     m_imageTab->Clear();
     m_soundTab->Clear();
-    ArrangeTabs(false, false);
+    m_bytecode->Clear();
+    m_script = false;
+    m_sourcePending = m_bytecodePending = false;
+    ArrangeTabs(false, false, false);
     m_data.reset();
     m_package = nullptr;
     m_saveAs->Enable(false);
+    m_decompiled->Hide();
     SetSourceText(wxString(), "No object selected.");
 }
 
@@ -158,13 +207,17 @@ int psObjectPane::FindTab(const wxString& caption) const
     return -1;
 }
 
-void psObjectPane::SetTabPresent(wxWindow* page, const wxString& caption, bool present)
+void psObjectPane::SetTabPresent(wxWindow* page, const wxString& caption, bool present,
+                                 wxWindow* before)
 {
     const int at = m_tabs->FindPage(page);
     if (present && at == wxNOT_FOUND)
     {
-        page->Show();                                // GTK does not switch to a hidden page
-        m_tabs->InsertPage(1, page, caption, false); // right after Properties
+        page->Show(); // GTK does not switch to a hidden page
+        const int next = before ? m_tabs->FindPage(before) : wxNOT_FOUND;
+        // Before its page, or right after Properties.
+        m_tabs->InsertPage(next == wxNOT_FOUND ? 1 : static_cast<size_t>(next), page, caption,
+                           false);
     }
     else if (!present && at != wxNOT_FOUND)
     {
@@ -173,11 +226,12 @@ void psObjectPane::SetTabPresent(wxWindow* page, const wxString& caption, bool p
     }
 }
 
-void psObjectPane::ArrangeTabs(bool image, bool sound)
+void psObjectPane::ArrangeTabs(bool image, bool sound, bool bytecode)
 {
     m_arranging = true;
     SetTabPresent(m_imageTab, "Image", image);
     SetTabPresent(m_soundTab, "Sound", sound);
+    SetTabPresent(m_bytecode, "Bytecode", bytecode, m_hex);
     const int chosen = FindTab(m_chosenTab);
     const int page = chosen >= 0 ? chosen : 0;
     if (m_tabs->GetSelection() != page)
@@ -198,6 +252,7 @@ void psObjectPane::OnTabChanged(wxBookCtrlEvent& event)
     m_chosenTab = m_tabs->GetPageText(static_cast<size_t>(page));
     if (m_tabs->GetPage(static_cast<size_t>(page)) == m_imageTab)
         m_imageTab->ShowChosenLevel();
+    ShowPendingTabs();
 }
 
 void psObjectPane::ShowExport(pkgPackage* package, int exportIndex)
@@ -205,9 +260,11 @@ void psObjectPane::ShowExport(pkgPackage* package, int exportIndex)
     const pkgExportItem* item = package ? package->Exports.Find(exportIndex) : nullptr;
     if (!item)
     {
-        Clear();
+        Empty();
         return;
     }
+    if (package != m_decompiledPackage)
+        ResetDecompiler();
     m_properties->ShowObject(nullptr, nullptr);
     m_imageTab->Clear(); // before the data it shows go
     m_package = package;
@@ -231,21 +288,42 @@ void psObjectPane::ShowExport(pkgPackage* package, int exportIndex)
         m_soundTab->ShowSound(*package, *m_data, song);
     else
         m_soundTab->Clear();
-    ArrangeTabs(image, sound);
+    m_script = pkgHasScriptCode(*package, *item);
+    m_bytecode->Clear();
+    m_bytecodePending = m_script;
+    ArrangeTabs(image, sound, m_script);
 
     wxString text;
     std::string error;
-    switch (pkgReadObjectText(*package, *item, text, error))
+    m_decompiled->Show(m_script);
+    m_sourcePending = false;
+    if (m_script)
     {
-    case pkgTextResult::Text:
-        SetSourceText(text, wxString());
-        break;
-    case pkgTextResult::Error:
-        SetSourceText(wxString(), "The text cannot be read: " + wxString::FromUTF8(error));
-        break;
-    case pkgTextResult::None:
-        SetSourceText(wxString(), "This object has no script source or text.");
-        break;
+        // A stored source shows at once; what is decompiled waits for the tab.
+        if (m_showDecompiled || !pkgReadStoredSource(*package, *item, text))
+        {
+            m_sourcePending = true;
+            SetSourceText(wxString(), wxString());
+        }
+        else
+        {
+            ShowScriptSource();
+        }
+    }
+    else
+    {
+        switch (pkgReadObjectText(*package, *item, text, error))
+        {
+        case pkgTextResult::Text:
+            SetSourceText(text, wxString());
+            break;
+        case pkgTextResult::Error:
+            SetSourceText(wxString(), "The text cannot be read: " + wxString::FromUTF8(error));
+            break;
+        case pkgTextResult::None:
+            SetSourceText(wxString(), "This object has no script source or text.");
+            break;
+        }
     }
 
     if (m_data->ReadError().empty() && !m_data->Bytes().empty())
@@ -269,6 +347,63 @@ void psObjectPane::ShowExport(pkgPackage* package, int exportIndex)
     {
         m_hex->Clear();
     }
+    ShowPendingTabs();
+}
+
+void psObjectPane::ShowPendingTabs()
+{
+    wxWindow* current = m_tabs->GetCurrentPage();
+    if (m_sourcePending && current == m_sourcePage)
+    {
+        m_sourcePending = false;
+        ShowScriptSource();
+    }
+    if (m_bytecodePending && current == m_bytecode)
+    {
+        m_bytecodePending = false;
+        std::vector<pkgDisassemblyRow> rows;
+        std::string error;
+        if (pkgDisassembleExport(*m_package, m_exportIndex, rows, error))
+            m_bytecode->ShowRows(std::move(rows));
+        else
+            m_bytecode->ShowError("The code cannot be read: " + wxString::FromUTF8(error));
+    }
+}
+
+void psObjectPane::ShowScriptSource()
+{
+    // The first decompile of a package looks up its natives.
+    wxBusyCursor busy;
+    pkgScriptSource source;
+    std::string error;
+    if (pkgMakeScriptSource(*m_package, Decompiler(), m_exportIndex, m_showDecompiled, source,
+                            error))
+        SetSourceText(source.Text, wxString::FromUTF8(source.Note));
+    else
+        SetSourceText(wxString(), "The source cannot be decompiled: " + wxString::FromUTF8(error));
+    // The box chooses only where there is a stored source to compare with.
+    m_decompiled->Enable(source.HasStored);
+    m_decompiled->SetValue(!source.HasStored || m_showDecompiled);
+    m_sourcePage->Layout();
+}
+
+void psObjectPane::OnDecompiledClicked(wxCommandEvent& event)
+{
+    m_showDecompiled = event.IsChecked();
+    if (m_script && m_package)
+        ShowScriptSource();
+}
+
+void psObjectPane::OnTokenSelected(wxListEvent& event)
+{
+    event.Skip();
+    const std::vector<pkgDisassemblyRow>& rows = m_bytecode->GetRows();
+    const long item = event.GetIndex();
+    if (item < 0 || static_cast<size_t>(item) >= rows.size())
+        return;
+    const pkgDisassemblyRow& row = rows[static_cast<size_t>(item)];
+    if (row.End > row.Start && row.Start >= m_hex->GetOffset())
+        m_hex->SetSelection(row.Start - m_hex->GetOffset(), row.End - row.Start);
 }
 
 void psObjectPane::OnPropertySelected(wxTreeEvent& event)

@@ -1,19 +1,26 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <wx/fdrepdlg.h>
 #include <wx/panel.h>
 #include <wx/weakref.h>
 
+class pkgDecompiler;
 class pkgObjectData;
 class pkgPackage;
+class pkgResolver;
+class psBytecodeTab;
 class psHexView;
 class psImageTab;
 class psPropertyTree;
 class psSoundTab;
 class wxBookCtrlEvent;
 class wxButton;
+class wxCheckBox;
+class wxCommandEvent;
+class wxListEvent;
 class wxNotebook;
 class wxStaticText;
 class wxStyledTextCtrl;
@@ -28,11 +35,32 @@ class wxTreeEvent;
 // where the export has it; Properties where not. Empty while no export is
 // shown. Its Save As... button (wxID_SAVEAS) is enabled for an export that
 // can be saved as a file; the frame saves it.
+//
+// A class, state or function adds a Bytecode tab before Hex: its code's
+// tokens, a row each; selecting one selects its bytes in Hex. Its Source
+// tab shows a class's stored source (with the decoded default properties
+// appended where it has no defaultproperties block), else the decompiled
+// source; its Decompiled check box shows the decompiled form of a class
+// with a stored source, and stays checked from class to class. A state or
+// function shows its own code decompiled. Decompiling waits until the
+// Source tab is shown; the pane keeps one decompiler for the package, so
+// the natives are looked up once.
 class psObjectPane : public wxPanel
 {
 public:
+    // Makes the resolver that finds the packages a package imports from.
+    using ResolverFactory = std::function<std::unique_ptr<pkgResolver>()>;
+
     psObjectPane(wxWindow* parent, wxWindowID id, const wxString& name);
     ~psObjectPane() override;
+
+    // Where the decompiler finds the natives of the package shown: made
+    // when first needed, kept while the package is. Without one, the
+    // package alone.
+    void SetResolverFactory(ResolverFactory factory) { m_resolverFactory = std::move(factory); }
+    // Lets go of the decompiler and its resolver (the places searched
+    // changed); the next decompile makes them again.
+    void ResetDecompiler();
 
     // Shows the export at a position of the package's export table; null or
     // a position outside it empties the pane. The package must outlive what
@@ -45,6 +73,9 @@ public:
     psPropertyTree* GetProperties() const { return m_properties; }
     wxStyledTextCtrl* GetSource() const { return m_source; }
     wxStaticText* GetSourceNote() const { return m_sourceNote; }
+    wxCheckBox* GetDecompiled() const { return m_decompiled; }
+    // The Bytecode tab, whether or not it is in the notebook.
+    psBytecodeTab* GetBytecodeTab() const { return m_bytecode; }
     psHexView* GetHex() const { return m_hex; }
     wxButton* GetSaveAs() const { return m_saveAs; }
     // The Image and Sound tabs, whether or not they are in the notebook.
@@ -69,12 +100,24 @@ public:
 private:
     void SetupSource();
     void SetSourceText(const wxString& text, const wxString& note);
-    // Puts the Image and Sound tabs in or out of the notebook and picks the
-    // tab the user chose last where it is there.
-    void ArrangeTabs(bool image, bool sound);
-    void SetTabPresent(wxWindow* page, const wxString& caption, bool present);
+    // Empties what is shown, keeping the decompiler of the package.
+    void Empty();
+    // Puts the Image, Sound and Bytecode tabs in or out of the notebook and
+    // picks the tab the user chose last where it is there.
+    void ArrangeTabs(bool image, bool sound, bool bytecode);
+    // Puts a page in the notebook before the page before (after Properties
+    // where null), or takes it out.
+    void SetTabPresent(wxWindow* page, const wxString& caption, bool present,
+                       wxWindow* before = nullptr);
+    // The decompiler of the package shown, made when first needed.
+    pkgDecompiler& Decompiler();
+    // Fills the Source and Bytecode tabs where they wait for being shown.
+    void ShowPendingTabs();
+    void ShowScriptSource();
     void OnTabChanged(wxBookCtrlEvent& event);
     void OnPropertySelected(wxTreeEvent& event);
+    void OnTokenSelected(wxListEvent& event);
+    void OnDecompiledClicked(wxCommandEvent& event);
     void OnFind(wxFindDialogEvent& event);
 
     pkgPackage* m_package = nullptr;
@@ -84,6 +127,9 @@ private:
     psPropertyTree* m_properties;
     wxStyledTextCtrl* m_source;
     wxStaticText* m_sourceNote;
+    wxCheckBox* m_decompiled;
+    wxWindow* m_sourcePage;
+    psBytecodeTab* m_bytecode;
     psHexView* m_hex;
     wxButton* m_saveAs;
     psImageTab* m_imageTab;
@@ -92,4 +138,13 @@ private:
     bool m_arranging = false; // tabs come and go: not the user's choice
     std::unique_ptr<wxFindReplaceData> m_findData;
     wxWeakRef<wxFindReplaceDialog> m_findDialog; // null once the dialog is gone
+
+    ResolverFactory m_resolverFactory;
+    const pkgPackage* m_decompiledPackage = nullptr; // the package of the decompiler
+    std::unique_ptr<pkgResolver> m_resolver;         // outlives the decompiler
+    std::unique_ptr<pkgDecompiler> m_decompiler;
+    bool m_script = false;          // the export shown is a class, state or function
+    bool m_showDecompiled = false;  // the user's choice in the Decompiled check box
+    bool m_sourcePending = false;   // the Source tab waits for being shown
+    bool m_bytecodePending = false; // the Bytecode tab too
 };

@@ -1165,6 +1165,219 @@ TEST_F(ObjectDumpTest, ObjectOptionsRefuseWhatDoesNotGoWithThem)
     ExpectRefused(cases);
 }
 
+TEST_F(ObjectDumpTest, ScriptOptionsTakeOnlyTheirObjectsAndRefuseWhatDoesNotGoWithThem)
+{
+    const std::string file = WritePackage("Level");
+    // Door0 is an object of the class, not a script object; the class is no
+    // function.
+    const struct
+    {
+        std::vector<std::string> Args;
+        std::string Error;
+    } wrong[] = {
+        {{"--decompile", "Door0"}, "The object is not a class, state or function"},
+        {{"--disassemble", "Door0"}, "The object is not a class, state or function"},
+        {{"--defaults", "Door0"}, "The object is not a class"},
+        {{"--defaults", "Door.ScriptText"}, "The object is not a class"},
+    };
+    for (const auto& c : wrong)
+    {
+        std::vector<std::string> args = c.Args;
+        args.push_back(file);
+        SCOPED_TRACE(args[0]);
+        const DumpRun run = RunDump(args);
+        EXPECT_EQ(run.Status, 1);
+        EXPECT_EQ(run.Out, "");
+        EXPECT_EQ(run.Err, file + " -- " + c.Error + "\n");
+        args[1] = "Nowhere";
+        const DumpRun unknown = RunDump(args);
+        EXPECT_EQ(unknown.Status, 2);
+        EXPECT_EQ(unknown.Err, "No export 'Nowhere' in " + file +
+                                   ": give its number or its path as the Exports page shows it\n");
+    }
+
+    const std::vector<Misuse> cases = {
+        {{"--decompile"}, "Missing REF and FILE"},
+        {{"--decompile", file}, "Missing FILE"},
+        {{"--disassemble", "1"}, "Missing FILE"},
+        {{"--defaults", "1", file, file}, "Unexpected parameter '" + file + "'"},
+        {{"--decompile", "1", "--text", "1", file},
+         "--decompile, --disassemble and --defaults go one at a time, without --properties, "
+         "--text, --hex or --export-scripts"},
+        {{"--disassemble", "1", "--defaults", "1", file},
+         "--decompile, --disassemble and --defaults go one at a time, without --properties, "
+         "--text, --hex or --export-scripts"},
+        {{"--defaults", "1", "--page", "names", file},
+         "--decompile, --disassemble and --defaults print no page: they take no --header, "
+         "--page, --filter, --sort, --syntax, --tree, --mode, --find or --deps"},
+        {{"--disassemble", "1", "--deps", file},
+         "--decompile, --disassemble and --defaults print no page: they take no --header, "
+         "--page, --filter, --sort, --syntax, --tree, --mode, --find or --deps"},
+        {{"--export", "out", "--decompile", file},
+         "--export writes files: it takes no other option than --class and --verbose"},
+    };
+    ExpectRefused(cases);
+}
+
+// The script options on the sample packages: ut99-Core.u and ut99-UWindow.u
+// have their sources, swat4-SwatAmmo2.u is stripped of them.
+class ScriptDumpTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (SamplesDir().empty() || ReadWholeFile(Sample("ut99-Core.u")).empty())
+            GTEST_SKIP() << "no sample packages in ../shared/samples beside the project";
+    }
+
+    static std::string Sample(const std::string& name) { return SamplesDir() + "/" + name; }
+
+    // Copies a sample into the temporary folder under another name.
+    std::string Copy(const std::string& sample, const std::string& name)
+    {
+        const std::string path = m_dir.File(name);
+        const std::string bytes = ReadWholeFile(Sample(sample));
+        FILE* file = std::fopen(path.c_str(), "wb");
+        EXPECT_TRUE(file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size());
+        if (file)
+            std::fclose(file);
+        return path;
+    }
+
+    TempDir m_dir;
+};
+
+TEST_F(ScriptDumpTest, DecompileAndDisassembleAFunctionAClassAndAState)
+{
+    const std::string core = Sample("ut99-Core.u");
+    const DumpRun function = RunDump({"--decompile", "SimpleCommandlet.TestFunction", core});
+    EXPECT_EQ(function.Status, 0) << function.Err;
+    EXPECT_EQ(function.Out, "function int TestFunction()\n{\n    return 666;\n}\n");
+
+    const std::string tokens = "Memory\tFile\tToken\tOperands\n"
+                               "0x0000\t0x0000C3A1\tReturn\t\n"
+                               "0x0001\t0x0000C3A2\t  IntConst\t666\n"
+                               "0x0006\t0x0000C3A7\tReturn\t\n"
+                               "0x0007\t0x0000C3A8\t  Nothing\t\n";
+    const DumpRun listed = RunDump({"--disassemble", "SimpleCommandlet.TestFunction", core});
+    EXPECT_EQ(listed.Status, 0) << listed.Err;
+    EXPECT_EQ(listed.Out, tokens);
+
+    // The class whole, from its declaration to its defaults.
+    const DumpRun object = RunDump({"--decompile", "Object", core});
+    EXPECT_EQ(object.Status, 0) << object.Err;
+    EXPECT_EQ(object.Out.rfind("class Object\n", 0), 0u) << FirstLine(object.Out);
+    EXPECT_NE(object.Out.find("\ndefaultproperties\n{\n"), std::string::npos);
+
+    // A state, with the natives it calls named after the package beside it
+    // that defines them: Core under its own name, or native(N) where it is
+    // not found.
+    const std::string uwindow = Copy("ut99-UWindow.u", "UWindow.u");
+    for (const bool withCore : {false, true})
+    {
+        SCOPED_TRACE(withCore);
+        if (withCore)
+            Copy("ut99-Core.u", "Core.u");
+        const DumpRun state = RunDump({"--decompile", "WindowConsole.UWindow", uwindow});
+        EXPECT_EQ(state.Status, 0) << state.Err;
+        EXPECT_EQ(state.Out.rfind("state UWindow\n{\n", 0), 0u) << FirstLine(state.Out);
+        EXPECT_NE(state.Out.find("\nBegin:\n    stop;\n}\n"), std::string::npos);
+        EXPECT_EQ(state.Out.find("if (Root != None)") != std::string::npos, withCore);
+        EXPECT_EQ(state.Out.find("native(119)(Root, None)") != std::string::npos, !withCore);
+    }
+
+    // Code that cannot be walked: its token byte made one that is never
+    // written. The listing ends with the error, the exit status stays 0;
+    // decompiling the function alone is an error that says where.
+    const std::string broken = Copy("ut99-Core.u", "Broken.u");
+    {
+        FILE* file = std::fopen(broken.c_str(), "r+b");
+        ASSERT_TRUE(file);
+        std::fseek(file, 0xC3A1, SEEK_SET);
+        std::fputc(0x35, file);
+        std::fclose(file);
+    }
+    const DumpRun stopped = RunDump({"--disassemble", "SimpleCommandlet.TestFunction", broken});
+    EXPECT_EQ(stopped.Status, 0) << stopped.Err;
+    const std::vector<std::string> lines = Lines(stopped.Out);
+    ASSERT_EQ(lines.size(), 2u) << stopped.Out;
+    const std::vector<std::string> error = Split(lines[1], '\t');
+    ASSERT_EQ(error.size(), 4u);
+    EXPECT_EQ(error[2], "Error");
+    EXPECT_NE(error[3].find("0x35"), std::string::npos) << error[3];
+    const DumpRun kept = RunDump({"--decompile", "SimpleCommandlet.TestFunction", broken});
+    EXPECT_EQ(kept.Status, 1);
+    EXPECT_EQ(kept.Out, "");
+    EXPECT_EQ(kept.Err.rfind(broken + " -- ", 0), 0u) << kept.Err;
+    EXPECT_NE(kept.Err.find("0x0000C3A1"), std::string::npos) << kept.Err;
+}
+
+TEST_F(ScriptDumpTest, DefaultsPrintInThePropertyTable)
+{
+    const std::string swat = Sample("swat4-SwatAmmo2.u");
+    const DumpRun run = RunDump({"--defaults", "HK69GL_Ammo", swat});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out, "Export\tOffset\tName\tIndex\tType\tStruct\tSize\tValue\n"
+                       "0\t0x00000732\tDefaultEnemyRounds\t0\tIntProperty\t\t4\t8\n"
+                       "0\t0x00000738\tDefaultOfficerRounds\t0\tIntProperty\t\t4\t8\n"
+                       "0\t0x0000073E\tWeightPerReloadLoaded\t0\tFloatProperty\t\t4\t0.240000\n"
+                       "0\t0x00000744\tBulkPerReload\t0\tFloatProperty\t\t4\t0.184000\n"
+                       "0\t0x0000074A\tMinReloadsToCarry\t0\tIntProperty\t\t4\t1\n"
+                       "0\t0x00000750\tMaxReloadsToCarry\t0\tIntProperty\t\t4\t25\n"
+                       "0\t0x00000756\tReloadsString\t0\tStrProperty\t\t11\t\"Grenades:\"\n"
+                       "0\t0x00000764\tGUIImage\t0\tObjectProperty\t\t1\t"
+                       "Texture'Engine_res.DefaultTexture'\n"
+                       "0\t0x00000767\tRoundsNeverPenetrate\t0\tBoolProperty\t\t0\tTrue\n");
+    EXPECT_EQ(FirstLine(run.Out), FirstLine(RunDump({"--properties", swat}).Out));
+}
+
+TEST_F(ScriptDumpTest, ExportScriptsWritesEveryClassStoredOrDecompiled)
+{
+    const std::string core = Sample("ut99-Core.u");
+    const std::string swat = Sample("swat4-SwatAmmo2.u");
+    const std::string out = m_dir.File("src");
+    const DumpRun run = RunDump({"--export-scripts", out, core, swat});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Err, "");
+    const std::vector<std::string> paths = Lines(run.Out);
+
+    // Stripped: each class decompiled, under a first line that says so.
+    size_t stripped = 0;
+    for (const std::string& path : paths)
+    {
+        if (path.find("/swat4-SwatAmmo2/Classes/") == std::string::npos)
+            continue;
+        ++stripped;
+        const std::string name =
+            path.substr(path.rfind('/') + 1, path.size() - path.rfind('/') - 4);
+        const std::string text = ReadWholeFile(path);
+        EXPECT_EQ(text.rfind("// Decompiled: the package stores no source for this class\nclass " +
+                                 name + " extends ",
+                             0),
+                  0u)
+            << path;
+        EXPECT_EQ(text.find("Cannot decompile"), std::string::npos) << path;
+        EXPECT_NE(text.find("\ndefaultproperties\n{\n"), std::string::npos) << path;
+    }
+    EXPECT_EQ(stripped, 25u);
+
+    // Stored: the text as --text prints it (the Windows-1252 of ASCII), and
+    // the decoded defaults after it, with its line ends.
+    const std::string stored = RunDump({"--text", "Object", core}).Out;
+    ASSERT_FALSE(stored.empty());
+    const std::string object = ReadWholeFile(out + "/ut99-Core/Classes/Object.uc");
+    EXPECT_EQ(object, stored + "\r\n// defaultproperties (decoded from the class's defaults)\r\n"
+                               "defaultproperties\r\n{\r\n}\r\n");
+
+    // --decompile: every class decompiled, stored source or not.
+    const std::string all = m_dir.File("all");
+    const DumpRun decompiled = RunDump({"--export-scripts", all, "--decompile", core});
+    EXPECT_EQ(decompiled.Status, 0) << decompiled.Err;
+    EXPECT_EQ(Lines(decompiled.Out).size() + stripped, paths.size());
+    EXPECT_EQ(ReadWholeFile(all + "/ut99-Core/Classes/Object.uc"),
+              RunDump({"--decompile", "Object", core}).Out);
+}
+
 TEST(DumpSamples, EverySamplesPropertiesAndScriptsPrint)
 {
     const std::vector<std::string> samples = SampleFiles();

@@ -166,7 +166,12 @@ TEST_F(ObjectPaneTest, ClickingAnExportFillsTheThreeTabs)
     wxStyledTextCtrl* source = m_pane->GetSource();
     EXPECT_EQ(source->GetText(), Source);
     EXPECT_TRUE(source->GetReadOnly());
-    EXPECT_FALSE(m_pane->GetSourceNote()->IsShown());
+    // The class's data are a stand-in: the note says that no defaults could
+    // be appended, and why.
+    EXPECT_TRUE(m_pane->GetSourceNote()->IsShown());
+    EXPECT_TRUE(m_pane->GetSourceNote()->GetLabel().StartsWith(
+        "The class's default properties cannot be decoded: "))
+        << m_pane->GetSourceNote()->GetLabel();
     EXPECT_GT(source->GetMarginWidth(0), 0);
     source->Colourise(0, -1);
     EXPECT_EQ(source->GetStyleAt(0), wxSTC_C_WORD); // "class"
