@@ -64,8 +64,13 @@ std::vector<int32_t> Classes(const pkgPackage& package)
 {
     std::vector<int32_t> classes;
     for (size_t i = 0; i < package.Exports.Records.size(); ++i)
-        if (package.Exports.Records[i].Class.Value == 0)
+    {
+        pkgScriptKind kind;
+        pkgScriptType type;
+        if (pkgScriptKindOf(package, package.Exports.Records[i], kind, type) &&
+            kind == pkgScriptKind::Class)
             classes.push_back(static_cast<int32_t>(i));
+    }
     return classes;
 }
 
