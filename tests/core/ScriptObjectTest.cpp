@@ -41,6 +41,8 @@ TEST(ScriptObjectTest, EverySampleScriptObjectReadsWhole)
         size_t failed = 0;
         size_t tokens = 0;
         size_t labels = 0;
+        size_t defaults = 0; // the classes' default properties
+        size_t inTrees = 0;  // objects in the classes' trees
         for (size_t i = 0; i < package.Exports.Records.size(); ++i)
         {
             pkgScriptKind kind;
@@ -55,6 +57,15 @@ TEST(ScriptObjectTest, EverySampleScriptObjectReadsWhole)
                 ++whole[kind];
                 tokens += object.Code.Tokens.size();
                 labels += object.Code.Labels.size();
+                defaults += object.Defaults.Properties.size();
+                if (kind == pkgScriptKind::Class)
+                {
+                    // Its tree holds every field under it, each once.
+                    pkgScriptTree tree;
+                    EXPECT_TRUE(pkgReadScriptTree(package, index, tree, error)) << error;
+                    EXPECT_EQ(tree.Problems, std::vector<std::string>());
+                    inTrees += tree.Objects.size();
+                }
                 continue;
             }
             if (++failed <= 10)
@@ -71,9 +82,11 @@ TEST(ScriptObjectTest, EverySampleScriptObjectReadsWhole)
             counts += " " + std::to_string(count) + " " + KindName(kind);
             read += count;
         }
-        std::printf("%s: %zu script objects read whole (%s), %zu tokens, %zu labels, %zu not\n",
+        std::printf("%s: %zu script objects read whole (%s), %zu tokens, %zu labels, %zu "
+                    "default properties, %zu objects in class trees, %zu not\n",
                     package.GetFileName().utf8_string().c_str(), read,
-                    counts.empty() ? "" : counts.c_str() + 1, tokens, labels, failed);
+                    counts.empty() ? "" : counts.c_str() + 1, tokens, labels, defaults, inTrees,
+                    failed);
         EXPECT_EQ(failed, 0u);
         total += read;
     }
