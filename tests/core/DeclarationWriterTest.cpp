@@ -263,8 +263,8 @@ TEST_F(DeclarationWriterTest, PropertyFlagsAndKindsMakeTheVariable)
          "var automated Actor V;"},
         {0x1 | 0x4000000 | 0x10000000 | 0x8000000 | 0x20000000 | 0x800000 | 0x1000000 | 0x40,
          Member, "Owner", pkgScriptType::Object, 1, 1, true,
-         "var() editconstarray noexport cache editinline editinlineuse edfindable deprecated "
-         "Actor V;"},
+         "var() editconstarray noexport cache editinlineuse edfindable deprecated Actor V;"},
+        {0x4000000, Member, "None", pkgScriptType::Object, 1, 1, true, "var editinline Actor V;"},
         {0x4000000, Member, "None", pkgScriptType::Int, 0, 1, false, "var int V;"},
         // Unreal Engine 2 makes pointers native, transient and private itself.
         {0x1000 | 0x2000 | 0x2, Private, "None", pkgScriptType::Pointer, 0, 1, true,
@@ -392,6 +392,17 @@ TEST_F(DeclarationWriterTest, ClassLinePrintsInheritedModifiersOnlyWhereTheParen
          "class Thing extends Actor\n    within PlayerPawn\n    perobjectconfig\n"
          "    collapsecategories\n    hidecategories(Display);"},
         {0, "None", {}, 1, false, true, 0, "None", {}, "PlayerPawn", "class Thing extends Actor;"},
+        {0,
+         "None",
+         {"Movement"},
+         0,
+         false,
+         true,
+         0,
+         "None",
+         {"Movement", "Display"},
+         "Object",
+         "class Thing extends Actor\n    showcategories(Display);"},
         {0x200,
          "None",
          {},
