@@ -749,6 +749,9 @@ int32_t OwnClass(const pkgPackage& package, int32_t reference)
 pkgCodeDecompiler::pkgCodeDecompiler(const pkgPackage& package, const pkgNativeTable& natives)
     : m_package(package), m_natives(natives)
 {
+    for (const pkgExportItem& item : package.Exports.Records)
+        if (item.Class.Value != 0 && package.GetObjectName(item.Class.Value) == "Function")
+            m_functions.insert({item.Package, item.ObjectName.Index});
 }
 
 bool pkgCodeDecompiler::Statements(const pkgScriptTree& tree, const pkgScriptObject& owner,
@@ -765,7 +768,7 @@ bool pkgCodeDecompiler::Statements(const pkgScriptTree& tree, const pkgScriptObj
     const int32_t ownClass = OwnClass(m_package, owner.Export + 1);
     const pkgExportItem* classItem = m_package.FindExport(ownClass);
     writer.SetCaller(ownClass, classItem ? classItem->Super.Value : 0,
-                     m_package.GetObjectName(owner.Export + 1));
+                     m_package.GetObjectName(owner.Export + 1), &m_functions);
 
     // A function returning an enum returns its values by name.
     int32_t returnEnum = 0;

@@ -9,7 +9,10 @@
 #include "package/pkgBytecode.h"
 #include "package/pkgScriptObject.h"
 
+#include <cstdint>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 class pkgPackage;
@@ -37,4 +40,6 @@ public:
 private:
     const pkgPackage& m_package;
     const pkgNativeTable& m_natives;
+    // The package's functions as (owner, name index).
+    std::set<std::pair<int32_t, int32_t>> m_functions;
 };

@@ -364,6 +364,9 @@ std::string pkgDeclarationWriter::VarLine(uint32_t index, const std::string& cat
         line += " private";
     else if ((objectFlags & ObjectProtected) != 0)
         line += " protected";
+    // "editinlineuse" sets the editinline flag too.
+    if (flags & 0x10000000)
+        flags &= ~uint32_t(0x4000000);
     for (const FlagWord& modifier : VarModifiers)
         if ((flags & modifier.Flag) != 0)
         {
@@ -477,6 +480,18 @@ std::string pkgDeclarationWriter::ClassLine(uint32_t index) const
     }
     if (!hidden.empty())
         inheritedWords.push_back("hidecategories(" + hidden + ")");
+    // A category the parent hides and this class does not is shown again.
+    std::string shown;
+    for (const std::string& category : Parent.HideCategories)
+    {
+        bool hides = false;
+        for (int32_t name : object.HideCategories)
+            hides = hides || Lower(Utf8(m_package.GetName(name))) == Lower(category);
+        if (!hides)
+            shown += (shown.empty() ? "" : ",") + category;
+    }
+    if (!shown.empty())
+        words.push_back("showcategories(" + shown + ")");
     for (const std::string& word : words)
         line += "\n    " + word;
     line += ";";

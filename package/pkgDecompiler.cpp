@@ -17,6 +17,8 @@ namespace
 {
 // Classes nest no deeper than this in any game; a longer chain loops.
 constexpr int MaxClassDepth = 64;
+// Structs inside structs, and parents of structs: no deeper in any source.
+constexpr int MaxStructDepth = 16;
 
 std::string Lower(std::string text)
 {
@@ -147,29 +149,9 @@ bool pkgDecompiler::Declaration(pkgPackage& package, int32_t classExport, const 
             if (field.Kind != pkgScriptKind::Property || !item ||
                 Lower(where->GetName(item->ObjectName.Index)) != wanted)
                 continue;
-            declaration.Type = field.Type;
-            const pkgScriptObject* element = &field;
-            if (field.Type == pkgScriptType::Array && !tree->Children[child].empty())
-            {
-                element = &tree->Objects[tree->Children[child][0]];
-                declaration.Inner = element->Type;
-                if (element->Type == pkgScriptType::Struct && element->Reference != 0)
-                    declaration.InnerStruct = where->GetObjectName(element->Reference);
-            }
-            if (element->Type == pkgScriptType::Byte && element->Reference != 0)
-            {
-                // The enum: in the same tree, or read where it lies.
-                pkgScriptObject enumObject;
-                std::string error;
-                pkgPackage* enumPackage = nullptr;
-                int32_t enumExport = -1;
-                FindObject(*where, element->Reference, enumPackage, enumExport);
-                if (enumPackage &&
-                    pkgReadScriptObject(*enumPackage, enumExport, enumObject, error) &&
-                    enumObject.Kind == pkgScriptKind::Enum)
-                    for (int32_t value : enumObject.EnumNames)
-                        declaration.EnumValues.push_back(Utf8(enumPackage->GetName(value)));
-            }
+            // Members described, at most: more than any struct of any game.
+            int budget = 4096;
+            Describe(*where, *tree, child, declaration, 0, budget);
             return true;
         }
         const pkgScriptObject& object = tree->Objects[0];
@@ -182,6 +164,77 @@ bool pkgDecompiler::Declaration(pkgPackage& package, int32_t classExport, const 
         current = nextExport;
     }
     return false;
+}
+
+void pkgDecompiler::Describe(pkgPackage& where, const pkgScriptTree& tree, uint32_t index,
+                             pkgPropertyDeclaration& declaration, int depth, int& budget)
+{
+    const pkgScriptObject& field = tree.Objects[index];
+    --budget;
+    if (const pkgExportItem* item = where.Exports.Find(field.Export))
+        declaration.Name = Utf8(where.GetName(item->ObjectName.Index));
+    declaration.Type = field.Type;
+    declaration.ArrayDim = field.ArrayDim;
+    const pkgScriptObject* element = &field;
+    if (field.Type == pkgScriptType::Array && !tree.Children[index].empty())
+    {
+        element = &tree.Objects[tree.Children[index][0]];
+        declaration.Inner = element->Type;
+        if (element->Type == pkgScriptType::Struct && element->Reference != 0)
+            declaration.InnerStruct = where.GetObjectName(element->Reference);
+    }
+    pkgPackage* at = nullptr;
+    int32_t exportIndex = -1;
+    if (element->Type == pkgScriptType::Byte && element->Reference != 0 &&
+        FindObject(where, element->Reference, at, exportIndex))
+    {
+        pkgScriptObject enumObject;
+        std::string error;
+        if (pkgReadScriptObject(*at, exportIndex, enumObject, error) &&
+            enumObject.Kind == pkgScriptKind::Enum)
+            for (int32_t value : enumObject.EnumNames)
+                declaration.EnumValues.push_back(Utf8(at->GetName(value)));
+    }
+    // A struct's members, its parents' first; nesting as deep as sources go.
+    if (field.Type != pkgScriptType::Struct || field.Reference == 0 || depth >= MaxStructDepth ||
+        budget <= 0)
+        return;
+    std::vector<std::pair<pkgPackage*, int32_t>> chain;
+    int32_t reference = field.Reference;
+    pkgPackage* in = &where;
+    while (chain.size() < static_cast<size_t>(MaxStructDepth) &&
+           FindObject(*in, reference, at, exportIndex))
+    {
+        chain.emplace_back(at, exportIndex);
+        const pkgScriptTree* structTree = Tree(*at, exportIndex);
+        if (!structTree || structTree->Objects.empty() ||
+            structTree->Objects[0].Kind != pkgScriptKind::Struct ||
+            structTree->Objects[0].SuperField == 0)
+            break;
+        reference = structTree->Objects[0].SuperField;
+        in = at;
+    }
+    for (auto link = chain.rbegin(); link != chain.rend(); ++link)
+    {
+        const pkgScriptTree* structTree = Tree(*link->first, link->second);
+        if (!structTree || structTree->Objects.empty())
+        {
+            declaration.Members.clear();
+            return;
+        }
+        for (uint32_t child : structTree->Children[0])
+            if (structTree->Objects[child].Kind == pkgScriptKind::Property)
+            {
+                if (budget <= 0)
+                {
+                    declaration.Members.clear();
+                    return;
+                }
+                declaration.Members.emplace_back();
+                Describe(*link->first, *structTree, child, declaration.Members.back(), depth + 1,
+                         budget);
+            }
+    }
 }
 
 std::string pkgDecompiler::DefaultsBlock(const pkgScriptObject& object, std::string& error)

@@ -52,6 +52,9 @@ private:
     pkgParentClass ParentOf(pkgPackage& package, const pkgScriptObject& object);
     bool Declaration(pkgPackage& package, int32_t classExport, const std::string& name,
                      pkgPropertyDeclaration& declaration);
+    // What the declaration of tree.Objects[index], read from where, says.
+    void Describe(pkgPackage& where, const pkgScriptTree& tree, uint32_t index,
+                  pkgPropertyDeclaration& declaration, int depth, int& budget);
     std::string DefaultsBlock(const pkgScriptObject& object, std::string& error);
 
     pkgPackage& m_package;

@@ -53,6 +53,103 @@ bool TaggedElement(const pkgPackage& package, pkgByteCursor element, std::string
     return true;
 }
 
+bool StoredValue(const pkgPackage& package, pkgByteCursor& value,
+                 const pkgPropertyDeclaration& member, int depth, std::string& text);
+
+// A struct stored member by member, read by its declaration: "(A=1,B=2)".
+bool MemberByMember(const pkgPackage& package, pkgByteCursor& value,
+                    const pkgPropertyDeclaration& declaration, int depth, std::string& text)
+{
+    if (declaration.Members.empty() || depth > 16)
+        return false;
+    text = "(";
+    bool first = true;
+    for (const pkgPropertyDeclaration& member : declaration.Members)
+        for (uint32_t i = 0; i < member.ArrayDim && i < 4096; ++i)
+        {
+            std::string item;
+            if (!StoredValue(package, value, member, depth + 1, item))
+                return false;
+            text += (first ? "" : ",") + member.Name +
+                    (member.ArrayDim > 1 ? "(" + std::to_string(i) + ")" : "") + "=" + item;
+            first = false;
+        }
+    text += ")";
+    return true;
+}
+
+// One value of a struct stored member by member, as its declaration types it.
+bool StoredValue(const pkgPackage& package, pkgByteCursor& value,
+                 const pkgPropertyDeclaration& member, int depth, std::string& text)
+{
+    switch (member.Type)
+    {
+    case pkgScriptType::Byte:
+    {
+        uint8_t number = 0;
+        if (!value.TryU8(number))
+            return false;
+        text =
+            number < member.EnumValues.size() ? member.EnumValues[number] : std::to_string(number);
+        return true;
+    }
+    case pkgScriptType::Int:
+    {
+        int32_t number = 0;
+        if (!value.TryI32(number))
+            return false;
+        text = std::to_string(number);
+        return true;
+    }
+    case pkgScriptType::Float:
+    {
+        float number = 0;
+        if (!value.TryFloat(number))
+            return false;
+        text = FloatText(number);
+        return true;
+    }
+    case pkgScriptType::Name:
+    {
+        int32_t name = 0;
+        if (!value.TryName(package, name))
+            return false;
+        text = Utf8(psAnsiToWx(package.GetName(name)));
+        return true;
+    }
+    case pkgScriptType::Object:
+    case pkgScriptType::Class:
+    {
+        int32_t object = 0;
+        if (!value.TryObject(package, object))
+            return false;
+        text = Utf8(pkgObjectReferenceText(package, object));
+        return true;
+    }
+    case pkgScriptType::Str:
+    {
+        wxString string;
+        if (!value.TryStr(string))
+            return false;
+        text = "\"" + Utf8(string) + "\"";
+        return true;
+    }
+    case pkgScriptType::Bool:
+    {
+        // One byte each (UT99's HTMLStyle: 20 bytes with seven bools).
+        uint8_t flag = 0;
+        if (!value.TryU8(flag) || flag > 1)
+            return false;
+        text = flag ? "True" : "False";
+        return true;
+    }
+    case pkgScriptType::Struct:
+        return MemberByMember(package, value, member, depth, text);
+    default:
+        return false; // the rest: their stored form is not known
+    }
+}
+
 // The elements of a dynamic array whose value is `value`, each as text;
 // false where they cannot all be read.
 bool ArrayElements(const pkgPackage& package, pkgByteCursor value,
@@ -190,6 +287,17 @@ std::string pkgDefaultPropertiesLines(const pkgPackage& package, const pkgProper
         {
             out += spaces + name + "=" + declaration.EnumValues[at[0]] + "\n";
             continue;
+        }
+        if (declared && property.Type == pkgPropertyType::Struct &&
+            property.Form == pkgStructForm::Bytes && !declaration.Members.empty())
+        {
+            pkgByteCursor value(at, size, property.ValueOffset);
+            std::string text;
+            if (MemberByMember(package, value, declaration, 0, text) && value.AtEnd())
+            {
+                out += spaces + name + "=" + text + "\n";
+                continue;
+            }
         }
         if (property.Type == pkgPropertyType::Array)
         {

@@ -21,6 +21,11 @@ struct pkgPropertyDeclaration
     std::vector<std::string> EnumValues;          // a byte property's enum (or its array elements')
     pkgScriptType Inner = pkgScriptType::Unknown; // a dynamic array's elements
     std::string InnerStruct;                      // their struct's name
+    // A struct's members in order, its parent struct's first: what a
+    // struct stored member by member is read by.
+    std::string Name;
+    uint32_t ArrayDim = 1;
+    std::vector<pkgPropertyDeclaration> Members;
 };
 
 // Finds the declaration of a property by its name; false where unknown.

@@ -166,8 +166,10 @@ pkgExpressionWriter::pkgExpressionWriter(const pkgPackage& package, const pkgNat
 }
 
 void pkgExpressionWriter::SetCaller(int32_t ownClass, int32_t parentClass,
-                                    const std::string& ownFunction)
+                                    const std::string& ownFunction,
+                                    const std::set<std::pair<int32_t, int32_t>>* functions)
 {
+    m_functions = functions;
     m_ownFunction = ownFunction;
     m_ownClass = ownClass;
     m_parentClass = parentClass;
@@ -615,9 +617,24 @@ std::string pkgExpressionWriter::CalleeText(uint32_t token, int32_t function)
     if (ReadFunctionFlags(function, flags) ? (flags & FunctionFinal) != 0 : name != m_ownFunction)
         return name; // a final function; unknown ones are final unless they
                      // share the caller's name (Super.BeginPlay in BeginPlay)
-    if (calleeClass == m_parentClass)
-        return "Super." + name;
-    return "Super(" + m_package.GetObjectName(calleeClass) + ")." + name;
+    // Super names the nearest parent that defines the function; a class
+    // between that defines it too means the call skipped it.
+    int32_t nameIndex = -1;
+    if (const pkgExportItem* item = m_package.FindExport(function))
+        nameIndex = item->ObjectName.Index;
+    else if (const pkgImportItem* item = m_package.FindImport(function))
+        nameIndex = item->ObjectName.Index;
+    int32_t between = m_parentClass;
+    for (int depth = 0; depth < MaxOuterDepth && between != calleeClass; ++depth)
+    {
+        const pkgExportItem* item = m_package.FindExport(between);
+        if (!item)
+            break; // the classes above are in other packages
+        if (m_functions && m_functions->count({between, nameIndex}))
+            return "Super(" + m_package.GetObjectName(calleeClass) + ")." + name;
+        between = item->Super.Value;
+    }
+    return "Super." + name;
 }
 
 bool pkgExpressionWriter::ReadFunctionFlags(int32_t function, uint32_t& flags)

@@ -8,6 +8,7 @@
 #include "package/pkgBytecode.h"
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -21,10 +22,12 @@ public:
     pkgExpressionWriter(const pkgPackage& package, const pkgNativeTable& natives,
                         const pkgScriptCode& code);
 
-    // The class whose code this is (an object reference), its parent, and
-    // the function's name: they tell a call of a parent's function (Super)
-    // from a final call.
-    void SetCaller(int32_t ownClass, int32_t parentClass, const std::string& ownFunction);
+    // The class whose code this is (an object reference), its parent, the
+    // function's name, and the package's functions as (owner, name index):
+    // they tell a call of a parent's function (Super, Super(Class)) from a
+    // final call.
+    void SetCaller(int32_t ownClass, int32_t parentClass, const std::string& ownFunction,
+                   const std::set<std::pair<int32_t, int32_t>>* functions);
 
     // The text of the expression whose token is Tokens[token]. enumObject
     // (an Enum's object reference, or 0) says that a byte constant there
@@ -70,6 +73,7 @@ private:
     int32_t m_ownClass = 0;
     int32_t m_parentClass = 0;
     std::string m_ownFunction;
+    const std::set<std::pair<int32_t, int32_t>>* m_functions = nullptr;
     uint32_t m_root = 0; // the token being written
     std::unordered_map<int32_t, int32_t> m_propertyEnums;
     std::unordered_map<int32_t, uint32_t> m_functionFlags;

@@ -147,12 +147,18 @@ protected:
         const int32_t object = m_builder.ImportClass(core, "Object");
         const int32_t intProperty = m_builder.ImportClass(core, "IntProperty");
         const int32_t function = m_builder.ImportClass(core, "Function");
-        m_base = m_builder.Export("Base").Extends(object).Flags(PackageBuilder::Standalone);
+        m_top = m_builder.Export("Top").Extends(object).Flags(PackageBuilder::Standalone);
+        m_base = m_builder.Export("Base").Extends(m_top).Flags(PackageBuilder::Standalone);
         m_thing = m_builder.Export("Thing").Extends(m_base).Flags(PackageBuilder::Standalone);
         m_go = m_builder.Export("Go").OfClass(function).In(m_thing).Flags(PackageBuilder::Member);
         for (const char* name : {"I", "J", "K", "A", "B", "C", "S", "M"})
             m_vars[name] =
                 m_builder.Export(name).OfClass(intProperty).In(m_go).Flags(PackageBuilder::Member);
+        m_topGo = m_builder.Export("Go").OfClass(function).In(m_top).Flags(PackageBuilder::Member);
+        m_baseGo =
+            m_builder.Export("Go").OfClass(function).In(m_base).Flags(PackageBuilder::Member);
+        m_topHelp =
+            m_builder.Export("Help").OfClass(function).In(m_top).Flags(PackageBuilder::Member);
         // Every name a test uses is in the table before it is written.
         for (const char* name :
              {"F", "G", "H", "Begin", "Retry", "AllActors", "Sleep", "Tag", "OnClick"})
@@ -295,7 +301,8 @@ protected:
     PackageBuilder m_builder;
     TempDir m_dir;
     LogCapture m_quiet;
-    int32_t m_base = 0, m_thing = 0, m_go = 0;
+    int32_t m_top = 0, m_base = 0, m_thing = 0, m_go = 0;
+    int32_t m_topGo = 0, m_baseGo = 0, m_topHelp = 0;
     std::map<std::string, int32_t> m_vars;
     pkgPackage m_package;
     pkgNativeTable m_natives;
@@ -503,6 +510,22 @@ TEST_F(CodeDecompilerTest, ControlFlowRebuiltFromTheJumps)
     };
     for (const Case& c : cases)
         EXPECT_EQ(Lines(c.Code), c.Lines) << c.Construct;
+}
+
+TEST_F(CodeDecompilerTest, CallsOfAParentsFunctionNameTheParentThatDefinesIt)
+{
+    // Thing.Go calls up its classes: Thing < Base < Top, both defining Go.
+    // Functions whose flags are not at hand count as final, unless they
+    // share the caller's name.
+    const auto finalCall = [](int32_t function)
+    {
+        Tk call = Make(K::FinalFunction);
+        call.Token.Object = function;
+        return WithEnd(call);
+    };
+    EXPECT_EQ(Lines({finalCall(m_baseGo), finalCall(m_topGo), finalCall(m_topHelp), finalCall(m_go),
+                     Return()}),
+              (std::vector<std::string>{"Super.Go();", "Super(Top).Go();", "Help();", "Go();"}));
 }
 
 TEST_F(CodeDecompilerTest, JumpsThatFitNoConstructBecomeGotos)

@@ -263,8 +263,8 @@ TEST_F(DeclarationWriterTest, PropertyFlagsAndKindsMakeTheVariable)
          "var automated Actor V;"},
         {0x1 | 0x4000000 | 0x10000000 | 0x8000000 | 0x20000000 | 0x800000 | 0x1000000 | 0x40,
          Member, "Owner", pkgScriptType::Object, 1, 1, true,
-         "var() editconstarray noexport cache editinline editinlineuse edfindable deprecated "
-         "Actor V;"},
+         "var() editconstarray noexport cache editinlineuse edfindable deprecated Actor V;"},
+        {0x4000000, Member, "None", pkgScriptType::Object, 1, 1, true, "var editinline Actor V;"},
         {0x4000000, Member, "None", pkgScriptType::Int, 0, 1, false, "var int V;"},
         // Unreal Engine 2 makes pointers native, transient and private itself.
         {0x1000 | 0x2000 | 0x2, Private, "None", pkgScriptType::Pointer, 0, 1, true,
@@ -392,6 +392,17 @@ TEST_F(DeclarationWriterTest, ClassLinePrintsInheritedModifiersOnlyWhereTheParen
          "class Thing extends Actor\n    within PlayerPawn\n    perobjectconfig\n"
          "    collapsecategories\n    hidecategories(Display);"},
         {0, "None", {}, 1, false, true, 0, "None", {}, "PlayerPawn", "class Thing extends Actor;"},
+        {0,
+         "None",
+         {"Movement"},
+         0,
+         false,
+         true,
+         0,
+         "None",
+         {"Movement", "Display"},
+         "Object",
+         "class Thing extends Actor\n    showcategories(Display);"},
         {0x200,
          "None",
          {},
@@ -741,5 +752,59 @@ TEST_F(DeclarationWriterTest, DefaultPropertiesUseTheDeclarations)
               "    Pairs(0)=(A=1,B=2.500000)\n"
               "    Pairs(1)=(A=3)\n"
               "    Points(0)=(X=1.000000,Y=2.000000,Z=3.000000)\n");
+}
+// Unreal Engine 1 stores a struct member by member: its declaration says
+// how to read it, and a value that does not fill it shows as its bytes.
+TEST_F(DeclarationWriterTest, StructsStoredMemberByMemberReadByTheirDeclaration)
+{
+    const std::vector<uint8_t> region =
+        PropertyBytes::Join({PropertyBytes::Le32(10),
+                             PropertyBytes::Le32(uint32_t(-2)),
+                             {2, 1},
+                             PropertyBytes::Compact(0), // an empty string
+                             PropertyBytes::Compact(m_writer.NameOf("Door")),
+                             {7, 8, 9, 10},
+                             PropertyBytes::Le32(3)});
+    PropertyBytes list(m_writer);
+    list.Struct("Area", "Region", region)
+        .Struct("Short", "Region", {1, 2, 3})
+        .Struct("Undeclared", "Region", {1, 2, 3})
+        .End();
+    const int32_t object = m_writer.Export(
+        TestExport().OfClass(m_actor).Named(m_builder.Name("Thing")).Flags(Member), list.Bytes);
+    const pkgPackage& package = Load(69);
+    const pkgObjectData data(*m_package, *package.FindExport(object));
+    ASSERT_FALSE(data.Properties().Failed) << data.Properties().Error;
+
+    auto member = [](const char* name, pkgScriptType type, uint32_t arrayDim = 1)
+    {
+        pkgPropertyDeclaration declaration;
+        declaration.Name = name;
+        declaration.Type = type;
+        declaration.ArrayDim = arrayDim;
+        return declaration;
+    };
+    pkgPropertyDeclaration regionType = member("", pkgScriptType::Struct);
+    regionType.Members = {
+        member("X", pkgScriptType::Int),        member("Y", pkgScriptType::Int),
+        member("Mode", pkgScriptType::Byte),    member("bOn", pkgScriptType::Bool),
+        member("Text", pkgScriptType::Str),     member("Tag", pkgScriptType::Name),
+        member("Color", pkgScriptType::Struct), member("Counts", pkgScriptType::Int)};
+    regionType.Members[2].EnumValues = {"M_A", "M_B", "M_C"};
+    regionType.Members[6].Members = {member("B", pkgScriptType::Byte, 4)};
+    const pkgDeclarationLookup lookup =
+        [&](const std::string& name, pkgPropertyDeclaration& declaration)
+    {
+        if (name == "Undeclared")
+            return false;
+        declaration = regionType;
+        return true;
+    };
+    EXPECT_EQ(pkgDefaultPropertiesLines(package, data.Properties(), data.Bytes().data(),
+                                        data.Offset(), 0, lookup),
+              "Area=(X=10,Y=-2,Mode=M_C,bOn=True,Text=\"\",Tag=Door,Color=(B(0)=7,B(1)=8,B(2)=9,"
+              "B(3)=10),Counts=3)\n"
+              "Short=01 02 03\n"
+              "Undeclared=01 02 03\n");
 }
 } // namespace
