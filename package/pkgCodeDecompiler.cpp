@@ -109,6 +109,7 @@ private:
         case pkgTokenKind::LabelTable:
         case pkgTokenKind::EndOfScript:
         case pkgTokenKind::DebugInfo:
+        case pkgTokenKind::NativeParm:
             return true;
         default:
             return false;
@@ -282,6 +283,7 @@ bool StatementBuilder::Statement(size_t& s, size_t begin, size_t end, int indent
     case pkgTokenKind::LabelTable:
     case pkgTokenKind::EndOfScript:
     case pkgTokenKind::DebugInfo:
+    case pkgTokenKind::NativeParm: // a native function's parameters
         Skip(s++);
         return true;
     case pkgTokenKind::IteratorPop:
@@ -401,9 +403,14 @@ bool StatementBuilder::IfOrLoop(size_t& s, size_t begin, size_t end, int indent,
         {
             const pkgTokenKind stepKind = At(step).Kind;
             const std::vector<uint32_t> stepOperands = m_writer.Operands(m_statements[step]);
-            isFor = (stepKind == pkgTokenKind::Let || stepKind == pkgTokenKind::LetBool ||
-                     stepKind == pkgTokenKind::NativeFunction) &&
-                    !stepOperands.empty() && VariableOf(stepOperands[0]) == variable;
+            // The step changes the variable from its own value (I++,
+            // I += 2, P = P.Next), and the loop has a body besides; other
+            // shapes read as the while loops they mostly were.
+            isFor = step > s + 1 && !stepOperands.empty() &&
+                    VariableOf(stepOperands[0]) == variable &&
+                    (stepKind == pkgTokenKind::NativeFunction ||
+                     ((stepKind == pkgTokenKind::Let || stepKind == pkgTokenKind::LetBool) &&
+                      stepOperands.size() == 2 && Mentions(stepOperands[1], variable)));
         }
         if (isFor)
         {
@@ -505,10 +512,10 @@ bool StatementBuilder::Switch(size_t& s, size_t end, int indent, int depth)
     }
 
     // The end: where the breaks before the default jump to, past it;
-    // without any, the block's end (code after a switch without breaks
-    // runs the same inside its last case).
+    // without any, just after the default (code after a switch without
+    // breaks runs the same as inside its default).
     const size_t defaultCase = cases.back();
-    size_t switchEnd = end;
+    size_t switchEnd = defaultCase + 1;
     bool found = false;
     for (size_t at = s + 1; at < defaultCase; ++at)
     {
@@ -757,7 +764,8 @@ bool pkgCodeDecompiler::Statements(const pkgScriptTree& tree, const pkgScriptObj
     pkgExpressionWriter writer(m_package, m_natives, code);
     const int32_t ownClass = OwnClass(m_package, owner.Export + 1);
     const pkgExportItem* classItem = m_package.FindExport(ownClass);
-    writer.SetCaller(ownClass, classItem ? classItem->Super.Value : 0);
+    writer.SetCaller(ownClass, classItem ? classItem->Super.Value : 0,
+                     m_package.GetObjectName(owner.Export + 1));
 
     // A function returning an enum returns its values by name.
     int32_t returnEnum = 0;

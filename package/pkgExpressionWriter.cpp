@@ -1,6 +1,7 @@
 #include "package/pkgExpressionWriter.h"
 
 #include "package/pkgNativeTable.h"
+#include "package/pkgObjectData.h"
 #include "package/pkgPackage.h"
 #include "package/pkgScriptObject.h"
 
@@ -103,6 +104,39 @@ bool IsCall(pkgTokenKind kind)
     }
 }
 
+bool IsConstant(pkgTokenKind kind)
+{
+    switch (kind)
+    {
+    case pkgTokenKind::ByteConst:
+    case pkgTokenKind::IntConst:
+    case pkgTokenKind::IntConstByte:
+    case pkgTokenKind::IntZero:
+    case pkgTokenKind::IntOne:
+    case pkgTokenKind::FloatConst:
+    case pkgTokenKind::StringConst:
+    case pkgTokenKind::NameConst:
+    case pkgTokenKind::True:
+    case pkgTokenKind::False:
+    case pkgTokenKind::NoObject:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A variable's name as the source spells it: the hidden property of a
+// delegate, __OnClick__Delegate, is the delegate OnClick.
+std::string VariableName(const pkgPackage& package, int32_t property)
+{
+    std::string name = package.GetObjectName(property);
+    const std::string suffix = "__Delegate";
+    if (name.size() > 2 + suffix.size() && name.compare(0, 2, "__") == 0 &&
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+        name = name.substr(2, name.size() - 2 - suffix.size());
+    return name;
+}
+
 std::string OffsetText(uint64_t offset)
 {
     char text[32];
@@ -131,8 +165,10 @@ pkgExpressionWriter::pkgExpressionWriter(const pkgPackage& package, const pkgNat
 {
 }
 
-void pkgExpressionWriter::SetCaller(int32_t ownClass, int32_t parentClass)
+void pkgExpressionWriter::SetCaller(int32_t ownClass, int32_t parentClass,
+                                    const std::string& ownFunction)
 {
+    m_ownFunction = ownFunction;
     m_ownClass = ownClass;
     m_parentClass = parentClass;
 }
@@ -270,10 +306,10 @@ bool pkgExpressionWriter::Build(uint32_t at, const std::vector<int32_t>& enums, 
     case pkgTokenKind::LocalVariable:
     case pkgTokenKind::InstanceVariable:
     case pkgTokenKind::NativeParm:
-        text(m_package.GetObjectName(token.Object));
+        text(VariableName(m_package, token.Object));
         return need(0);
     case pkgTokenKind::DefaultVariable:
-        text("default." + m_package.GetObjectName(token.Object));
+        text("default." + VariableName(m_package, token.Object));
         return need(0);
     case pkgTokenKind::Self:
         text("Self");
@@ -347,6 +383,14 @@ bool pkgExpressionWriter::Build(uint32_t at, const std::vector<int32_t>& enums, 
     case pkgTokenKind::Context:
         if (!need(2))
             return false;
+        if (IsConstant(m_code.Tokens[ops[1]].Kind))
+        {
+            // An enum value named through an object (P.EInputKey.IK_Tab) is
+            // stored as the object's context around the value alone.
+            child(ops[1], false);
+            node.Precedence = precedence(ops[1]);
+            return true;
+        }
         child(ops[0], precedence(ops[0]) > Primary);
         text(".");
         child(ops[1], false);
@@ -568,8 +612,9 @@ std::string pkgExpressionWriter::CalleeText(uint32_t token, int32_t function)
     if (!m_ownClass || !calleeClass || calleeClass == m_ownClass)
         return name;
     uint32_t flags = 0;
-    if (!ReadFunctionFlags(function, flags) || (flags & FunctionFinal))
-        return name;
+    if (ReadFunctionFlags(function, flags) ? (flags & FunctionFinal) != 0 : name != m_ownFunction)
+        return name; // a final function; unknown ones are final unless they
+                     // share the caller's name (Super.BeginPlay in BeginPlay)
     if (calleeClass == m_parentClass)
         return "Super." + name;
     return "Super(" + m_package.GetObjectName(calleeClass) + ")." + name;
@@ -635,20 +680,11 @@ std::string pkgExpressionWriter::ClassNameOf(int32_t reference) const
     return "Object";
 }
 
-std::string pkgExpressionWriter::PackageName() const
-{
-    std::string name = m_package.GetFileName().ToStdString(wxConvISO8859_1);
-    const size_t dot = name.find_last_of('.');
-    if (dot != std::string::npos && dot > 0)
-        name.erase(dot);
-    return name;
-}
-
 std::string pkgExpressionWriter::ObjectText(int32_t reference) const
 {
     std::string path = m_package.GetObjectPath(reference);
     if (reference > 0)
-        path = PackageName() + "." + path;
+        path = pkgPackageName(m_package) + "." + path;
     return ClassNameOf(reference) + "'" + path + "'";
 }
 

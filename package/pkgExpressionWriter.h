@@ -21,9 +21,10 @@ public:
     pkgExpressionWriter(const pkgPackage& package, const pkgNativeTable& natives,
                         const pkgScriptCode& code);
 
-    // The class whose code this is (an object reference) and its parent,
-    // which tell a call of a parent's function (Super) from a final call.
-    void SetCaller(int32_t ownClass, int32_t parentClass);
+    // The class whose code this is (an object reference), its parent, and
+    // the function's name: they tell a call of a parent's function (Super)
+    // from a final call.
+    void SetCaller(int32_t ownClass, int32_t parentClass, const std::string& ownFunction);
 
     // The text of the expression whose token is Tokens[token]. enumObject
     // (an Enum's object reference, or 0) says that a byte constant there
@@ -61,7 +62,6 @@ private:
     int32_t PropertyEnum(int32_t property);
     int32_t ClassOf(int32_t reference) const;
     std::string ClassNameOf(int32_t reference) const;
-    std::string PackageName() const;
     bool ReadFunctionFlags(int32_t function, uint32_t& flags);
 
     const pkgPackage& m_package;
@@ -69,6 +69,7 @@ private:
     const pkgScriptCode& m_code;
     int32_t m_ownClass = 0;
     int32_t m_parentClass = 0;
+    std::string m_ownFunction;
     uint32_t m_root = 0; // the token being written
     std::unordered_map<int32_t, int32_t> m_propertyEnums;
     std::unordered_map<int32_t, uint32_t> m_functionFlags;

@@ -1,5 +1,6 @@
 #include "package/pkgNativeTable.h"
 
+#include "package/pkgObjectData.h"
 #include "package/pkgPackage.h"
 #include "package/pkgResolver.h"
 #include "package/pkgScriptObject.h"
@@ -22,16 +23,6 @@ std::string Lower(std::string text)
         if (c >= 'A' && c <= 'Z')
             c = char(c - 'A' + 'a');
     return text;
-}
-
-// The file's name without its folder and extension.
-std::string PackageNameOf(const pkgPackage& package)
-{
-    std::string name = package.GetFileName().ToStdString(wxConvISO8859_1);
-    const size_t dot = name.find_last_of('.');
-    if (dot != std::string::npos && dot > 0)
-        name.erase(dot);
-    return name;
 }
 
 // The parameters of a function: the properties of its Children chain with
@@ -60,7 +51,7 @@ pkgNativeTable::pkgNativeTable() = default;
 
 pkgNativeTable::pkgNativeTable(pkgPackage& package, pkgResolver* resolver)
 {
-    const std::string ownName = PackageNameOf(package);
+    const std::string ownName = pkgPackageName(package);
     AddPackage(package, ownName);
     if (!resolver)
         return;

@@ -7,11 +7,14 @@
 #include "package/pkgCodeDecompiler.h"
 #include "package/pkgNativeTable.h"
 #include "package/pkgPackage.h"
+#include "package/pkgResolver.h"
 #include "support/PackageBuilder.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+#include <map>
 #include <memory>
 
 namespace
@@ -482,6 +485,10 @@ TEST_F(CodeDecompilerTest, ControlFlowRebuiltFromTheJumps)
           Call("G"), Return()},
          {"switch (I)", "{", "    case 1:", "        F();", "        break;",
           "    default:", "        G();", "}"}},
+        {"switch without breaks: what follows its default follows the switch",
+         {Make(K::Switch, {Var("I")}), CaseOf(3, Int(1)), Call("F"), DefaultCase(), Call("G"),
+          Return()},
+         {"switch (I)", "{", "    case 1:", "        F();", "}", "G();"}},
         {"foreach with break and a return inside",
          {Foreach(Call("AllActors", {Var("C"), Var("A")}), 8), JumpIfNot(3, Bool("B")), Jump(8),
           JumpIfNot(6, Bool("C")), Make(K::IteratorPop), Return(Var("I")), Call("F"),
@@ -612,4 +619,85 @@ TEST_F(CodeDecompilerTest, DeepExpressionsAreWrittenWithoutRecursion)
         << error;
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], expected + ";");
+}
+
+namespace
+{
+// Every function and state of a sample package, with its game's Core beside
+// it under its own name so that operators resolve.
+struct SampleRun
+{
+    size_t Functions = 0, FunctionsRebuilt = 0;
+    size_t States = 0, StatesRebuilt = 0;
+    std::vector<std::string> Failures;
+};
+
+SampleRun RebuildSample(const std::string& sample, const std::string& core)
+{
+    SampleRun run;
+    LogCapture quiet;
+    TempDir dir;
+    const std::string samples = SamplesDir();
+    const std::string name = sample.substr(sample.find('-') + 1);
+    WriteFile(dir.File(name),
+              [&]
+              {
+                  const std::string bytes = ReadWholeFile(samples + "/" + sample);
+                  return std::vector<uint8_t>(bytes.begin(), bytes.end());
+              }());
+    if (!core.empty() && name != "Core.u")
+    {
+        const std::string bytes = ReadWholeFile(samples + "/" + core);
+        WriteFile(dir.File("Core.u"), std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    }
+    pkgPackage package;
+    package.OpenFile(dir.File(name));
+    pkgResolver resolver(nullptr);
+    resolver.AddFolder(dir.Path(), false);
+    const pkgNativeTable natives(package, &resolver);
+    const pkgCodeDecompiler decompiler(package, natives);
+    for (size_t i = 0; i < package.Exports.Records.size(); ++i)
+    {
+        pkgScriptKind kind;
+        pkgScriptType type;
+        if (!pkgScriptKindOf(package, package.Exports.Records[i], kind, type) ||
+            (kind != pkgScriptKind::Function && kind != pkgScriptKind::State))
+            continue;
+        const bool state = kind == pkgScriptKind::State;
+        ++(state ? run.States : run.Functions);
+        pkgScriptTree tree;
+        std::string error;
+        std::vector<std::string> lines;
+        if (pkgReadScriptTree(package, static_cast<int32_t>(i), tree, error) &&
+            decompiler.Statements(tree, tree.Objects[0], lines, error))
+            ++(state ? run.StatesRebuilt : run.FunctionsRebuilt);
+        else
+            run.Failures.push_back(package.GetObjectPath(static_cast<int32_t>(i) + 1) + ": " +
+                                   error);
+    }
+    return run;
+}
+} // namespace
+
+TEST(CodeDecompilerSamples, EveryFunctionAndStateIsRebuilt)
+{
+    if (SamplesDir().empty())
+        GTEST_SKIP() << "no sample packages beside the project (../shared/samples)";
+    const std::pair<const char*, const char*> samples[] = {
+        {"ut99-Core.u", ""},
+        {"ut99-UWeb.u", "ut99-Core.u"},
+        {"ut99-UWindow.u", "ut99-Core.u"},
+        {"ut2004-Core.u", ""},
+        {"ut2004-ServerLogo.u", "ut2004-Core.u"},
+        {"swat4-SwatAmmo2.u", ""},
+    };
+    for (const auto& sample : samples)
+    {
+        const SampleRun run = RebuildSample(sample.first, sample.second);
+        std::cout << sample.first << ": functions " << run.FunctionsRebuilt << "/" << run.Functions
+                  << ", states " << run.StatesRebuilt << "/" << run.States << "\n";
+        for (const std::string& failure : run.Failures)
+            std::cout << "  " << failure << "\n";
+        EXPECT_TRUE(run.Failures.empty()) << sample.first;
+    }
 }
