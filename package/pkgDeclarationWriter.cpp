@@ -164,9 +164,20 @@ const char* ProbeName(int bit, bool ue2)
     return ProbeNames[bit];
 }
 
+// Structs inside structs, arrays of arrays: no source goes deeper.
+constexpr int MaxNesting = 16;
+
 std::string Spaces(int count)
 {
-    return std::string(static_cast<size_t>(count), ' ');
+    return std::string(static_cast<size_t>(count > 0 ? count : 0), ' ');
+}
+
+std::string Trimmed(const std::string& text)
+{
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
 std::string Lower(std::string text)
@@ -190,6 +201,22 @@ std::string Utf8(const std::string& text)
 pkgDeclarationWriter::pkgDeclarationWriter(const pkgPackage& package, const pkgScriptTree& tree)
     : m_package(package), m_tree(tree)
 {
+}
+
+std::vector<uint32_t> pkgDeclarationWriter::InSourceOrder(uint32_t index) const
+{
+    // The compiler appends variables to the chain and puts every other
+    // field in front of those before it: the source's order is the
+    // variables as they come and the others backwards.
+    const std::vector<uint32_t>& children = ChildrenOf(index);
+    std::vector<uint32_t> others;
+    for (auto at = children.rbegin(); at != children.rend(); ++at)
+        if (m_tree.Objects[*at].Kind != pkgScriptKind::Property)
+            others.push_back(*at);
+    for (uint32_t child : children)
+        if (m_tree.Objects[child].Kind == pkgScriptKind::Property)
+            others.push_back(child);
+    return others;
 }
 
 const std::vector<uint32_t>& pkgDeclarationWriter::ChildrenOf(uint32_t index) const
@@ -245,6 +272,35 @@ bool pkgDeclarationWriter::IsHiddenDelegate(uint32_t index) const
 
 std::string pkgDeclarationWriter::TypeText(uint32_t index) const
 {
+    // An array's type is its Inner's inside "array<...>": the chain of
+    // arrays is followed without recursion, as deep as a source can nest.
+    int arrays = 0;
+    std::string text;
+    for (uint32_t at = index;; ++arrays)
+    {
+        const pkgScriptObject& object = m_tree.Objects[at];
+        if (object.Type != pkgScriptType::Array && object.Type != pkgScriptType::FixedArray)
+        {
+            text = ElementTypeText(at);
+            break;
+        }
+        const std::vector<uint32_t>& children = ChildrenOf(at);
+        if (children.empty() || arrays >= MaxNesting)
+        {
+            text = object.Reference != 0 ? "/* " + ObjectName(object.Reference) + " */ int"
+                                         : std::string("int");
+            ++arrays;
+            break;
+        }
+        at = children[0];
+    }
+    for (int i = 0; i < arrays; ++i)
+        text = "array<" + text + (text.back() == '>' ? " >" : ">");
+    return text;
+}
+
+std::string pkgDeclarationWriter::ElementTypeText(uint32_t index) const
+{
     const pkgScriptObject& object = m_tree.Objects[index];
     switch (object.Type)
     {
@@ -267,25 +323,14 @@ std::string pkgDeclarationWriter::TypeText(uint32_t index) const
         return object.Reference != 0 ? ObjectName(object.Reference) : "Object";
     case pkgScriptType::Class:
         return "class<" + (object.MetaClass != 0 ? ObjectName(object.MetaClass) : "Object") + ">";
-    case pkgScriptType::Array:
-    case pkgScriptType::FixedArray:
-    {
-        std::string inner = "int";
-        const std::vector<uint32_t>& children = ChildrenOf(index);
-        if (!children.empty())
-            inner = TypeText(children[0]);
-        else if (object.Reference != 0)
-            inner = "/* " + ObjectName(object.Reference) + " */ int";
-        if (!inner.empty() && inner.back() == '>')
-            inner += ' ';
-        return "array<" + inner + ">";
-    }
     case pkgScriptType::Delegate:
         return "delegate<" + (object.Reference != 0 ? ObjectName(object.Reference) : "None") + ">";
     case pkgScriptType::Pointer:
         return "pointer";
     case pkgScriptType::Map:
         return "map<" + ObjectName(object.Reference) + ", " + ObjectName(object.MetaClass) + ">";
+    case pkgScriptType::Array:
+    case pkgScriptType::FixedArray:
     case pkgScriptType::Unknown:
         break;
     }
@@ -306,13 +351,21 @@ std::string pkgDeclarationWriter::VarLine(uint32_t index, const std::string& cat
         else
             line += "(" + category + ")";
     }
-    const uint64_t objectFlags = ObjectFlags(object);
+    uint32_t flags = object.PropertyFlags;
+    uint64_t objectFlags = ObjectFlags(object);
+    // Unreal Engine 2 makes every pointer variable native, transient and
+    // private by itself.
+    if (m_package.Header.Features.UnrealEngine2 && object.Type == pkgScriptType::Pointer)
+    {
+        flags &= ~uint32_t(0x1000 | 0x2000);
+        objectFlags |= ObjectPublic;
+    }
     if ((objectFlags & ObjectPublic) == 0 && m_package.Exports.Find(object.Export))
         line += " private";
     else if ((objectFlags & ObjectProtected) != 0)
         line += " protected";
     for (const FlagWord& modifier : VarModifiers)
-        if ((object.PropertyFlags & modifier.Flag) != 0)
+        if ((flags & modifier.Flag) != 0)
         {
             // Unreal Engine 1 has none of the editor's later words.
             if (!m_package.Header.Features.UnrealEngine2 && modifier.Flag >= 0x800000)
@@ -339,11 +392,18 @@ std::string pkgDeclarationWriter::ClassLine(uint32_t index) const
     std::string line = "class " + ExportName(object);
     if (object.SuperField != 0)
         line += " extends " + ObjectName(object.SuperField);
+    // What a subclass inherits is printed where the parent lacks it. Where
+    // the parent was not found, the class's flags cannot tell its own
+    // modifiers from inherited ones: those go to a comment, since repeating
+    // an inherited modifier changes nothing.
+    const bool parentUnknown = !Parent.Found && object.SuperField != 0;
+    std::vector<std::string> unsure;
+    std::vector<std::string> words;
+    std::vector<std::string>& inheritedWords = parentUnknown ? unsure : words;
     const std::string within = object.ClassWithin != 0 ? ObjectName(object.ClassWithin) : "Object";
     if (Parent.Found ? Lower(within) != Lower(Parent.Within) : Lower(within) != "object")
-        line += "\n    within " + within;
+        inheritedWords.push_back("within " + within);
 
-    std::vector<std::string> words;
     const uint32_t flags = object.ClassFlags;
     const uint32_t parentFlags = Parent.Found ? Parent.ClassFlags : 0;
     if (flags & 0x1)
@@ -359,9 +419,24 @@ std::string pkgDeclarationWriter::ClassLine(uint32_t index) const
     // Modifiers a subclass inherits: only where the parent lacks them.
     const std::string config =
         object.ClassConfigName >= 0 ? Utf8(m_package.GetName(object.ClassConfigName)) : "None";
-    if ((flags & 0x4) != 0 && ((parentFlags & 0x4) == 0 || Lower(config) != Lower(Parent.Config)))
-        words.push_back(Lower(config) == "system" || config == "None" ? "config"
-                                                                      : "config(" + config + ")");
+    // Unreal Engine 1 marks a class config(System) by itself when it
+    // declares config variables: its sources do not say so.
+    // A class with config variables of its own needs its config file
+    // whatever its parent says.
+    bool configVariables = false;
+    for (uint32_t child : ChildrenOf(index))
+    {
+        const pkgScriptObject& field = m_tree.Objects[child];
+        configVariables = configVariables || (field.Kind == pkgScriptKind::Property &&
+                                              (field.PropertyFlags & PropConfig) != 0);
+    }
+    const bool configImplied =
+        !ue2 && configVariables && (Lower(config) == "system" || config == "None");
+    if ((flags & 0x4) != 0 && !configImplied &&
+        ((parentFlags & 0x4) == 0 || Lower(config) != Lower(Parent.Config)))
+        (configVariables ? words : inheritedWords)
+            .push_back(Lower(config) == "system" || config == "None" ? "config"
+                                                                     : "config(" + config + ")");
     struct Inherited
     {
         uint32_t Flag;
@@ -385,7 +460,7 @@ std::string pkgDeclarationWriter::ClassLine(uint32_t index) const
         if (modifier.Ue2Only && !ue2)
             continue;
         if ((flags & modifier.Flag) != 0 && (parentFlags & modifier.Flag) == 0)
-            words.push_back(modifier.Set);
+            inheritedWords.push_back(modifier.Set);
         else if ((flags & modifier.Flag) == 0 && (parentFlags & modifier.Flag) != 0 &&
                  modifier.Cleared != nullptr)
             words.push_back(modifier.Cleared);
@@ -401,10 +476,17 @@ std::string pkgDeclarationWriter::ClassLine(uint32_t index) const
             hidden += (hidden.empty() ? "" : ",") + category;
     }
     if (!hidden.empty())
-        words.push_back("hidecategories(" + hidden + ")");
+        inheritedWords.push_back("hidecategories(" + hidden + ")");
     for (const std::string& word : words)
         line += "\n    " + word;
-    return line + ";";
+    line += ";";
+    if (!unsure.empty())
+    {
+        line += "\n// The parent class was not found: from this class's flags, perhaps inherited:";
+        for (const std::string& word : unsure)
+            line += " " + word;
+    }
+    return line;
 }
 
 std::string pkgDeclarationWriter::FunctionHeader(uint32_t index) const
@@ -623,7 +705,7 @@ void pkgDeclarationWriter::WriteState(std::string& out, uint32_t index, int inde
         out += Spaces(indent + 4) + "// ignores probe functions of unknown name: " + unnamed + "\n";
         gap = true;
     }
-    for (uint32_t child : ChildrenOf(index))
+    for (uint32_t child : InSourceOrder(index))
     {
         if (m_tree.Objects[child].Kind != pkgScriptKind::Function || IsIgnoreStub(child))
             continue;
@@ -654,6 +736,11 @@ void pkgDeclarationWriter::WriteEnum(std::string& out, uint32_t index, int inden
 void pkgDeclarationWriter::WriteStruct(std::string& out, uint32_t index, int indent) const
 {
     const pkgScriptObject& object = m_tree.Objects[index];
+    if (indent > 4 * MaxNesting)
+    {
+        out += Spaces(indent) + "// struct " + ExportName(object) + ": nested too deeply\n";
+        return;
+    }
     std::string line = "struct ";
     if (ObjectFlags(object) & ObjectNative)
         line += "native ";
@@ -662,7 +749,7 @@ void pkgDeclarationWriter::WriteStruct(std::string& out, uint32_t index, int ind
         line += " extends " + ObjectName(object.SuperField);
     out += Spaces(indent) + line + "\n" + Spaces(indent) + "{\n";
     const std::string owner = ExportName(object);
-    for (uint32_t child : ChildrenOf(index))
+    for (uint32_t child : InSourceOrder(index))
     {
         const pkgScriptObject& field = m_tree.Objects[child];
         if (field.Kind == pkgScriptKind::Enum)
@@ -670,8 +757,8 @@ void pkgDeclarationWriter::WriteStruct(std::string& out, uint32_t index, int ind
         else if (field.Kind == pkgScriptKind::Struct)
             WriteStruct(out, child, indent + 4);
         else if (field.Kind == pkgScriptKind::Const)
-            out += Spaces(indent + 4) + "const " + ExportName(field) + " = " + field.ConstValue +
-                   ";\n";
+            out += Spaces(indent + 4) + "const " + ExportName(field) + " = " +
+                   Trimmed(field.ConstValue) + ";\n";
     }
     for (uint32_t child : ChildrenOf(index))
         if (m_tree.Objects[child].Kind == pkgScriptKind::Property && !IsHiddenDelegate(child))
@@ -722,8 +809,24 @@ void pkgDeclarationWriter::WriteReplication(std::string& out) const
         first = false;
         out += std::string("    ") + (functions && !reliable ? "unreliable" : "reliable") +
                " if (" + condition + ")\n        ";
+        // Names on lines of at most about 100 characters.
+        size_t width = 8;
         for (size_t i = 0; i < group.second.size(); ++i)
-            out += (i > 0 ? ", " : "") + DeclaredName(group.second[i]);
+        {
+            const std::string name = DeclaredName(group.second[i]);
+            if (i > 0 && width + name.size() + 2 > 100)
+            {
+                out += ",\n        ";
+                width = 8;
+            }
+            else if (i > 0)
+            {
+                out += ", ";
+                width += 2;
+            }
+            out += name;
+            width += name.size();
+        }
         out += ";\n";
     }
     out += "}\n\n";
@@ -734,7 +837,7 @@ void pkgDeclarationWriter::WriteClass(std::string& out) const
     const pkgScriptObject& object = m_tree.Objects[0];
     const std::string className = ExportName(object);
     out += ClassLine(0) + "\n\n";
-    const std::vector<uint32_t>& children = ChildrenOf(0);
+    const std::vector<uint32_t> children = InSourceOrder(0);
     auto section = [&](pkgScriptKind kind, auto write)
     {
         bool any = false;
@@ -748,7 +851,7 @@ void pkgDeclarationWriter::WriteClass(std::string& out) const
             [&](uint32_t child)
             {
                 const pkgScriptObject& field = m_tree.Objects[child];
-                out += "const " + ExportName(field) + " = " + field.ConstValue + ";\n";
+                out += "const " + ExportName(field) + " = " + Trimmed(field.ConstValue) + ";\n";
                 return true;
             });
     section(pkgScriptKind::Enum,

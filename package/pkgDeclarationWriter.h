@@ -72,12 +72,14 @@ private:
     void WriteEnum(std::string& out, uint32_t index, int indent) const;
     void WriteReplication(std::string& out) const;
     void WriteBody(std::string& out, const pkgScriptObject& owner, int indent) const;
+    std::string ElementTypeText(uint32_t index) const;
     std::string ObjectName(int32_t reference) const;
     std::string ExportName(const pkgScriptObject& object) const;
     uint64_t ObjectFlags(const pkgScriptObject& object) const;
     bool IsIgnoreStub(uint32_t index) const;
     bool IsHiddenDelegate(uint32_t index) const;
     const std::vector<uint32_t>& ChildrenOf(uint32_t index) const;
+    std::vector<uint32_t> InSourceOrder(uint32_t index) const;
 
     const pkgPackage& m_package;
     const pkgScriptTree& m_tree;

@@ -203,6 +203,28 @@ std::string pkgDecompiler::DefaultsBlock(const pkgScriptObject& object, std::str
         [this, classExport](const std::string& name, pkgPropertyDeclaration& declaration)
     { return Declaration(m_package, classExport, name, declaration); };
     std::string text = "defaultproperties\n{\n";
+    // Objects made for the class's defaults are exports inside the class
+    // (its ScriptText aside): each as a begin object block.
+    for (const pkgExportItem& inner : m_package.Exports.Records)
+    {
+        pkgScriptKind kind = pkgScriptKind::Class;
+        pkgScriptType type = pkgScriptType::Unknown;
+        if (inner.Package != object.Export + 1 || inner.Class.Value == 0 ||
+            pkgScriptKindOf(m_package, inner, kind, type) ||
+            pkgClassNameOf(m_package, inner) == "TextBuffer")
+            continue;
+        const pkgObjectData innerData(m_package, inner);
+        text += "    Begin Object Class=" + Utf8(pkgClassNameOf(m_package, inner)) +
+                " Name=" + Utf8(m_package.GetName(inner.ObjectName.Index)) + "\n";
+        if (!innerData.ReadError().empty())
+            text += "        // Not read: " + innerData.ReadError() + "\n";
+        else
+            text += pkgDefaultPropertiesLines(m_package, innerData.Properties(),
+                                              innerData.Bytes().data(), innerData.Offset(), 8, {});
+        if (innerData.Properties().Failed)
+            text += "        // The properties stop here: " + innerData.Properties().Error + "\n";
+        text += "    End Object\n";
+    }
     text += pkgDefaultPropertiesLines(m_package, object.Defaults, data.Bytes().data(),
                                       data.Offset(), 4, lookup);
     if (object.Defaults.Failed)

@@ -266,6 +266,11 @@ TEST_F(DeclarationWriterTest, PropertyFlagsAndKindsMakeTheVariable)
          "var() editconstarray noexport cache editinline editinlineuse edfindable deprecated "
          "Actor V;"},
         {0x4000000, Member, "None", pkgScriptType::Int, 0, 1, false, "var int V;"},
+        // Unreal Engine 2 makes pointers native, transient and private itself.
+        {0x1000 | 0x2000 | 0x2, Private, "None", pkgScriptType::Pointer, 0, 1, true,
+         "var const pointer V;"},
+        {0x1000 | 0x2000, Private, "None", pkgScriptType::Pointer, 0, 1, false,
+         "var private native transient pointer V;"},
     };
     const int32_t variable = Named("V");
     const std::map<int, int32_t> references = {{1, m_actor}, {2, m_physics}, {3, m_vector}};
@@ -338,7 +343,8 @@ TEST_F(DeclarationWriterTest, ClassLinePrintsInheritedModifiersOnlyWhereTheParen
          "",
          {},
          "",
-         "class Thing extends Actor\n    abstract\n    config\n    transient;"},
+         "class Thing extends Actor\n    abstract;\n// The parent class was not found: from this "
+         "class's flags, perhaps inherited: config transient"},
         {0x4 | 0x8,
          "User",
          {},
@@ -396,7 +402,8 @@ TEST_F(DeclarationWriterTest, ClassLinePrintsInheritedModifiersOnlyWhereTheParen
          "",
          {},
          "",
-         "class Thing extends Actor\n    within PlayerPawn\n    placeable;"},
+         "class Thing extends Actor;\n// The parent class was not found: from this class's "
+         "flags, perhaps inherited: within PlayerPawn placeable"},
     };
     const pkgPackage& package = Load(128, 29);
     for (const Case& c : cases)
@@ -417,6 +424,48 @@ TEST_F(DeclarationWriterTest, ClassLinePrintsInheritedModifiersOnlyWhereTheParen
         writer.Parent.Config = c.ParentConfig;
         writer.Parent.HideCategories = c.ParentHide;
         writer.Parent.Within = c.ParentWithin;
+        EXPECT_EQ(writer.ClassLine(0), c.Expected);
+    }
+}
+
+// A class with config variables of its own: Unreal Engine 1 sets its
+// config flag itself, and whatever its parent, it needs its config file.
+TEST_F(DeclarationWriterTest, ConfigVariablesDecideTheConfigModifier)
+{
+    const int32_t cls = Named("Thing", PackageBuilder::Standalone);
+    const int32_t variable = Named("Setting");
+    m_builder.Name("System");
+    struct Case
+    {
+        bool Ue2;
+        bool ParentFound;
+        uint32_t VariableFlags;
+        const char* Expected;
+    };
+    const Case cases[] = {
+        {false, true, 0x4000, "class Thing extends Actor;"},
+        {false, false, 0x4000, "class Thing extends Actor;"},
+        {false, true, 0, "class Thing extends Actor\n    config;"},
+        {true, true, 0x4000, "class Thing extends Actor\n    config;"},
+        {true, false, 0x4000, "class Thing extends Actor\n    config;"},
+        {true, false, 0,
+         "class Thing extends Actor;\n// The parent class was not found: from "
+         "this class's flags, perhaps inherited: config"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Expected);
+        const pkgPackage& package = c.Ue2 ? Load(128, 29) : Load(69);
+        m_tree = pkgScriptTree();
+        pkgScriptObject object = Of(pkgScriptKind::Class, cls);
+        object.SuperField = m_actor;
+        object.ClassFlags = 0x4;
+        object.ClassConfigName = m_writer.NameOf("System");
+        Add(object);
+        Add(Property(variable, pkgScriptType::Int, c.VariableFlags), 0);
+        pkgDeclarationWriter writer(package, m_tree);
+        writer.Parent.Found = c.ParentFound;
+        writer.Parent.Within = "Object";
         EXPECT_EQ(writer.ClassLine(0), c.Expected);
     }
 }
@@ -446,7 +495,7 @@ TEST_F(DeclarationWriterTest, AWholeClassInItsOrderWithReplicationStatesAndBodie
     Add(Of(pkgScriptKind::Class, cls));
     m_tree.Objects[0].SuperField = m_actor;
     pkgScriptObject constant = Of(pkgScriptKind::Const, maxOpen);
-    constant.ConstValue = "90";
+    constant.ConstValue = " 90 "; // as the source spaced it
     pkgScriptObject enumeration = Of(pkgScriptKind::Enum, eState);
     enumeration.EnumNames = {m_writer.NameOf("Closed"), m_writer.NameOf("Opened")};
     // Fields in a chain order unlike the printed order: states, functions,
@@ -462,20 +511,21 @@ TEST_F(DeclarationWriterTest, AWholeClassInItsOrderWithReplicationStatesAndBodie
     Add(stateTick, static_cast<int>(stateIndex));
     m_tree.Objects[stateIndex].Code.Tokens.resize(3);
 
+    // Functions come backwards in the chain, variables in order.
+    pkgScriptObject brokenFunction = Of(pkgScriptKind::Function, broken);
+    brokenFunction.FunctionFlags = 0x2 | 0x20000;
+    Add(brokenFunction, 0);
+    pkgScriptObject shutFunction = Of(pkgScriptKind::Function, shut);
+    shutFunction.FunctionFlags = 0x2 | 0x40 | 0x20000;
+    shutFunction.RepOffset = 0x20;
+    Add(shutFunction, 0);
+
     pkgScriptObject openFunction = Of(pkgScriptKind::Function, open);
     openFunction.FunctionFlags = 0x2 | 0x40 | 0x80 | 0x20000;
     openFunction.RepOffset = 0x10;
     const uint32_t openIndex = Add(openFunction, 0);
     Add(Property(other, pkgScriptType::Object, 0x80, m_actor), static_cast<int>(openIndex));
     Add(Property(count, pkgScriptType::Int), static_cast<int>(openIndex));
-    pkgScriptObject shutFunction = Of(pkgScriptKind::Function, shut);
-    shutFunction.FunctionFlags = 0x2 | 0x40 | 0x20000;
-    shutFunction.RepOffset = 0x20;
-    Add(shutFunction, 0);
-    pkgScriptObject brokenFunction = Of(pkgScriptKind::Function, broken);
-    brokenFunction.FunctionFlags = 0x2 | 0x20000;
-    Add(brokenFunction, 0);
-
     pkgScriptObject angleVar = Property(angle, pkgScriptType::Float, 0x20);
     angleVar.RepOffset = 0x10;
     Add(angleVar, 0);
@@ -601,6 +651,31 @@ TEST_F(DeclarationWriterTest, StateIgnoresAndExtends)
         EXPECT_TRUE(writer.StateIgnores(0).empty());
         EXPECT_EQ(writer.StateHeader(0), "simulated state Dying");
     }
+}
+
+// A hostile tree: structs inside structs and arrays of arrays, as deep as
+// the file likes; the writer stops at a depth no source reaches.
+TEST_F(DeclarationWriterTest, DeepNestingStopsWithoutExhaustingTheStack)
+{
+    const int32_t name = Named("Deep");
+    const pkgPackage& package = Load(128, 29);
+    constexpr int Depth = 50000;
+    m_tree.Objects.reserve(Depth);
+    Add(Of(pkgScriptKind::Class, name));
+    int parent = 0;
+    for (int i = 0; i < Depth; ++i)
+        parent = static_cast<int>(Add(Of(pkgScriptKind::Struct, name), parent));
+    const uint32_t array = Add(Property(name, pkgScriptType::Array), 0);
+    parent = static_cast<int>(array);
+    for (int i = 0; i < Depth; ++i)
+        parent = static_cast<int>(Add(Property(name, pkgScriptType::Array), parent));
+    const pkgDeclarationWriter writer(package, m_tree);
+    const std::string text = writer.RootText();
+    EXPECT_NE(text.find("// struct Deep: nested too deeply"), std::string::npos);
+    EXPECT_LT(text.size(), 10000u);
+    const std::string type = writer.TypeText(array);
+    EXPECT_EQ(type.compare(0, 12, "array<array<"), 0) << type;
+    EXPECT_LT(type.size(), 200u);
 }
 
 // Default properties: enum bytes by their names, dynamic arrays element by

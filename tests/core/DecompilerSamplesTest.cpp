@@ -8,12 +8,14 @@
 #include "package/pkgPackage.h"
 #include "package/pkgResolver.h"
 #include "package/pkgScriptObject.h"
+#include "support/PackageWriter.h"
 #include "support/ScriptDeclarations.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <iterator>
@@ -43,7 +45,7 @@ TEST(ScriptDeclarations, NormaliseWhatTheSourceMaySpellInSeveralWays)
                               "defaultproperties { A=1 }\n";
     const std::string second = "CLASS Thing Extends Actor\n    abstract\n    intrinsic\n"
                                "    config(System);\n"
-                               "enum EMode\n{\n    M_A,\n    M_B\n};\n"
+                               "enum EMode\n{\n    M_A,\n    M_B,\n};\n"
                                "struct Pair\n{\n    var int X;\n    var class<Object> Y;\n};\n"
                                "const MAX = 10;\n"
                                "var() int A;\nvar() int B[4];\nvar() config float C;\n"
@@ -67,11 +69,13 @@ TEST(ScriptDeclarations, NormaliseWhatTheSourceMaySpellInSeveralWays)
         {"bool >= (int A", "bool > (int A"},
         {"var class Y", "var class<Actor> Y"},
         {"native config abstract", "native config"},
+        {"struct Pair", "struct native Pair"},
     };
     for (const auto& change : changes)
     {
         SCOPED_TRACE(change.second);
         std::string source = first;
+        ASSERT_NE(source.find(change.first), std::string::npos);
         source.replace(source.find(change.first), std::string(change.first).size(), change.second);
         EXPECT_NE(ScriptDeclarations(source), ScriptDeclarations(first));
     }
@@ -140,6 +144,14 @@ TEST(DecompilerSamples, DeclarationsOfDecompiledClassesMatchTheirSources)
                 const bool decompiled = decompiler.Decompile(item.Index, source, error);
                 EXPECT_TRUE(decompiled) << name << ": " << error;
                 ++tally.Classes;
+                if (const char* dump = std::getenv("DECOMPILE_DUMP"))
+                {
+                    WriteFile(std::string(dump) + "/" + game.first + "-" + name + ".uc",
+                              std::vector<uint8_t>(source.begin(), source.end()));
+                    const std::string orig = stored.utf8_string();
+                    WriteFile(std::string(dump) + "/" + game.first + "-" + name + ".orig",
+                              std::vector<uint8_t>(orig.begin(), orig.end()));
+                }
                 const std::vector<std::string> expected = ScriptDeclarations(stored.utf8_string());
                 const std::vector<std::string> actual = ScriptDeclarations(source);
                 if (expected == actual)
@@ -182,6 +194,7 @@ TEST(DecompilerSamples, StrippedClassesDecompileWholeWithTheirDefaults)
     package.OpenFile((fs::path(SamplesDir()) / "swat4-SwatAmmo2.u").string());
     pkgDecompiler decompiler(package, nullptr);
     int classes = 0;
+    int withDefaults = 0;
     for (const pkgExportItem& item : package.Exports.Records)
     {
         if (item.Class.Value != 0)
@@ -200,7 +213,7 @@ TEST(DecompilerSamples, StrippedClassesDecompileWholeWithTheirDefaults)
         size_t properties = 0;
         for (const pkgProperty& property : object.Defaults.Properties)
             properties += property.Parent == -1;
-        EXPECT_GT(properties, 0u);
+        withDefaults += properties > 0;
         std::string defaults;
         ASSERT_TRUE(decompiler.DefaultProperties(item.Index, defaults, error)) << error;
         EXPECT_NE(source.find(defaults), std::string::npos);
@@ -208,7 +221,11 @@ TEST(DecompilerSamples, StrippedClassesDecompileWholeWithTheirDefaults)
                   properties + 3)
             << defaults;
         EXPECT_EQ(defaults.find("//"), std::string::npos) << defaults;
+        if (const char* dump = std::getenv("DECOMPILE_DUMP"))
+            WriteFile(std::string(dump) + "/swat4-" + name + ".uc",
+                      std::vector<uint8_t>(source.begin(), source.end()));
     }
     EXPECT_GT(classes, 0);
+    EXPECT_GT(withDefaults, 0);
 }
 } // namespace

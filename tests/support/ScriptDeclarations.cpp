@@ -273,7 +273,11 @@ private:
     {
         Next();
         const std::string name = Next();
-        out.push_back("enum " + name + " {" + GroupText("{", "}") + "}");
+        std::string values = GroupText("{", "}");
+        // A comma may end the list.
+        if (!values.empty() && values.back() == ',')
+            values.pop_back();
+        out.push_back("enum " + name + " {" + values + "}");
         if (Peek() == ";")
             Next();
         return name;
@@ -294,6 +298,13 @@ private:
         }
         const std::string name = words.empty() ? std::string() : words.back();
         std::string line = "struct " + name;
+        if (!words.empty())
+        {
+            words.pop_back();
+            std::sort(words.begin(), words.end());
+            for (const std::string& word : words)
+                line += " " + word;
+        }
         if (Peek() == "extends")
         {
             Next();
