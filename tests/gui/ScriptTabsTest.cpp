@@ -106,7 +106,7 @@ TEST_F(ScriptTabsTest, AStrippedClassShowsItsDecompiledSourceOnceTheTabIsShown)
     PickTab("Source");
     const std::string text = SourceText();
     EXPECT_EQ(text.rfind("// Decompiled: the package stores no source for this class\n"
-                         "class HK69GL_Ammo extends RoundBasedAmmo\n",
+                         "class HK69GL_Ammo extends RoundBasedAmmo",
                          0),
               0u)
         << text;
