@@ -714,8 +714,7 @@ bool StatementBuilder::Run(std::vector<std::string>& lines, std::string& error)
         if (m_stateCode ? token.Kind == pkgTokenKind::Stop
                         : token.Kind == pkgTokenKind::Return && token.End == m_statements[s] + 2 &&
                               m_tokens[m_statements[s] + 1].Kind == pkgTokenKind::Nothing)
-            if (!m_stateLabels.count(token.Memory))
-                m_omitted = s;
+            m_omitted = s;
         break;
     }
 

@@ -223,12 +223,21 @@ bool pkgExpressionWriter::Write(uint32_t token, std::string& text, std::string& 
         const std::vector<uint32_t> operands = Operands(at);
         if (operands.size() != 2)
             continue;
+        // Enums compare as bytes, or as ints both converted: the constant
+        // may sit inside its conversion.
+        const auto constant = [&](uint32_t operand)
+        {
+            if (tokens[operand].Kind == pkgTokenKind::Conversion && operand + 1 < end &&
+                tokens[operand + 1].Kind == pkgTokenKind::ByteConst)
+                return operand + 1;
+            return operand;
+        };
         const int32_t left = EnumOf(operands[0]);
         if (left)
-            enums[operands[1] - token] = left;
+            enums[constant(operands[1]) - token] = left;
         if (kind == pkgTokenKind::NativeFunction)
             if (const int32_t right = EnumOf(operands[1]))
-                enums[operands[0] - token] = right;
+                enums[constant(operands[0]) - token] = right;
     }
 
     m_nodes.assign(count, Node());
@@ -730,6 +739,11 @@ int32_t pkgExpressionWriter::EnumOf(uint32_t token)
             token = operands[1];
             break;
         }
+        case pkgTokenKind::Conversion:
+            if (at.Number != 0x3A) // byte to int
+                return 0;
+            ++token;
+            break;
         default:
             return 0;
         }

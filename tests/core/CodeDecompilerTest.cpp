@@ -159,6 +159,28 @@ protected:
             m_builder.Export("Go").OfClass(function).In(m_base).Flags(PackageBuilder::Member);
         m_topHelp =
             m_builder.Export("Help").OfClass(function).In(m_top).Flags(PackageBuilder::Member);
+        // An enum EMode {M_One, M_Two} and a byte Mode of it, as a
+        // version-69 package stores them: an empty tag list, SuperField and
+        // Next, then their own fields.
+        const int32_t enumClass = m_builder.ImportClass(core, "Enum");
+        const int32_t byteProperty = m_builder.ImportClass(core, "ByteProperty");
+        std::vector<uint8_t> enumBytes = {0, 0, 0, 2};
+        PackageWriter::PutCompact(enumBytes, m_builder.Name("M_One"));
+        PackageWriter::PutCompact(enumBytes, m_builder.Name("M_Two"));
+        const int32_t eMode = m_writer.Export(TestExport()
+                                                  .Named(m_builder.Name("EMode"))
+                                                  .OfClass(enumClass)
+                                                  .In(m_thing)
+                                                  .Flags(PackageBuilder::Member),
+                                              enumBytes);
+        std::vector<uint8_t> modeBytes = {0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0};
+        PackageWriter::PutCompact(modeBytes, eMode);
+        m_vars["Mode"] = m_writer.Export(TestExport()
+                                             .Named(m_builder.Name("Mode"))
+                                             .OfClass(byteProperty)
+                                             .In(m_thing)
+                                             .Flags(PackageBuilder::Member),
+                                         modeBytes);
         // Every name a test uses is in the table before it is written.
         for (const char* name :
              {"F", "G", "H", "Begin", "Retry", "AllActors", "Sleep", "Tag", "OnClick"})
@@ -510,6 +532,30 @@ TEST_F(CodeDecompilerTest, ControlFlowRebuiltFromTheJumps)
     };
     for (const Case& c : cases)
         EXPECT_EQ(Lines(c.Code), c.Lines) << c.Construct;
+}
+
+TEST_F(CodeDecompilerTest, ByteConstantsOfAnEnumVariableAreItsValues)
+{
+    const auto byteConst = [](int64_t value)
+    {
+        Tk t = Make(K::ByteConst);
+        t.Token.Int = value;
+        return t;
+    };
+    const auto toInt = [](Tk operand)
+    {
+        Tk t = Make(K::Conversion, {std::move(operand)});
+        t.Token.Number = 0x3A;
+        return t;
+    };
+    EXPECT_EQ(Lines({Make(K::Let, {Var("Mode"), byteConst(1)}),
+                     JumpIfNot(3, Binary(Equal, toInt(Var("Mode")), toInt(byteConst(0)))),
+                     Make(K::Let, {Var("Mode"), byteConst(7)}), Make(K::Switch, {Var("Mode")}),
+                     CaseOf(6, byteConst(1)), Call("F"), DefaultCase(),
+                     Make(K::Let, {Var("I"), byteConst(1)}), Return()}),
+              (std::vector<std::string>{"Mode = M_Two;", "if (int(Mode) == int(M_One))", "{",
+                                        "    Mode = 7;", "}", "switch (Mode)", "{",
+                                        "    case M_Two:", "        F();", "}", "I = 1;"}));
 }
 
 TEST_F(CodeDecompilerTest, CallsOfAParentsFunctionNameTheParentThatDefinesIt)
