@@ -181,9 +181,33 @@ protected:
                                              .In(m_thing)
                                              .Flags(PackageBuilder::Member),
                                          modeBytes);
+        // function SetMode(EMode NewMode), with no code.
+        const int32_t setMode = static_cast<int32_t>(m_writer.Exports.size()) + 1;
+        std::vector<uint8_t> setModeBytes = {0, 0, 0, 0};
+        PackageWriter::PutCompact(setModeBytes, setMode + 1); // Children
+        PackageWriter::PutCompact(setModeBytes, m_builder.Name("SetMode"));
+        for (uint32_t field : {0u, 0xFFFFFFFFu, 0u}) // Line, TextPos, ScriptSize
+            PackageWriter::Put32(setModeBytes, field);
+        for (uint8_t byte : {0, 0, 0, 2, 0, 0, 0}) // iNative, precedence, flags
+            setModeBytes.push_back(byte);
+        m_writer.Export(TestExport()
+                            .Named(m_builder.Name("SetMode"))
+                            .OfClass(function)
+                            .In(m_thing)
+                            .Flags(PackageBuilder::Member),
+                        setModeBytes);
+        std::vector<uint8_t> newModeBytes = {0, 0, 0, 1, 0, 0, 0, 0x80, 0, 0, 0, 0};
+        PackageWriter::PutCompact(newModeBytes, eMode);
+        m_setMode = setMode;
+        m_writer.Export(TestExport()
+                            .Named(m_builder.Name("NewMode"))
+                            .OfClass(byteProperty)
+                            .In(setMode)
+                            .Flags(PackageBuilder::Member),
+                        newModeBytes);
         // Every name a test uses is in the table before it is written.
         for (const char* name :
-             {"F", "G", "H", "Begin", "Retry", "AllActors", "Sleep", "Tag", "OnClick"})
+             {"F", "G", "H", "Begin", "Retry", "AllActors", "Sleep", "Tag", "SetMode", "OnClick"})
             m_builder.Name(name);
         m_package.OpenFile(m_writer.Write(m_dir.File("Test.u")));
 
@@ -324,7 +348,7 @@ protected:
     TempDir m_dir;
     LogCapture m_quiet;
     int32_t m_top = 0, m_base = 0, m_thing = 0, m_go = 0;
-    int32_t m_topGo = 0, m_baseGo = 0, m_topHelp = 0;
+    int32_t m_topGo = 0, m_baseGo = 0, m_topHelp = 0, m_setMode = 0;
     std::map<std::string, int32_t> m_vars;
     pkgPackage m_package;
     pkgNativeTable m_natives;
@@ -556,6 +580,12 @@ TEST_F(CodeDecompilerTest, ByteConstantsOfAnEnumVariableAreItsValues)
               (std::vector<std::string>{"Mode = M_Two;", "if (int(Mode) == int(M_One))", "{",
                                         "    Mode = 7;", "}", "switch (Mode)", "{",
                                         "    case M_Two:", "        F();", "}", "I = 1;"}));
+
+    // Arguments for a parameter of the enum, called final or virtual.
+    Tk finalCall = Make(K::FinalFunction, {byteConst(1)});
+    finalCall.Token.Object = m_setMode;
+    EXPECT_EQ(Lines({WithEnd(finalCall), Call("SetMode", {byteConst(0)}), Return()}),
+              (std::vector<std::string>{"SetMode(M_Two);", "SetMode(M_One);"}));
 }
 
 TEST_F(CodeDecompilerTest, CallsOfAParentsFunctionNameTheParentThatDefinesIt)
