@@ -728,6 +728,7 @@ struct SampleRun
 {
     size_t Functions = 0, FunctionsRebuilt = 0;
     size_t States = 0, StatesRebuilt = 0;
+    size_t Unresolved = 0; // lines calling a native by number
     std::vector<std::string> Failures;
 };
 
@@ -769,7 +770,11 @@ SampleRun RebuildSample(const std::string& sample, const std::string& core)
         std::vector<std::string> lines;
         if (pkgReadScriptTree(package, static_cast<int32_t>(i), tree, error) &&
             decompiler.Statements(tree, tree.Objects[0], lines, error))
+        {
             ++(state ? run.StatesRebuilt : run.FunctionsRebuilt);
+            for (const std::string& line : lines)
+                run.Unresolved += line.find("native(") != std::string::npos;
+        }
         else
             run.Failures.push_back(package.GetObjectPath(static_cast<int32_t>(i) + 1) + ": " +
                                    error);
@@ -794,9 +799,81 @@ TEST(CodeDecompilerSamples, EveryFunctionAndStateIsRebuilt)
     {
         const SampleRun run = RebuildSample(sample.first, sample.second);
         std::cout << sample.first << ": functions " << run.FunctionsRebuilt << "/" << run.Functions
-                  << ", states " << run.StatesRebuilt << "/" << run.States << "\n";
+                  << ", states " << run.StatesRebuilt << "/" << run.States
+                  << ", lines calling unresolved natives " << run.Unresolved << "\n";
         for (const std::string& failure : run.Failures)
             std::cout << "  " << failure << "\n";
         EXPECT_TRUE(run.Failures.empty()) << sample.first;
+        // Core's own natives, and those Core gives the others, all resolve.
+        if (std::string(sample.first).find("Core") != std::string::npos)
+        {
+            EXPECT_EQ(run.Unresolved, 0u) << sample.first;
+        }
     }
+}
+
+TEST(NativeTable, NativesComeFromThePackageAndThoseItImportsFrom)
+{
+    LogCapture quiet;
+    TempDir dir;
+    {
+        // Core: class Object with native(146) operator(20) int + (int A, int B).
+        PackageWriter w;
+        PackageBuilder b(w);
+        const int32_t core = b.ImportPackage("Core");
+        const int32_t function = b.ImportClass(core, "Function");
+        const int32_t intProperty = b.ImportClass(core, "IntProperty");
+        const int32_t object = b.Export("Object").Flags(PackageBuilder::Standalone);
+        const int32_t add = static_cast<int32_t>(w.Exports.size()) + 1;
+        std::vector<uint8_t> bytes = {0, 0, 0, 0};
+        PackageWriter::PutCompact(bytes, add + 1);
+        PackageWriter::PutCompact(bytes, b.Name("+"));
+        for (uint32_t field : {0u, 0xFFFFFFFFu, 0u})
+            PackageWriter::Put32(bytes, field);
+        PackageWriter::Put16(bytes, 146);
+        bytes.push_back(20);
+        PackageWriter::Put32(bytes, 0x1000 | 0x400 | 0x2000 | 0x1);
+        w.Export(TestExport().Named(b.Name("Add_IntInt")).OfClass(function).In(object), bytes);
+        const char* parameters[] = {"A", "B", "ReturnValue"};
+        for (int i = 0; i < 3; ++i)
+        {
+            std::vector<uint8_t> parameter = {0, 0};
+            PackageWriter::PutCompact(parameter, i < 2 ? add + 2 + i : 0);
+            PackageWriter::Put32(parameter, 1);
+            PackageWriter::Put32(parameter, i < 2 ? 0x80 : 0x80 | 0x400);
+            parameter.push_back(0);
+            w.Export(TestExport().Named(b.Name(parameters[i])).OfClass(intProperty).In(add),
+                     parameter);
+        }
+        w.Write(dir.File("Core.u"));
+    }
+    {
+        PackageWriter w;
+        PackageBuilder b(w);
+        b.ImportClass(b.ImportPackage("Core"), "Object");
+        b.ImportClass(b.ImportPackage("Engine"), "Actor");
+        w.Write(dir.File("User.u"));
+    }
+
+    pkgPackage core;
+    core.OpenFile(dir.File("Core.u"));
+    const pkgNativeTable alone(core, nullptr);
+    ASSERT_NE(alone.Find(146), nullptr);
+
+    pkgPackage user;
+    user.OpenFile(dir.File("User.u"));
+    EXPECT_EQ(pkgNativeTable(user, nullptr).Find(146), nullptr);
+    pkgResolver resolver(nullptr);
+    resolver.AddFolder(dir.Path(), false);
+    const pkgNativeTable natives(user, &resolver);
+    const pkgNativeFunction* add = natives.Find(146);
+    ASSERT_NE(add, nullptr);
+    EXPECT_EQ(add->Name, "Add_IntInt");
+    EXPECT_EQ(add->FriendlyName, "+");
+    EXPECT_EQ(add->OperatorPrecedence, 20);
+    EXPECT_EQ(add->Parameters, 2);
+    EXPECT_EQ(add->FunctionFlags, 0x1000u | 0x400 | 0x2000 | 0x1);
+    EXPECT_EQ(natives.Find(147), nullptr);
+    EXPECT_NE(natives.FindFunction("core.object.add_intint"), nullptr);
+    EXPECT_EQ(natives.Missing(), "Engine");
 }
