@@ -643,7 +643,12 @@ TEST_F(CodeDecompilerTest, CodeThatCannotBeRebuiltSaysWhy)
         std::vector<Tk> Code;
         const char* Error;
     };
+    std::vector<Tk> deep;
+    for (int i = 0; i < 300; ++i)
+        deep.push_back(JumpIfNot(300, Bool("A")));
+    deep.push_back(Return());
     const Case cases[] = {
+        {deep, "blocks nest deeper than 200"},
         {{Call("F"), Make(K::IteratorNext), Return()}, "the end of a foreach outside it"},
         {{Make(K::Switch, {Var("I")}), Call("F"), Return()}, "cases do not follow"},
         {{Foreach(Call("AllActors"), 2), Call("F"), Return()}, "does not end with its next"},
@@ -657,6 +662,15 @@ TEST_F(CodeDecompilerTest, CodeThatCannotBeRebuiltSaysWhy)
         EXPECT_NE(lines[0].find("error: "), std::string::npos) << lines[0];
         EXPECT_NE(lines[0].find(c.Error), std::string::npos) << lines[0];
     }
+
+    // Replication conditions are found only where a statement starts.
+    const pkgScriptCode conditions = Code({Logic(And, Bool("A"), Bool("B")), Bool("C")});
+    std::string text;
+    const pkgCodeDecompiler decompiler(m_package, m_natives);
+    EXPECT_FALSE(decompiler.ExpressionAt(conditions, 5, text));
+    EXPECT_TRUE(decompiler.ExpressionAt(conditions,
+                                        conditions.Tokens[conditions.Statements[1]].Memory, text));
+    EXPECT_EQ(text, "C");
 
     // A jump between statements' starts.
     pkgScriptObject owner;
