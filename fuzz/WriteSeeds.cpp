@@ -8,6 +8,7 @@
 
 #include "ObjectPackage.h"
 #include "support/PackageBuilder.h"
+#include "support/ScriptPackage.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -228,6 +229,15 @@ struct Seed
     std::function<std::vector<uint8_t>()> Bytes;
 };
 
+// The tests' script package: a class with fields of every kind and code.
+std::vector<uint8_t> Script(uint16_t version, uint16_t licensee)
+{
+    ScriptPackage script;
+    script.Version = version;
+    script.Licensee = licensee;
+    return script.Write().Bytes();
+}
+
 std::vector<uint8_t> Cut(std::vector<uint8_t> bytes, size_t size)
 {
     bytes.resize(size);
@@ -241,6 +251,13 @@ const std::vector<Seed>& Seeds()
         {"names.u", [] { return Names().Bytes(); }},
         {"imports.u", [] { return Imports().Bytes(); }},
         {"scripts.u", [] { return Scripts().Bytes(); }},
+        // Script objects with their code, in each engine family's layout.
+        {"script-ut99.u", [] { return Script(69, 0); }},
+        {"script-dnf.u", [] { return Script(68, 2); }},
+        {"script-ut2004.u", [] { return Script(128, 29); }},
+        {"script-shrek2.u", [] { return Script(129, 0); }},
+        {"script-swat4.u", [] { return Script(129, 27); }},
+        {"script-lineage.u", [] { return Script(133, 40); }},
         {"textures.utx", [] { return Textures().Bytes(); }},
         {"order-ien.uax", [] { return Ordered("IEN", 68).Bytes(); }},
         {"order-eni.ut2", [] { return Ordered("ENI", 128).Bytes(); }},
@@ -311,7 +328,7 @@ const std::vector<Seed>& Seeds()
              return w.Bytes();
          }},
         {"broken-lineage-413.ukx", [] { return Lineage2File(Scripts().Bytes(), "413", 0x5A); }},
-        {"broken-lineage-trailer.utx",
+        {"lineage-short-trailer.utx",
          [] { return Lineage2File(Textures().Bytes(), "111", 0xAC, 7); }},
         {"broken-first-version-name.u",
          []

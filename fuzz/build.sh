@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets (fuzz_load, fuzz_views, fuzz_object, fuzz_assets) and the seed writer
-# (fuzz_write_seeds) with clang, libFuzzer, AddressSanitizer and
-# UndefinedBehaviorSanitizer, into build-fuzz/ (or the directory given).
+# Builds the fuzz targets (fuzz_load, fuzz_views, fuzz_object, fuzz_assets,
+# fuzz_script) and the seed writer (fuzz_write_seeds) with clang, libFuzzer,
+# AddressSanitizer and UndefinedBehaviorSanitizer, into build-fuzz/ (or the
+# directory given).
 #
 #   fuzz/build.sh [BUILD_DIR]
 set -euo pipefail
@@ -16,4 +17,5 @@ cmake -S "$root" -B "$build" \
     -DPAKSCOPE_SANITIZE=ON \
     -DPAKSCOPE_GUI=OFF \
     -DPAKSCOPE_TESTS=OFF
-nice -n 10 cmake --build "$build" -j"$(nproc)" --target fuzz_load fuzz_views fuzz_object fuzz_assets fuzz_write_seeds
+nice -n 10 cmake --build "$build" -j"$(nproc)" --target fuzz_load fuzz_views fuzz_object fuzz_assets fuzz_script \
+    fuzz_write_seeds

@@ -2,7 +2,7 @@
 # Runs one fuzz target built by fuzz/build.sh, niced, on a corpus that grows
 # between runs, with fresh seed packages and the memory and time limits.
 #
-#   fuzz/run.sh load|views|object|assets [SECONDS] [libFuzzer options...]
+#   fuzz/run.sh load|views|object|assets|script [SECONDS] [libFuzzer options...]
 #
 # Environment:
 #   PAKSCOPE_FUZZ_BUILD        the build directory (default: build-fuzz)
@@ -11,13 +11,13 @@
 #                              (e.g. ../shared/samples)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-target="${1:?usage: fuzz/run.sh load|views|object|assets [SECONDS] [libFuzzer options...]}"
+target="${1:?usage: fuzz/run.sh load|views|object|assets|script [SECONDS] [libFuzzer options...]}"
 seconds="${2:-600}"
 shift $(($# >= 2 ? 2 : 1))
 case "$target" in
-load | views | object | assets) ;;
+load | views | object | assets | script) ;;
 *)
-    echo "fuzz/run.sh: no target '$target': load, views, object or assets" >&2
+    echo "fuzz/run.sh: no target '$target': load, views, object, assets or script" >&2
     exit 2
     ;;
 esac

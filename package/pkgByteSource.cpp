@@ -26,10 +26,11 @@ std::unique_ptr<pkgByteSource> pkgOpenPackageSource(const wxString& path, pkgEnc
     encryption = pkgEncryption::Recognize(header, got, wxFileName(path).GetFullName());
     if (!encryption.IsOn())
         return file;
-    // The package lies between the header and the trailer: a file too
-    // short to hold both holds no package.
-    const uint64_t around = pkgEncryption::HeaderSize + pkgEncryption::TrailerSize;
+    // The package runs from the end of the header to the end of the file:
+    // some files end with a trailer, others do not, and the tables say
+    // where the package's data lie, so nothing is cut from the end.
     const uint64_t length = file->FileLength();
-    file->SetWindow(pkgEncryption::HeaderSize, length > around ? length - around : 0);
+    file->SetWindow(pkgEncryption::HeaderSize,
+                    length > pkgEncryption::HeaderSize ? length - pkgEncryption::HeaderSize : 0);
     return std::make_unique<pkgXorSource>(std::move(file), encryption.Key);
 }

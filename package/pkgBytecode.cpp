@@ -13,6 +13,9 @@ namespace
 {
 // Expressions nest no deeper than this: real code stays far below it.
 constexpr size_t MaxDepth = 1000;
+// A code block holds no more tokens than this. Jumps and labels address 64
+// KiB of code: real blocks hold a few thousand tokens.
+constexpr size_t MaxTokens = size_t(1) << 18;
 
 // The operands of a token, in the order they follow it, one letter each:
 //   e  an expression                  a  expressions up to an EndFunctionParms
@@ -189,7 +192,8 @@ private:
 
 void Walker::Run()
 {
-    m_code.Tokens.reserve(std::min<size_t>(m_cursor.Left(), m_code.ScriptSize) / 4 + 1);
+    m_code.Tokens.reserve(
+        std::min<size_t>(std::min<size_t>(m_cursor.Left(), m_code.ScriptSize) / 4 + 1, MaxTokens));
     for (;;)
     {
         if (m_stack.empty())
@@ -271,6 +275,10 @@ bool Walker::Begin(int32_t parent)
     Layout layout;
     if (!LayoutOf(code, m_features, layout))
         return Fail(code, m_memory, file, "is not a known token");
+    if (m_code.Tokens.size() >= MaxTokens)
+        return Fail(code, m_memory, file,
+                    "is one more than the " + std::to_string(MaxTokens) +
+                        " tokens a code block holds");
     pkgToken token;
     token.Memory = static_cast<uint32_t>(m_memory);
     token.File = file;

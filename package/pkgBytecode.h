@@ -130,8 +130,8 @@ struct pkgScriptCode
 // Walks scriptSize bytes of code (in memory) from the cursor's position,
 // leaving the cursor just past the last token read: the fields after the
 // code begin there when the walk is Complete. Never reads past the
-// cursor's end; bounds the tokens' nesting and count by what the bytes can
-// hold.
+// cursor's end; bounds the tokens' nesting (1,000 deep) and count (by what
+// the bytes can hold, and 262,144).
 pkgScriptCode pkgWalkScript(const pkgPackage& package, pkgByteCursor& cursor, uint32_t scriptSize);
 
 // "LocalVariable", "NativeFunction" and the others.

@@ -9,11 +9,13 @@
 // How a package is stored in its file. Most files hold the package as it
 // is. A Lineage II file begins with a 28-byte UTF-16LE header
 // "Lineage2VerNNN", then holds the package with every byte XORed with one
-// key byte, and ends with a 20-byte trailer that is not package data.
+// key byte. Some such files end with a 20-byte trailer (version 121), others
+// with the package's last table (the version 111 files of newer clients):
+// the package runs to the end of the file, and a trailer is bytes that no
+// table or object points at.
 struct pkgEncryption
 {
     static constexpr size_t HeaderSize = 28;
-    static constexpr size_t TrailerSize = 20;
 
     std::string Name; // "Lineage2Ver111" or "Lineage2Ver121"; empty for a plain file
     uint8_t Key = 0;  // what every package byte is XORed with

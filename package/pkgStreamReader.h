@@ -19,7 +19,7 @@
 // stands at the end of what was there.
 //
 // Positions and the length are the package's own: in an encrypted file the
-// package begins after the file's header and ends before its trailer, and
+// package begins after the file's header and runs to the file's end, and
 // the source decrypts each buffer as it is filled: nothing but the buffer
 // holds the file's bytes.
 class pkgStreamReader

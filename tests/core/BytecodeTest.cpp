@@ -428,7 +428,7 @@ TEST(BytecodeTest, WalksStopWhereCodeCannotBeRead)
     }
 }
 
-TEST(BytecodeTest, NestingIsBounded)
+TEST(BytecodeTest, NestingAndCountAreBounded)
 {
     const Fixture& f = FixtureOf(UE1);
     // Bool reads of bool reads, far deeper than any code nests; then the
@@ -447,6 +447,17 @@ TEST(BytecodeTest, NestingIsBounded)
     ASSERT_TRUE(read.Complete) << read.Error;
     EXPECT_EQ(read.Tokens.back().Depth, 900);
     EXPECT_EQ(read.Tokens.front().End, 901u);
+
+    // A block of more statements than any real one holds.
+    const std::vector<uint8_t> many((1 << 18) + 1, 0x0B);
+    const pkgScriptCode tooMany = Walk(f.Package, many, static_cast<uint32_t>(many.size()));
+    EXPECT_FALSE(tooMany.Complete);
+    EXPECT_EQ(tooMany.Error, "Token 0x0B at memory 0x40000 (file 0x00041000) is one more than "
+                             "the 262144 tokens a code block holds");
+    EXPECT_EQ(tooMany.Tokens.size(), size_t(1) << 18);
+    const pkgScriptCode enough =
+        Walk(f.Package, {many.begin() + 1, many.end()}, static_cast<uint32_t>(many.size() - 1));
+    EXPECT_TRUE(enough.Complete) << enough.Error;
 }
 
 TEST(BytecodeTest, FloatLiterals)

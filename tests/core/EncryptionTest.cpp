@@ -1,5 +1,6 @@
 // Lineage II files: the package behind the 28-byte header, XORed with its
-// key, before a 20-byte trailer, read as the plain package would be.
+// key, up to the end of the file (a 20-byte trailer or none), read as the
+// plain package would be.
 
 #include "base/psException.h"
 #include "package/pkgFlags.h"
@@ -64,10 +65,12 @@ protected:
     // with: the data of every object that lies in the file, and the whole
     // package in pieces, forwards across every end of the reader's buffer
     // and backwards, every piece then a seek outside the buffer. Names the
-    // first range that differs.
-    static void ExpectRangesRead(pkgPackage& package, const std::vector<uint8_t>& bytes)
+    // first range that differs. A trailer after them counts as the
+    // package's bytes.
+    static void ExpectRangesRead(pkgPackage& package, const std::vector<uint8_t>& bytes,
+                                 size_t trailer = 0)
     {
-        ASSERT_EQ(package.FileLength(), bytes.size());
+        ASSERT_EQ(package.FileLength(), bytes.size() + trailer);
         std::vector<std::pair<uint64_t, size_t>> ranges;
         for (const pkgExportItem& item : package.Exports.Records)
         {
@@ -181,6 +184,28 @@ TEST_F(EncryptionTest, EncryptedPackagesShowWhatThePlainOneShows)
         EXPECT_GT(cells.size(), 300u);
         EXPECT_EQ(EveryCellText(encrypted), cells);
         ExpectRangesRead(plain, bytes);
+        ExpectRangesRead(encrypted, bytes, 20);
+    }
+}
+
+// The version-111 files of newer clients end with their last table, with no
+// trailer: they read whole.
+TEST_F(EncryptionTest, AFileWithoutTrailerEndingWithItsExportTable)
+{
+    PackageWriter w = Scripts(0x9E2A83C1, true);
+    w.Order = "NIE";
+    const std::vector<uint8_t> bytes = w.Bytes();
+    pkgPackage plain;
+    plain.OpenFile(Save(bytes, "plain.u"));
+    ASSERT_EQ(plain.Tables.at(1).Offset + plain.Tables[1].Size, bytes.size());
+    for (const char* version : {"111", "121"})
+    {
+        SCOPED_TRACE(version);
+        pkgPackage encrypted;
+        const uint8_t key = version[1] == '1' ? 0xAC : pkgEncryption::NameKey("l2.u");
+        ASSERT_NO_THROW(encrypted.OpenFile(Save(Lineage2File(bytes, version, key, 0), "l2.u")));
+        EXPECT_EQ(EveryCellText(encrypted), EveryCellText(plain));
+        EXPECT_EQ(encrypted.GetName(encrypted.Exports.Records.back().ObjectName.Index), "Detail");
         ExpectRangesRead(encrypted, bytes);
     }
 }
@@ -219,22 +244,22 @@ TEST_F(EncryptionTest, AHeaderOrATrailerCutShort)
     for (size_t size = 1; size < 28; ++size)
         EXPECT_EQ(Failure({file.begin(), file.begin() + static_cast<long>(size)}), "Unexpected EOF")
             << size;
-    // The last 20 bytes are the trailer whatever they are: a trailer cut
-    // short takes bytes of the package with it.
+    // Bytes after the package are not read, whatever their number: a
+    // trailer of any length, or none.
     for (size_t trailer = 0; trailer < 20; ++trailer)
-        EXPECT_EQ(Failure(Lineage2File(package, "111", 0xAC, trailer)), "Unexpected EOF")
-            << trailer;
-    // A header and a trailer, and no package between them.
-    EXPECT_EQ(Failure(Lineage2File({}, "121", 0)), "Unexpected EOF");
+        EXPECT_EQ(Failure(Lineage2File(package, "111", 0xAC, trailer)), "") << trailer;
+    // A header, and no package after it.
+    EXPECT_EQ(Failure(Lineage2File({}, "121", 0, 0)), "Unexpected EOF");
     // A file that begins like the header and then leaves it is no Lineage
     // II file.
     EXPECT_EQ(Failure({'L', 0, 'i', 0, 'n', 0, 'E', 0, 1, 2, 3, 4}), "Unknown Format");
 }
 
-TEST_F(EncryptionTest, TheTrailerIsNotPackageData)
+TEST_F(EncryptionTest, BytesAfterTheTablesAreReadWhereTheTablesSaySo)
 {
     // The import table comes last and its count claims two imports more:
-    // the 20 bytes after it hold two, as the plain file shows.
+    // the 20 bytes after it hold two, in the plain file as in the encrypted
+    // one, which cuts nothing from its end.
     PackageWriter w = Scripts();
     w.ImportCount = static_cast<uint32_t>(w.Imports.size() + 2);
     const std::vector<uint8_t> package = w.Bytes();
@@ -255,7 +280,7 @@ TEST_F(EncryptionTest, TheTrailerIsNotPackageData)
     std::vector<uint8_t> encrypted = Lineage2File(package, "111", 0xAC, 0);
     for (uint8_t byte : extra)
         encrypted.push_back(byte ^ 0xAC);
-    EXPECT_EQ(Failure(encrypted), "Unexpected EOF");
+    EXPECT_EQ(Failure(encrypted), "");
 }
 
 // The reader's buffer holds 64 KiB: reads, peeks and seeks across its ends,
@@ -277,8 +302,8 @@ TEST_F(EncryptionTest, TheReaderGivesThePackageBytesAcrossBufferEndsAndSeeks)
     };
     const Case cases[] = {
         {"plain.u", package},
-        {"old.utx", Lineage2File(package, "111", 0xAC)},
-        {"new.utx", Lineage2File(package, "121", pkgEncryption::NameKey("new.utx"))},
+        {"old.utx", Lineage2File(package, "111", 0xAC, 0)},
+        {"new.utx", Lineage2File(package, "121", pkgEncryption::NameKey("new.utx"), 0)},
     };
     for (const Case& c : cases)
     {

@@ -49,13 +49,12 @@ protected:
 
 TEST_F(HostileTest, EveryCutOfAValidPackageFailsAtTheEnd)
 {
-    // Plain, at the first version, and encrypted (where a cut file loses
-    // the end of the package to the trailer).
+    // Plain, at the first version, and encrypted without a trailer.
     PackageWriter first = Small();
     first.Version = 61;
     const std::vector<uint8_t> plain = Small().Bytes();
     for (const std::vector<uint8_t>& whole :
-         {plain, first.Bytes(), Lineage2File(plain, "111", 0xAC)})
+         {plain, first.Bytes(), Lineage2File(plain, "111", 0xAC, 0)})
     {
         for (size_t size = 0; size < whole.size(); ++size)
         {

@@ -6,7 +6,7 @@
 #include "package/pkgPackage.h"
 #include "package/pkgScriptObject.h"
 #include "support/PackageBuilder.h"
-#include "support/PropertyBytes.h"
+#include "support/ScriptPackage.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +41,8 @@ TEST(ScriptObjectTest, EverySampleScriptObjectReadsWhole)
         size_t failed = 0;
         size_t tokens = 0;
         size_t labels = 0;
+        size_t defaults = 0; // the classes' default properties
+        size_t inTrees = 0;  // objects in the classes' trees
         for (size_t i = 0; i < package.Exports.Records.size(); ++i)
         {
             pkgScriptKind kind;
@@ -55,6 +57,15 @@ TEST(ScriptObjectTest, EverySampleScriptObjectReadsWhole)
                 ++whole[kind];
                 tokens += object.Code.Tokens.size();
                 labels += object.Code.Labels.size();
+                defaults += object.Defaults.Properties.size();
+                if (kind == pkgScriptKind::Class)
+                {
+                    // Its tree holds every field under it, each once.
+                    pkgScriptTree tree;
+                    EXPECT_TRUE(pkgReadScriptTree(package, index, tree, error)) << error;
+                    EXPECT_EQ(tree.Problems, std::vector<std::string>());
+                    inTrees += tree.Objects.size();
+                }
                 continue;
             }
             if (++failed <= 10)
@@ -71,9 +82,11 @@ TEST(ScriptObjectTest, EverySampleScriptObjectReadsWhole)
             counts += " " + std::to_string(count) + " " + KindName(kind);
             read += count;
         }
-        std::printf("%s: %zu script objects read whole (%s), %zu tokens, %zu labels, %zu not\n",
+        std::printf("%s: %zu script objects read whole (%s), %zu tokens, %zu labels, %zu "
+                    "default properties, %zu objects in class trees, %zu not\n",
                     package.GetFileName().utf8_string().c_str(), read,
-                    counts.empty() ? "" : counts.c_str() + 1, tokens, labels, failed);
+                    counts.empty() ? "" : counts.c_str() + 1, tokens, labels, defaults, inTrees,
+                    failed);
         EXPECT_EQ(failed, 0u);
         total += read;
     }
@@ -90,201 +103,16 @@ struct Family
     uint16_t Licensee;
 };
 
-// Bytes of one object's fields, in the layout a family's features give.
-class Fields
-{
-public:
-    Fields(const pkgFeatures& features) : F(features) {}
-    Fields& Idx(int32_t value) { return PackageWriter::PutCompact(Bytes, value), *this; }
-    Fields& U8(uint8_t value) { return Bytes.push_back(value), *this; }
-    Fields& U16(uint16_t value) { return PackageWriter::Put16(Bytes, value), *this; }
-    Fields& U32(uint32_t value) { return PackageWriter::Put32(Bytes, value), *this; }
-    Fields& Raw(const std::vector<uint8_t>& bytes)
-    {
-        Bytes.insert(Bytes.end(), bytes.begin(), bytes.end());
-        return *this;
-    }
-    Fields& Str(const std::string& text)
-    {
-        Idx(static_cast<int32_t>(text.size() + 1));
-        Bytes.insert(Bytes.end(), text.begin(), text.end());
-        return U8(0);
-    }
-    // SWAT 4's header, and the "None" tag list of every script object but
-    // a class.
-    Fields& Start(bool isClass)
-    {
-        if (F.SwatObjectHeader)
-            U32(3).U32(0).U32(1);
-        return isClass ? *this : Idx(0);
-    }
-    Fields& Field(int32_t super, int32_t next) { return Idx(super).Idx(next); }
-    // The struct fields up to ScriptSize, then the code (its memory size
-    // given).
-    Fields& Struct(int32_t children, int32_t friendlyName, const std::vector<uint8_t>& code,
-                   uint32_t scriptSize)
-    {
-        Idx(0).Idx(children).Idx(friendlyName);
-        if (F.DukeNukemForever)
-            U32(0).Idx(0);
-        if (F.StructCppText)
-            Idx(0);
-        if (F.StructFlags)
-            U32(0x10);
-        if (F.StructProcessedText)
-            Idx(0);
-        return U32(7).U32(0xFFFFFFFF).U32(scriptSize).Raw(code);
-    }
-    Fields& Property(uint32_t flags, int32_t category)
-    {
-        U32(1).U32(flags).Idx(category);
-        return (flags & 0x20) ? U16(0) : *this;
-    }
-
-    const pkgFeatures& F;
-    std::vector<uint8_t> Bytes;
-};
-
-// A class Thing with a replicated int Count (whose default is 5), a byte
-// Mode of enum EMode, a dynamic array Items, a const Pi, a function Go(int
-// A) and an auto state Idle with a label Begin, written in a family's
-// layout; breaks the fixture as a test asks.
+// A script package of a family, loaded.
 struct ScriptFixture
 {
-    enum Break
+    ScriptFixture(const Family& family, ScriptPackage::Break broken = ScriptPackage::Whole)
     {
-        None,
-        ExtraByte,  // a byte after Pi's fields
-        Cycle,      // Idle's Next is Count
-        BadCode,    // Go's code holds token 0x35
-        ShortConst, // Pi's text runs past its data
-    };
-
-    ScriptFixture(const Family& family, Break broken = None)
-    {
-        PackageWriter w;
-        w.Version = family.Version;
-        w.SubVersion = family.Licensee;
-        PackageBuilder b(w);
-        const pkgFeatures f = pkgFeatures::Unreal12(family.Version, family.Licensee);
-        const int32_t core = b.ImportPackage("Core");
-        const int32_t object = b.ImportClass(core, "Object");
-        std::map<std::string, int32_t> cls;
-        for (const char* name :
-             {"Function", "State", "Enum", "Const", "IntProperty", "ByteProperty", "ArrayProperty"})
-            cls[name] = b.ImportClass(core, name);
-        const std::vector<std::string> names = {"Thing", "Count", "Mode",   "Items",   "EMode",
-                                                "Pi",    "Go",    "Idle",   "A",       "M_One",
-                                                "M_Two", "Begin", "System", "Movement"};
-        std::map<std::string, int32_t> n;
-        for (const std::string& name : names)
-            n[name] = b.Name(name);
-        // The exports' references, in the order they are added.
-        enum : int32_t
-        {
-            Thing = 1,
-            Count,
-            Mode,
-            Items,
-            EMode,
-            Pi,
-            Go,
-            Idle,
-            Inner,
-            A,
-        };
-        const uint32_t member = PackageBuilder::Member;
-        const auto add = [&](const std::string& name, int32_t ofClass, int32_t in,
-                             const Fields& data, uint32_t flags)
-        {
-            return w.Export(TestExport()
-                                .Named(n.count(name) ? n[name] : b.Name(name))
-                                .OfClass(ofClass)
-                                .In(in)
-                                .Flags(flags),
-                            data.Bytes);
-        };
-        const std::vector<uint8_t> end =
-            f.EndOfScriptToken ? std::vector<uint8_t>{0x47} : std::vector<uint8_t>{};
-        const uint32_t endSize = static_cast<uint32_t>(end.size());
-
-        Fields thing(f);
-        std::vector<uint8_t> replication = {0x27};
-        replication.insert(replication.end(), end.begin(), end.end());
-        thing.Start(true).Field(object, 0).Struct(Count, n["Thing"], replication, 1 + endSize);
-        thing.U32(0).U32(0).U32(0xFFFFFFFF).U32(0xFFFFFFFF).U16(0xFFFF).U32(0);
-        if (f.ClassRecordSize)
-            thing.U32(0);
-        thing.U32(0x4 | 0x1).Raw(std::vector<uint8_t>(16, 0xAB));
-        thing.Idx(1).Idx(Thing);
-        if (!f.DukeNukemForever)
-            thing.U32(1);
-        thing.U32(0xC0FFEE);
-        thing.Idx(1).Idx(b.Name("Core"));
-        if (f.ClassWithinAndConfig)
-            thing.Idx(object).Idx(n["System"]);
-        if (f.ClassHideCategories)
-            thing.Idx(1).Idx(n["Movement"]);
-        if (f.SwatClassFields)
-            thing.Raw(std::vector<uint8_t>(16, 0)).Str("").Str("").Idx(0).Idx(0).Idx(0);
-        PropertyBytes defaults(w);
-        defaults.Int("Count", 5).End();
-        thing.Raw(defaults.Bytes);
-        add("Thing", 0, 0, thing, PackageBuilder::Standalone);
-
-        Fields count(f);
-        count.Start(false).Field(0, Mode).Property(0x20 | 0x1, n["Thing"]);
-        add("Count", cls["IntProperty"], Thing, count, member);
-        Fields mode(f);
-        mode.Start(false).Field(0, Items).Property(0, 0).Idx(EMode);
-        add("Mode", cls["ByteProperty"], Thing, mode, member);
-        Fields items(f);
-        items.Start(false).Field(0, EMode).Property(0, 0).Idx(Inner);
-        add("Items", cls["ArrayProperty"], Thing, items, member);
-        Fields eMode(f);
-        eMode.Start(false).Field(0, Pi).Idx(2).Idx(n["M_One"]).Idx(n["M_Two"]);
-        add("EMode", cls["Enum"], Thing, eMode, member);
-        Fields pi(f);
-        pi.Start(false).Field(0, Go).Str("3.14");
-        if (broken == ExtraByte)
-            pi.U8(0);
-        if (broken == ShortConst)
-            pi.Bytes.resize(pi.Bytes.size() - 2);
-        add("Pi", cls["Const"], Thing, pi, member);
-
-        Fields go(f);
-        std::vector<uint8_t> body = {broken == BadCode ? uint8_t(0x35) : uint8_t(0x04), 0x0B};
-        body.insert(body.end(), end.begin(), end.end());
-        go.Start(false).Field(0, Idle).Struct(A, n["Go"], body, 2 + endSize);
-        if (f.FunctionOldFields)
-            go.U16(4);
-        go.U16(0);
-        if (f.FunctionOldFields)
-            go.U8(1);
-        go.U8(0);
-        if (f.FunctionOldFields)
-            go.U16(0);
-        go.U32(0x2 | 0x40).U16(0);
-        add("Go", cls["Function"], Thing, go, member);
-
-        Fields idle(f);
-        Fields labels(f);
-        labels.U8(0x08).U8(0x0B).U8(0x0B).U8(0x0C).Idx(n["Begin"]).U32(0).Idx(0).U32(0);
-        labels.Raw(end);
-        idle.Start(false)
-            .Field(0, broken == Cycle ? Count : 0)
-            .Struct(0, n["Idle"], labels.Bytes, 20 + endSize);
-        idle.U32(0x100).U32(0).U32(0xFFFFFFFF).U32(0xFFFFFFFF).U16(4).U32(2);
-        add("Idle", cls["State"], Thing, idle, member);
-
-        Fields inner(f);
-        inner.Start(false).Field(0, 0).Property(0, 0);
-        add("Items", cls["IntProperty"], Items, inner, member);
-        Fields a(f);
-        a.Start(false).Field(0, 0).Property(0x80, 0);
-        add("A", cls["IntProperty"], Go, a, member);
-
-        Package.OpenFile(w.Write(m_dir.File("Thing.u")));
+        ScriptPackage script;
+        script.Version = family.Version;
+        script.Licensee = family.Licensee;
+        script.Broken = broken;
+        Package.OpenFile(script.Write().Write(m_dir.File("Thing.u")));
     }
 
     TempDir m_dir;
@@ -397,7 +225,7 @@ TEST(ScriptObjectTest, ObjectsThatDoNotReadWhole)
     const Family ut2004 = {"UT2004", 128, 29};
     {
         // Fields that end before the export does, or run past it.
-        ScriptFixture extra(ut2004, ScriptFixture::ExtraByte);
+        ScriptFixture extra(ut2004, ScriptPackage::ExtraByte);
         pkgScriptObject pi;
         std::string error;
         EXPECT_FALSE(pkgReadScriptObject(extra.Package, 5, pi, error));
@@ -409,7 +237,7 @@ TEST(ScriptObjectTest, ObjectsThatDoNotReadWhole)
                       item.SerialOffset.Value + item.SerialSize.Value - 1);
         EXPECT_EQ(error, expected);
 
-        ScriptFixture cut(ut2004, ScriptFixture::ShortConst);
+        ScriptFixture cut(ut2004, ScriptPackage::ShortConst);
         EXPECT_FALSE(pkgReadScriptObject(cut.Package, 5, pi, error));
         std::snprintf(expected, sizeof expected,
                       "The constant's value at 0x%08X runs past the end of the data",
@@ -419,7 +247,7 @@ TEST(ScriptObjectTest, ObjectsThatDoNotReadWhole)
     {
         // Code that cannot be read: the function stays with what was read
         // and the chain goes on.
-        ScriptFixture bad(ut2004, ScriptFixture::BadCode);
+        ScriptFixture bad(ut2004, ScriptPackage::BadCode);
         pkgScriptTree tree;
         std::string error;
         ASSERT_TRUE(pkgReadScriptTree(bad.Package, 0, tree, error)) << error;
@@ -434,7 +262,7 @@ TEST(ScriptObjectTest, ObjectsThatDoNotReadWhole)
     }
     {
         // A chain that comes back to a field already met.
-        ScriptFixture cycle(ut2004, ScriptFixture::Cycle);
+        ScriptFixture cycle(ut2004, ScriptPackage::Cycle);
         pkgScriptTree tree;
         std::string error;
         ASSERT_TRUE(pkgReadScriptTree(cycle.Package, 0, tree, error)) << error;

@@ -13,15 +13,18 @@
 
 #include "AllocationCounter.h"
 
+#include "package/pkgDecompiler.h"
 #include "package/pkgFlags.h"
 #include "package/pkgObjectData.h"
+#include "package/pkgPackage.h"
 #include "package/pkgPackageSet.h"
 #include "package/pkgPropertyText.h"
-#include "package/pkgPackage.h"
+#include "package/pkgScriptObject.h"
 #include "support/PackageBuilder.h"
 #include "support/PackageWriter.h"
 #include "support/PageExercise.h"
 #include "support/PropertyBytes.h"
+#include "support/ScriptPackage.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -244,6 +247,65 @@ TEST(MemoryBound, DecodingAnObjectCostsAFixedMultipleOfIt)
         const size_t peak = AllocationCounter::Peak() - before;
         EXPECT_LE(peak, ObjectMultiple * static_cast<double>(data.size()) + ObjectConstant)
             << peak << " bytes for an object of " << data.size();
+    }
+}
+
+// Script objects whose code or chains a file makes endless: each read
+// stops at its bound, holding a fixed multiple of the package's size. A
+// token is about 120 bytes in memory, and code may hold one per byte.
+TEST(MemoryBound, ReadingAScriptTreeCostsAFixedMultipleOfThePackage)
+{
+    constexpr double ScriptMultiple = 256;
+    constexpr size_t ScriptConstant = 256 * 1024;
+    TempDir dir;
+    LogCapture quiet;
+    struct Case
+    {
+        const char* Name;
+        ScriptPackage::Break Broken;
+        std::vector<uint8_t> Code;
+        uint32_t ScriptSize;
+    };
+    std::vector<uint8_t> nested(100000, 0x2D); // bool reads of bool reads
+    nested.push_back(0x27);
+    const Case cases[] = {
+        {"a ScriptSize of 4 GiB", ScriptPackage::Whole, {0x04, 0x0B}, 0xFFFFFFFF},
+        {"a jump to itself", ScriptPackage::Whole, {0x06, 0x00, 0x00, 0x04, 0x0B}, 5},
+        {"100,000 nested expressions", ScriptPackage::Whole, nested,
+         static_cast<uint32_t>(nested.size())},
+        {"200,000 statements", ScriptPackage::Whole, std::vector<uint8_t>(200000, 0x0B), 200000},
+        {"a cycle in a Next chain", ScriptPackage::Cycle, {0x04, 0x0B}, 2},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        ScriptPackage script;
+        script.Version = 128;
+        script.Licensee = 29;
+        script.Broken = c.Broken;
+        script.GoCode = c.Code;
+        script.GoScriptSize = c.ScriptSize;
+        const std::vector<uint8_t> bytes = script.Write().Bytes();
+        const std::string path = dir.File("script.u");
+        WriteFile(path, bytes);
+        pkgPackage package;
+        package.OpenFile(path);
+
+        AllocationCounter::ResetPeak();
+        const size_t before = AllocationCounter::Current();
+        {
+            pkgScriptTree tree;
+            std::string error;
+            EXPECT_TRUE(pkgReadScriptTree(package, 0, tree, error)) << error;
+            EXPECT_EQ(tree.Objects.size(), 10u);
+            pkgDecompiler decompiler(package, nullptr);
+            std::string source;
+            for (const int32_t index : {0, 6, 7})
+                decompiler.Decompile(index, source, error);
+        }
+        const size_t peak = AllocationCounter::Peak() - before;
+        EXPECT_LE(peak, ScriptMultiple * static_cast<double>(bytes.size()) + ScriptConstant)
+            << peak << " bytes for a package of " << bytes.size();
     }
 }
 
