@@ -185,11 +185,12 @@ bool StatementBuilder::JumpsFromWithin(uint32_t memory, size_t first, size_t las
 // The property a plain variable token reads, or 0.
 uint32_t StatementBuilder::VariableOf(uint32_t token) const
 {
+    while (token < m_tokens.size() && m_tokens[token].Kind == pkgTokenKind::BoolVariable &&
+           token + 1 < m_tokens[token].End)
+        ++token;
     if (token >= m_tokens.size())
         return 0;
     const pkgToken& t = m_tokens[token];
-    if (t.Kind == pkgTokenKind::BoolVariable && token + 1 < t.End)
-        return VariableOf(token + 1);
     if (t.Kind == pkgTokenKind::LocalVariable || t.Kind == pkgTokenKind::InstanceVariable)
         return static_cast<uint32_t>(t.Object);
     return 0;
@@ -714,8 +715,7 @@ bool StatementBuilder::Run(std::vector<std::string>& lines, std::string& error)
         if (m_stateCode ? token.Kind == pkgTokenKind::Stop
                         : token.Kind == pkgTokenKind::Return && token.End == m_statements[s] + 2 &&
                               m_tokens[m_statements[s] + 1].Kind == pkgTokenKind::Nothing)
-            if (!m_stateLabels.count(token.Memory))
-                m_omitted = s;
+            m_omitted = s;
         break;
     }
 
@@ -751,7 +751,8 @@ pkgCodeDecompiler::pkgCodeDecompiler(const pkgPackage& package, const pkgNativeT
 {
     for (const pkgExportItem& item : package.Exports.Records)
         if (item.Class.Value != 0 && package.GetObjectName(item.Class.Value) == "Function")
-            m_functions.insert({item.Package, item.ObjectName.Index});
+            m_functions.emplace(std::make_pair(item.Package, item.ObjectName.Index),
+                                static_cast<int32_t>(&item - package.Exports.Records.data()) + 1);
 }
 
 bool pkgCodeDecompiler::Statements(const pkgScriptTree& tree, const pkgScriptObject& owner,

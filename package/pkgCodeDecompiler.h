@@ -10,7 +10,7 @@
 #include "package/pkgScriptObject.h"
 
 #include <cstdint>
-#include <set>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,6 +40,6 @@ public:
 private:
     const pkgPackage& m_package;
     const pkgNativeTable& m_natives;
-    // The package's functions as (owner, name index).
-    std::set<std::pair<int32_t, int32_t>> m_functions;
+    // The package's functions by (owner, name index).
+    std::map<std::pair<int32_t, int32_t>, int32_t> m_functions;
 };

@@ -167,7 +167,7 @@ pkgExpressionWriter::pkgExpressionWriter(const pkgPackage& package, const pkgNat
 
 void pkgExpressionWriter::SetCaller(int32_t ownClass, int32_t parentClass,
                                     const std::string& ownFunction,
-                                    const std::set<std::pair<int32_t, int32_t>>* functions)
+                                    const std::map<std::pair<int32_t, int32_t>, int32_t>* functions)
 {
     m_functions = functions;
     m_ownFunction = ownFunction;
@@ -215,9 +215,31 @@ bool pkgExpressionWriter::Write(uint32_t token, std::string& text, std::string& 
     // assignment to an enum variable, the other side of an operator.
     std::vector<int32_t> enums(count, 0);
     enums[0] = enumObject;
+    // Enums compare as bytes, or as ints both converted: the constant may
+    // sit inside its conversion.
+    const auto constant = [&](uint32_t operand)
+    {
+        if (tokens[operand].Kind == pkgTokenKind::Conversion && operand + 1 < end &&
+            tokens[operand + 1].Kind == pkgTokenKind::ByteConst)
+            return operand + 1;
+        return operand;
+    };
     for (uint32_t at = token; at < end; ++at)
     {
         const pkgTokenKind kind = tokens[at].Kind;
+        if (kind == pkgTokenKind::FinalFunction || kind == pkgTokenKind::VirtualFunction)
+        {
+            // Arguments for enum parameters of a function the package holds.
+            const int32_t function = kind == pkgTokenKind::FinalFunction
+                                         ? tokens[at].Object
+                                         : FindVirtual(at, tokens[at].Name);
+            const std::vector<int32_t>& parameters = ParameterEnums(function);
+            const std::vector<uint32_t> arguments = Operands(at);
+            for (size_t i = 0; i < arguments.size() && i < parameters.size(); ++i)
+                if (parameters[i])
+                    enums[constant(arguments[i]) - token] = parameters[i];
+            continue;
+        }
         if (kind != pkgTokenKind::Let && kind != pkgTokenKind::NativeFunction)
             continue;
         const std::vector<uint32_t> operands = Operands(at);
@@ -225,10 +247,10 @@ bool pkgExpressionWriter::Write(uint32_t token, std::string& text, std::string& 
             continue;
         const int32_t left = EnumOf(operands[0]);
         if (left)
-            enums[operands[1] - token] = left;
+            enums[constant(operands[1]) - token] = left;
         if (kind == pkgTokenKind::NativeFunction)
             if (const int32_t right = EnumOf(operands[1]))
-                enums[operands[0] - token] = right;
+                enums[constant(operands[0]) - token] = right;
     }
 
     m_nodes.assign(count, Node());
@@ -730,6 +752,11 @@ int32_t pkgExpressionWriter::EnumOf(uint32_t token)
             token = operands[1];
             break;
         }
+        case pkgTokenKind::Conversion:
+            if (at.Number != 0x3A) // byte to int
+                return 0;
+            ++token;
+            break;
         default:
             return 0;
         }
@@ -784,4 +811,52 @@ std::string pkgExpressionWriter::EnumValue(int32_t enumObject, int64_t value)
     if (value >= 0 && static_cast<uint64_t>(value) < known->second.size())
         return known->second[static_cast<size_t>(value)];
     return std::to_string(value);
+}
+
+int32_t pkgExpressionWriter::FindVirtual(uint32_t token, int32_t name) const
+{
+    // Called on an object of another class: not looked for.
+    const int32_t parent = m_code.Tokens[token].Parent;
+    if (!m_functions ||
+        (parent >= 0 && m_code.Tokens[static_cast<size_t>(parent)].Kind == pkgTokenKind::Context))
+        return 0;
+    int32_t cls = m_ownClass;
+    for (int depth = 0; depth < MaxOuterDepth && cls > 0; ++depth)
+    {
+        const auto found = m_functions->find({cls, name});
+        if (found != m_functions->end())
+            return found->second;
+        const pkgExportItem* item = m_package.FindExport(cls);
+        if (!item)
+            break;
+        cls = item->Super.Value;
+    }
+    return 0;
+}
+
+const std::vector<int32_t>& pkgExpressionWriter::ParameterEnums(int32_t function)
+{
+    auto known = m_parameterEnums.find(function);
+    if (known != m_parameterEnums.end())
+        return known->second;
+    std::vector<int32_t> enums;
+    pkgPackage& package = const_cast<pkgPackage&>(m_package);
+    pkgScriptObject object;
+    std::string error;
+    if (function > 0 && pkgReadScriptObject(package, function - 1, object, error) &&
+        object.Kind == pkgScriptKind::Function)
+    {
+        int32_t field = object.Children;
+        for (size_t steps = 0; field > 0 && steps < m_package.Exports.Records.size(); ++steps)
+        {
+            pkgScriptObject property;
+            if (!pkgReadScriptObject(package, field - 1, property, error))
+                break;
+            if (property.Kind == pkgScriptKind::Property && (property.PropertyFlags & 0x80) &&
+                !(property.PropertyFlags & 0x400))
+                enums.push_back(PropertyEnum(field));
+            field = property.Next;
+        }
+    }
+    return m_parameterEnums.emplace(function, std::move(enums)).first->second;
 }

@@ -8,7 +8,7 @@
 #include "package/pkgBytecode.h"
 
 #include <cstdint>
-#include <set>
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -23,11 +23,11 @@ public:
                         const pkgScriptCode& code);
 
     // The class whose code this is (an object reference), its parent, the
-    // function's name, and the package's functions as (owner, name index):
+    // function's name, and the package's functions by (owner, name index):
     // they tell a call of a parent's function (Super, Super(Class)) from a
     // final call.
     void SetCaller(int32_t ownClass, int32_t parentClass, const std::string& ownFunction,
-                   const std::set<std::pair<int32_t, int32_t>>* functions);
+                   const std::map<std::pair<int32_t, int32_t>, int32_t>* functions);
 
     // The text of the expression whose token is Tokens[token]. enumObject
     // (an Enum's object reference, or 0) says that a byte constant there
@@ -63,6 +63,11 @@ private:
     std::string CalleeText(uint32_t token, int32_t function);
     std::string EnumValue(int32_t enumObject, int64_t value);
     int32_t PropertyEnum(int32_t property);
+    // The function a virtual call of name from this class's code reaches
+    // in the package, or 0.
+    int32_t FindVirtual(uint32_t token, int32_t name) const;
+    // The enums of a function's parameters in order (0 for others).
+    const std::vector<int32_t>& ParameterEnums(int32_t function);
     int32_t ClassOf(int32_t reference) const;
     std::string ClassNameOf(int32_t reference) const;
     bool ReadFunctionFlags(int32_t function, uint32_t& flags);
@@ -73,10 +78,11 @@ private:
     int32_t m_ownClass = 0;
     int32_t m_parentClass = 0;
     std::string m_ownFunction;
-    const std::set<std::pair<int32_t, int32_t>>* m_functions = nullptr;
+    const std::map<std::pair<int32_t, int32_t>, int32_t>* m_functions = nullptr;
     uint32_t m_root = 0; // the token being written
     std::unordered_map<int32_t, int32_t> m_propertyEnums;
     std::unordered_map<int32_t, uint32_t> m_functionFlags;
+    std::unordered_map<int32_t, std::vector<int32_t>> m_parameterEnums;
     std::unordered_map<int32_t, std::vector<std::string>> m_enumNames;
     std::vector<Node> m_nodes;
 };

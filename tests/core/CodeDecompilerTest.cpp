@@ -159,9 +159,55 @@ protected:
             m_builder.Export("Go").OfClass(function).In(m_base).Flags(PackageBuilder::Member);
         m_topHelp =
             m_builder.Export("Help").OfClass(function).In(m_top).Flags(PackageBuilder::Member);
+        // An enum EMode {M_One, M_Two} and a byte Mode of it, as a
+        // version-69 package stores them: an empty tag list, SuperField and
+        // Next, then their own fields.
+        const int32_t enumClass = m_builder.ImportClass(core, "Enum");
+        const int32_t byteProperty = m_builder.ImportClass(core, "ByteProperty");
+        std::vector<uint8_t> enumBytes = {0, 0, 0, 2};
+        PackageWriter::PutCompact(enumBytes, m_builder.Name("M_One"));
+        PackageWriter::PutCompact(enumBytes, m_builder.Name("M_Two"));
+        const int32_t eMode = m_writer.Export(TestExport()
+                                                  .Named(m_builder.Name("EMode"))
+                                                  .OfClass(enumClass)
+                                                  .In(m_thing)
+                                                  .Flags(PackageBuilder::Member),
+                                              enumBytes);
+        std::vector<uint8_t> modeBytes = {0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0};
+        PackageWriter::PutCompact(modeBytes, eMode);
+        m_vars["Mode"] = m_writer.Export(TestExport()
+                                             .Named(m_builder.Name("Mode"))
+                                             .OfClass(byteProperty)
+                                             .In(m_thing)
+                                             .Flags(PackageBuilder::Member),
+                                         modeBytes);
+        // function SetMode(EMode NewMode), with no code.
+        const int32_t setMode = static_cast<int32_t>(m_writer.Exports.size()) + 1;
+        std::vector<uint8_t> setModeBytes = {0, 0, 0, 0};
+        PackageWriter::PutCompact(setModeBytes, setMode + 1); // Children
+        PackageWriter::PutCompact(setModeBytes, m_builder.Name("SetMode"));
+        for (uint32_t field : {0u, 0xFFFFFFFFu, 0u}) // Line, TextPos, ScriptSize
+            PackageWriter::Put32(setModeBytes, field);
+        for (uint8_t byte : {0, 0, 0, 2, 0, 0, 0}) // iNative, precedence, flags
+            setModeBytes.push_back(byte);
+        m_writer.Export(TestExport()
+                            .Named(m_builder.Name("SetMode"))
+                            .OfClass(function)
+                            .In(m_thing)
+                            .Flags(PackageBuilder::Member),
+                        setModeBytes);
+        std::vector<uint8_t> newModeBytes = {0, 0, 0, 1, 0, 0, 0, 0x80, 0, 0, 0, 0};
+        PackageWriter::PutCompact(newModeBytes, eMode);
+        m_setMode = setMode;
+        m_writer.Export(TestExport()
+                            .Named(m_builder.Name("NewMode"))
+                            .OfClass(byteProperty)
+                            .In(setMode)
+                            .Flags(PackageBuilder::Member),
+                        newModeBytes);
         // Every name a test uses is in the table before it is written.
         for (const char* name :
-             {"F", "G", "H", "Begin", "Retry", "AllActors", "Sleep", "Tag", "OnClick"})
+             {"F", "G", "H", "Begin", "Retry", "AllActors", "Sleep", "Tag", "SetMode", "OnClick"})
             m_builder.Name(name);
         m_package.OpenFile(m_writer.Write(m_dir.File("Test.u")));
 
@@ -302,7 +348,7 @@ protected:
     TempDir m_dir;
     LogCapture m_quiet;
     int32_t m_top = 0, m_base = 0, m_thing = 0, m_go = 0;
-    int32_t m_topGo = 0, m_baseGo = 0, m_topHelp = 0;
+    int32_t m_topGo = 0, m_baseGo = 0, m_topHelp = 0, m_setMode = 0;
     std::map<std::string, int32_t> m_vars;
     pkgPackage m_package;
     pkgNativeTable m_natives;
@@ -512,6 +558,36 @@ TEST_F(CodeDecompilerTest, ControlFlowRebuiltFromTheJumps)
         EXPECT_EQ(Lines(c.Code), c.Lines) << c.Construct;
 }
 
+TEST_F(CodeDecompilerTest, ByteConstantsOfAnEnumVariableAreItsValues)
+{
+    const auto byteConst = [](int64_t value)
+    {
+        Tk t = Make(K::ByteConst);
+        t.Token.Int = value;
+        return t;
+    };
+    const auto toInt = [](Tk operand)
+    {
+        Tk t = Make(K::Conversion, {std::move(operand)});
+        t.Token.Number = 0x3A;
+        return t;
+    };
+    EXPECT_EQ(Lines({Make(K::Let, {Var("Mode"), byteConst(1)}),
+                     JumpIfNot(3, Binary(Equal, toInt(Var("Mode")), toInt(byteConst(0)))),
+                     Make(K::Let, {Var("Mode"), byteConst(7)}), Make(K::Switch, {Var("Mode")}),
+                     CaseOf(6, byteConst(1)), Call("F"), DefaultCase(),
+                     Make(K::Let, {Var("I"), byteConst(1)}), Return()}),
+              (std::vector<std::string>{"Mode = M_Two;", "if (int(Mode) == int(M_One))", "{",
+                                        "    Mode = 7;", "}", "switch (Mode)", "{",
+                                        "    case M_Two:", "        F();", "}", "I = 1;"}));
+
+    // Arguments for a parameter of the enum, called final or virtual.
+    Tk finalCall = Make(K::FinalFunction, {byteConst(1)});
+    finalCall.Token.Object = m_setMode;
+    EXPECT_EQ(Lines({WithEnd(finalCall), Call("SetMode", {byteConst(0)}), Return()}),
+              (std::vector<std::string>{"SetMode(M_Two);", "SetMode(M_One);"}));
+}
+
 TEST_F(CodeDecompilerTest, CallsOfAParentsFunctionNameTheParentThatDefinesIt)
 {
     // Thing.Go calls up its classes: Thing < Base < Top, both defining Go.
@@ -567,7 +643,12 @@ TEST_F(CodeDecompilerTest, CodeThatCannotBeRebuiltSaysWhy)
         std::vector<Tk> Code;
         const char* Error;
     };
+    std::vector<Tk> deep;
+    for (int i = 0; i < 300; ++i)
+        deep.push_back(JumpIfNot(300, Bool("A")));
+    deep.push_back(Return());
     const Case cases[] = {
+        {deep, "blocks nest deeper than 200"},
         {{Call("F"), Make(K::IteratorNext), Return()}, "the end of a foreach outside it"},
         {{Make(K::Switch, {Var("I")}), Call("F"), Return()}, "cases do not follow"},
         {{Foreach(Call("AllActors"), 2), Call("F"), Return()}, "does not end with its next"},
@@ -581,6 +662,15 @@ TEST_F(CodeDecompilerTest, CodeThatCannotBeRebuiltSaysWhy)
         EXPECT_NE(lines[0].find("error: "), std::string::npos) << lines[0];
         EXPECT_NE(lines[0].find(c.Error), std::string::npos) << lines[0];
     }
+
+    // Replication conditions are found only where a statement starts.
+    const pkgScriptCode conditions = Code({Logic(And, Bool("A"), Bool("B")), Bool("C")});
+    std::string text;
+    const pkgCodeDecompiler decompiler(m_package, m_natives);
+    EXPECT_FALSE(decompiler.ExpressionAt(conditions, 5, text));
+    EXPECT_TRUE(decompiler.ExpressionAt(conditions,
+                                        conditions.Tokens[conditions.Statements[1]].Memory, text));
+    EXPECT_EQ(text, "C");
 
     // A jump between statements' starts.
     pkgScriptObject owner;
@@ -652,6 +742,7 @@ struct SampleRun
 {
     size_t Functions = 0, FunctionsRebuilt = 0;
     size_t States = 0, StatesRebuilt = 0;
+    size_t Unresolved = 0; // lines calling a native by number
     std::vector<std::string> Failures;
 };
 
@@ -693,7 +784,11 @@ SampleRun RebuildSample(const std::string& sample, const std::string& core)
         std::vector<std::string> lines;
         if (pkgReadScriptTree(package, static_cast<int32_t>(i), tree, error) &&
             decompiler.Statements(tree, tree.Objects[0], lines, error))
+        {
             ++(state ? run.StatesRebuilt : run.FunctionsRebuilt);
+            for (const std::string& line : lines)
+                run.Unresolved += line.find("native(") != std::string::npos;
+        }
         else
             run.Failures.push_back(package.GetObjectPath(static_cast<int32_t>(i) + 1) + ": " +
                                    error);
@@ -718,9 +813,81 @@ TEST(CodeDecompilerSamples, EveryFunctionAndStateIsRebuilt)
     {
         const SampleRun run = RebuildSample(sample.first, sample.second);
         std::cout << sample.first << ": functions " << run.FunctionsRebuilt << "/" << run.Functions
-                  << ", states " << run.StatesRebuilt << "/" << run.States << "\n";
+                  << ", states " << run.StatesRebuilt << "/" << run.States
+                  << ", lines calling unresolved natives " << run.Unresolved << "\n";
         for (const std::string& failure : run.Failures)
             std::cout << "  " << failure << "\n";
         EXPECT_TRUE(run.Failures.empty()) << sample.first;
+        // Core's own natives, and those Core gives the others, all resolve.
+        if (std::string(sample.first).find("Core") != std::string::npos)
+        {
+            EXPECT_EQ(run.Unresolved, 0u) << sample.first;
+        }
     }
+}
+
+TEST(NativeTable, NativesComeFromThePackageAndThoseItImportsFrom)
+{
+    LogCapture quiet;
+    TempDir dir;
+    {
+        // Core: class Object with native(146) operator(20) int + (int A, int B).
+        PackageWriter w;
+        PackageBuilder b(w);
+        const int32_t core = b.ImportPackage("Core");
+        const int32_t function = b.ImportClass(core, "Function");
+        const int32_t intProperty = b.ImportClass(core, "IntProperty");
+        const int32_t object = b.Export("Object").Flags(PackageBuilder::Standalone);
+        const int32_t add = static_cast<int32_t>(w.Exports.size()) + 1;
+        std::vector<uint8_t> bytes = {0, 0, 0, 0};
+        PackageWriter::PutCompact(bytes, add + 1);
+        PackageWriter::PutCompact(bytes, b.Name("+"));
+        for (uint32_t field : {0u, 0xFFFFFFFFu, 0u})
+            PackageWriter::Put32(bytes, field);
+        PackageWriter::Put16(bytes, 146);
+        bytes.push_back(20);
+        PackageWriter::Put32(bytes, 0x1000 | 0x400 | 0x2000 | 0x1);
+        w.Export(TestExport().Named(b.Name("Add_IntInt")).OfClass(function).In(object), bytes);
+        const char* parameters[] = {"A", "B", "ReturnValue"};
+        for (int i = 0; i < 3; ++i)
+        {
+            std::vector<uint8_t> parameter = {0, 0};
+            PackageWriter::PutCompact(parameter, i < 2 ? add + 2 + i : 0);
+            PackageWriter::Put32(parameter, 1);
+            PackageWriter::Put32(parameter, i < 2 ? 0x80 : 0x80 | 0x400);
+            parameter.push_back(0);
+            w.Export(TestExport().Named(b.Name(parameters[i])).OfClass(intProperty).In(add),
+                     parameter);
+        }
+        w.Write(dir.File("Core.u"));
+    }
+    {
+        PackageWriter w;
+        PackageBuilder b(w);
+        b.ImportClass(b.ImportPackage("Core"), "Object");
+        b.ImportClass(b.ImportPackage("Engine"), "Actor");
+        w.Write(dir.File("User.u"));
+    }
+
+    pkgPackage core;
+    core.OpenFile(dir.File("Core.u"));
+    const pkgNativeTable alone(core, nullptr);
+    ASSERT_NE(alone.Find(146), nullptr);
+
+    pkgPackage user;
+    user.OpenFile(dir.File("User.u"));
+    EXPECT_EQ(pkgNativeTable(user, nullptr).Find(146), nullptr);
+    pkgResolver resolver(nullptr);
+    resolver.AddFolder(dir.Path(), false);
+    const pkgNativeTable natives(user, &resolver);
+    const pkgNativeFunction* add = natives.Find(146);
+    ASSERT_NE(add, nullptr);
+    EXPECT_EQ(add->Name, "Add_IntInt");
+    EXPECT_EQ(add->FriendlyName, "+");
+    EXPECT_EQ(add->OperatorPrecedence, 20);
+    EXPECT_EQ(add->Parameters, 2);
+    EXPECT_EQ(add->FunctionFlags, 0x1000u | 0x400 | 0x2000 | 0x1);
+    EXPECT_EQ(natives.Find(147), nullptr);
+    EXPECT_NE(natives.FindFunction("core.object.add_intint"), nullptr);
+    EXPECT_EQ(natives.Missing(), "Engine");
 }
