@@ -255,7 +255,8 @@ std::string pkgDeclarationWriter::DeclaredName(uint32_t index) const
 bool pkgDeclarationWriter::IsIgnoreStub(uint32_t index) const
 {
     const pkgScriptObject& object = m_tree.Objects[index];
-    return object.Kind == pkgScriptKind::Function &&
+    // A function whose code does not walk has no flags read: it is no stub.
+    return object.Kind == pkgScriptKind::Function && object.Code.Error.empty() &&
            (object.FunctionFlags & (FuncDefined | FuncNative)) == 0;
 }
 
@@ -670,7 +671,9 @@ void pkgDeclarationWriter::WriteFunction(std::string& out, uint32_t index, int i
 {
     const pkgScriptObject& object = m_tree.Objects[index];
     out += Spaces(indent) + FunctionHeader(index);
-    if ((object.FunctionFlags & FuncDefined) == 0)
+    // Code that does not walk leaves the flags after it unread: the body
+    // says why it cannot be shown.
+    if ((object.FunctionFlags & FuncDefined) == 0 && object.Code.Error.empty())
     {
         out += ";\n";
         return;

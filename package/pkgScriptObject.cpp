@@ -390,6 +390,20 @@ const pkgScriptObject* pkgScriptTree::Find(int32_t exportIndex) const
     return nullptr;
 }
 
+namespace
+{
+// The tokens of code that does not walk: no use to a tree, whose code is
+// rebuilt only where it is whole, and up to a walk's bound in size.
+void DropTokens(pkgScriptCode& code)
+{
+    if (!code.Complete)
+    {
+        code.Tokens = std::vector<pkgToken>();
+        code.Statements = std::vector<uint32_t>();
+    }
+}
+} // namespace
+
 bool pkgReadScriptTree(pkgPackage& package, int32_t exportIndex, pkgScriptTree& tree,
                        std::string& error)
 {
@@ -397,11 +411,16 @@ bool pkgReadScriptTree(pkgPackage& package, int32_t exportIndex, pkgScriptTree& 
     pkgScriptObject root;
     const bool read = pkgReadScriptObject(package, exportIndex, root, error);
     if (!read)
+    {
         root.Error = error; // what was read stays, for a caller that shows it
+        DropTokens(root.Code);
+    }
     tree.Objects.push_back(std::move(root));
     tree.Children.emplace_back();
     tree.Index.emplace(exportIndex, 0);
-    if (!read)
+    // Code that does not walk leaves the fields after it unread, but those
+    // before it (its Children above all) hold the declarations.
+    if (!read && tree.Objects[0].Code.Error.empty())
         return false;
 
     const size_t bound = package.Exports.Records.size();
@@ -463,6 +482,7 @@ bool pkgReadScriptTree(pkgPackage& package, int32_t exportIndex, pkgScriptTree& 
             {
                 problem(reference, message);
                 field.Error = message;
+                DropTokens(field.Code);
             }
             const int32_t after = chain ? field.Next : 0;
             const auto position = static_cast<uint32_t>(tree.Objects.size());

@@ -159,7 +159,9 @@ struct pkgScriptTree
 };
 
 // Reads the tree of export exportIndex (0-based). False where the object
-// itself cannot be read (error says why; Objects[0] holds what was read). A
+// itself cannot be read (error says why; Objects[0] holds what was read),
+// except where only its code does not walk: its fields are read then, and
+// Objects[0].Error and Code.Error say why its code stops. A
 // field under it that cannot be read whole stays in the tree with its Error
 // and goes to Problems; its chain goes on where its Next was read. A chain
 // stops at an export met a second time (a cycle), with a Problem.

@@ -1288,7 +1288,8 @@ TEST_F(ScriptDumpTest, DecompileAndDisassembleAFunctionAClassAndAState)
 
     // Code that cannot be walked: its token byte made one that is never
     // written. The listing ends with the error, the exit status stays 0;
-    // decompiling the function alone is an error that says where.
+    // the function decompiled keeps its declaration, its body saying why
+    // and where its code cannot be shown.
     const std::string broken = Copy("ut99-Core.u", "Broken.u");
     {
         FILE* file = std::fopen(broken.c_str(), "r+b");
@@ -1306,10 +1307,16 @@ TEST_F(ScriptDumpTest, DecompileAndDisassembleAFunctionAClassAndAState)
     EXPECT_EQ(error[2], "Error");
     EXPECT_NE(error[3].find("0x35"), std::string::npos) << error[3];
     const DumpRun kept = RunDump({"--decompile", "SimpleCommandlet.TestFunction", broken});
-    EXPECT_EQ(kept.Status, 1);
-    EXPECT_EQ(kept.Out, "");
-    EXPECT_EQ(kept.Err.rfind(broken + " -- ", 0), 0u) << kept.Err;
-    EXPECT_NE(kept.Err.find("0x0000C3A1"), std::string::npos) << kept.Err;
+    EXPECT_EQ(kept.Status, 0) << kept.Err;
+    EXPECT_EQ(kept.Out, "function int TestFunction()\n{\n    // Cannot decompile: Token 0x35 at "
+                        "memory 0x0000 (file 0x0000C3A1) is not a known token\n}\n");
+    // In its class, the rest goes on.
+    const DumpRun cls = RunDump({"--decompile", "SimpleCommandlet", broken});
+    EXPECT_EQ(cls.Status, 0) << cls.Err;
+    EXPECT_NE(cls.Out.find("function int TestFunction()\n{\n    // Cannot decompile: Token 0x35"),
+              std::string::npos)
+        << cls.Out;
+    EXPECT_NE(cls.Out.find("\ndefaultproperties\n{\n"), std::string::npos) << cls.Out;
 }
 
 TEST_F(ScriptDumpTest, DefaultsPrintInThePropertyTable)
