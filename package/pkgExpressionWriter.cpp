@@ -210,6 +210,13 @@ bool pkgExpressionWriter::Write(uint32_t token, std::string& text, std::string& 
     const uint32_t end = tokens[token].End;
     const size_t count = end - token;
     m_root = token;
+    for (uint32_t at = token + 1; at < end; ++at)
+        if (tokens[at].End <= at || tokens[at].End > end)
+        {
+            error = std::string(pkgTokenName(tokens[at].Kind)) + " at file offset " +
+                    OffsetText(tokens[at].File) + " runs past the expression it is part of";
+            return false;
+        }
 
     // Which byte constants stand for an enum's values: the right side of an
     // assignment to an enum variable, the other side of an operator.

@@ -672,6 +672,20 @@ TEST_F(CodeDecompilerTest, CodeThatCannotBeRebuiltSaysWhy)
                                         conditions.Tokens[conditions.Statements[1]].Memory, text));
     EXPECT_EQ(text, "C");
 
+    // An operand whose tokens run past the statement it is part of.
+    pkgScriptObject overrun;
+    overrun.Kind = pkgScriptKind::Function;
+    overrun.Export = m_go - 1;
+    overrun.Code = Code({Native(Not, {Make(K::Context, {Var("A"), Var("B")})}),
+                         Make(K::Let, {Var("I"), Var("J")}), Return()});
+    overrun.Code.Tokens[1].End = overrun.Code.Statements[2];
+    std::vector<std::string> overrunLines;
+    std::string overrunError;
+    EXPECT_FALSE(pkgCodeDecompiler(m_package, m_natives)
+                     .Statements(pkgScriptTree(), overrun, overrunLines, overrunError));
+    EXPECT_NE(overrunError.find("Context at file offset 0x1005 runs past"), std::string::npos)
+        << overrunError;
+
     // A jump between statements' starts.
     pkgScriptObject owner;
     owner.Kind = pkgScriptKind::Function;
