@@ -714,6 +714,7 @@ bool StatementBuilder::Run(std::vector<std::string>& lines, std::string& error)
         const pkgToken& token = At(s);
         if (m_stateCode ? token.Kind == pkgTokenKind::Stop
                         : token.Kind == pkgTokenKind::Return && token.End == m_statements[s] + 2 &&
+                              m_statements[s] + 1 < m_tokens.size() &&
                               m_tokens[m_statements[s] + 1].Kind == pkgTokenKind::Nothing)
             m_omitted = s;
         break;

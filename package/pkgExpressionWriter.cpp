@@ -210,6 +210,13 @@ bool pkgExpressionWriter::Write(uint32_t token, std::string& text, std::string& 
     const uint32_t end = tokens[token].End;
     const size_t count = end - token;
     m_root = token;
+    for (uint32_t at = token + 1; at < end; ++at)
+        if (tokens[at].End <= at || tokens[at].End > end)
+        {
+            error = std::string(pkgTokenName(tokens[at].Kind)) + " at file offset " +
+                    OffsetText(tokens[at].File) + " runs past the expression it is part of";
+            return false;
+        }
 
     // Which byte constants stand for an enum's values: the right side of an
     // assignment to an enum variable, the other side of an operator.
@@ -766,11 +773,26 @@ int32_t pkgExpressionWriter::EnumOf(uint32_t token)
 
 int32_t pkgExpressionWriter::PropertyEnum(int32_t property)
 {
-    if (property <= 0)
+    if (property == 0)
         return 0;
     const auto known = m_propertyEnums.find(property);
     if (known != m_propertyEnums.end())
         return known->second;
+    if (property < 0)
+    {
+        // A property of another package: its enum as the packages read
+        // with the natives say, kept under the property's own reference.
+        int32_t found = 0;
+        if (const std::string* enumPath =
+                m_natives.FindPropertyEnum(m_package.GetObjectPath(property)))
+            if (const std::vector<std::string>* values = m_natives.FindEnum(*enumPath))
+            {
+                m_enumNames[property] = *values;
+                found = property;
+            }
+        m_propertyEnums[property] = found;
+        return found;
+    }
     int32_t found = 0;
     pkgScriptObject object;
     std::string error;
@@ -800,10 +822,17 @@ std::string pkgExpressionWriter::EnumValue(int32_t enumObject, int64_t value)
         std::vector<std::string> names;
         pkgScriptObject object;
         std::string error;
-        if (enumObject > 0 &&
-            pkgReadScriptObject(const_cast<pkgPackage&>(m_package), enumObject - 1, object,
-                                error) &&
-            object.Kind == pkgScriptKind::Enum)
+        if (enumObject < 0)
+        {
+            // An enum of another package.
+            if (const std::vector<std::string>* values =
+                    m_natives.FindEnum(m_package.GetObjectPath(enumObject)))
+                names = *values;
+        }
+        else if (enumObject > 0 &&
+                 pkgReadScriptObject(const_cast<pkgPackage&>(m_package), enumObject - 1, object,
+                                     error) &&
+                 object.Kind == pkgScriptKind::Enum)
             for (int32_t name : object.EnumNames)
                 names.push_back(m_package.GetName(name));
         known = m_enumNames.emplace(enumObject, std::move(names)).first;

@@ -109,6 +109,18 @@ const pkgNativeFunction* pkgNativeTable::FindFunction(const std::string& path) c
     return found == m_byPath.end() ? nullptr : &found->second;
 }
 
+const std::vector<std::string>* pkgNativeTable::FindEnum(const std::string& path) const
+{
+    const auto found = m_enums.find(Lower(path));
+    return found == m_enums.end() ? nullptr : &found->second;
+}
+
+const std::string* pkgNativeTable::FindPropertyEnum(const std::string& path) const
+{
+    const auto found = m_propertyEnums.find(Lower(path));
+    return found == m_propertyEnums.end() ? nullptr : &found->second;
+}
+
 void pkgNativeTable::Add(uint32_t number, const pkgNativeFunction& function)
 {
     m_functions.emplace(number, function);
@@ -126,12 +138,35 @@ void pkgNativeTable::AddPackage(pkgPackage& package, const std::string& packageN
     {
         pkgScriptKind kind;
         pkgScriptType type;
-        if (!pkgScriptKindOf(package, exports[i], kind, type) || kind != pkgScriptKind::Function)
+        if (!pkgScriptKindOf(package, exports[i], kind, type))
+            continue;
+        const bool byteProperty = kind == pkgScriptKind::Property && type == pkgScriptType::Byte;
+        if (kind != pkgScriptKind::Function && kind != pkgScriptKind::Enum && !byteProperty)
             continue;
         pkgScriptObject object;
         std::string error;
         if (!pkgReadScriptObject(package, static_cast<int32_t>(i), object, error))
             continue;
+        const auto pathOf = [&](int32_t reference)
+        {
+            return reference > 0 ? packageName + "." + package.GetObjectPath(reference)
+                                 : package.GetObjectPath(reference);
+        };
+        const std::string path = pathOf(static_cast<int32_t>(i) + 1);
+        if (kind == pkgScriptKind::Enum)
+        {
+            std::vector<std::string> values;
+            for (int32_t name : object.EnumNames)
+                values.push_back(package.GetName(name));
+            m_enums.emplace(Lower(path), std::move(values));
+            continue;
+        }
+        if (byteProperty)
+        {
+            if (object.Reference != 0)
+                m_propertyEnums.emplace(Lower(path), Lower(pathOf(object.Reference)));
+            continue;
+        }
         pkgNativeFunction function;
         function.Name = package.GetName(exports[i].ObjectName.Index);
         function.FriendlyName =
@@ -141,8 +176,7 @@ void pkgNativeTable::AddPackage(pkgPackage& package, const std::string& packageN
         const bool native = (object.FunctionFlags & FunctionNative) && object.Native != 0;
         if (native)
             function.Parameters = CountParameters(package, object);
-        AddFunction(packageName + "." + package.GetObjectPath(static_cast<int32_t>(i) + 1),
-                    function);
+        AddFunction(path, function);
         if (native)
             Add(object.Native, function);
     }

@@ -5,12 +5,14 @@
 // above all), through the package resolver. A game's numbers are its own:
 // the table holds only what the packages at hand say. The same reading
 // keeps every function's flags by path, for the calls that name a function
-// of another package.
+// of another package, and the enums of byte properties, for the constants
+// compared with or assigned to them.
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 class pkgPackage;
 class pkgResolver;
@@ -43,6 +45,13 @@ public:
     // ("Engine.Actor.Spawn", in any case), or null.
     const pkgNativeFunction* FindFunction(const std::string& path) const;
 
+    // The value names of an enum of a package read by the table, by path
+    // ("Engine.Actor.EPhysics", in any case), or null.
+    const std::vector<std::string>* FindEnum(const std::string& path) const;
+    // The enum path of a byte property of such a package
+    // ("Engine.Actor.Physics"), or null where it is a plain byte.
+    const std::string* FindPropertyEnum(const std::string& path) const;
+
     void Add(uint32_t number, const pkgNativeFunction& function);
     void AddFunction(const std::string& path, const pkgNativeFunction& function);
 
@@ -53,6 +62,8 @@ private:
     void AddPackage(pkgPackage& package, const std::string& packageName);
 
     std::unordered_map<uint32_t, pkgNativeFunction> m_functions;
-    std::unordered_map<std::string, pkgNativeFunction> m_byPath; // by lower-case path
+    std::unordered_map<std::string, pkgNativeFunction> m_byPath;       // by lower-case path
+    std::unordered_map<std::string, std::vector<std::string>> m_enums; // by lower-case path
+    std::unordered_map<std::string, std::string> m_propertyEnums;      // the same
     std::string m_missing;
 };

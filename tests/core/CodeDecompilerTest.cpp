@@ -672,6 +672,20 @@ TEST_F(CodeDecompilerTest, CodeThatCannotBeRebuiltSaysWhy)
                                         conditions.Tokens[conditions.Statements[1]].Memory, text));
     EXPECT_EQ(text, "C");
 
+    // An operand whose tokens run past the statement it is part of.
+    pkgScriptObject overrun;
+    overrun.Kind = pkgScriptKind::Function;
+    overrun.Export = m_go - 1;
+    overrun.Code = Code({Native(Not, {Make(K::Context, {Var("A"), Var("B")})}),
+                         Make(K::Let, {Var("I"), Var("J")}), Return()});
+    overrun.Code.Tokens[1].End = overrun.Code.Statements[2];
+    std::vector<std::string> overrunLines;
+    std::string overrunError;
+    EXPECT_FALSE(pkgCodeDecompiler(m_package, m_natives)
+                     .Statements(pkgScriptTree(), overrun, overrunLines, overrunError));
+    EXPECT_NE(overrunError.find("Context at file offset 0x1005 runs past"), std::string::npos)
+        << overrunError;
+
     // A jump between statements' starts.
     pkgScriptObject owner;
     owner.Kind = pkgScriptKind::Function;
@@ -826,9 +840,8 @@ TEST(CodeDecompilerSamples, EveryFunctionAndStateIsRebuilt)
     }
 }
 
-TEST(NativeTable, NativesComeFromThePackageAndThoseItImportsFrom)
+TEST_F(CodeDecompilerTest, NativesAndEnumsComeFromThePackagesImportsComeFrom)
 {
-    LogCapture quiet;
     TempDir dir;
     {
         // Core: class Object with native(146) operator(20) int + (int A, int B).
@@ -859,12 +872,25 @@ TEST(NativeTable, NativesComeFromThePackageAndThoseItImportsFrom)
             w.Export(TestExport().Named(b.Name(parameters[i])).OfClass(intProperty).In(add),
                      parameter);
         }
+        // enum EDir {D_Up, D_Down}; var EDir Dir;
+        const int32_t enumClass = b.ImportClass(core, "Enum");
+        const int32_t byteProperty = b.ImportClass(core, "ByteProperty");
+        std::vector<uint8_t> enumBytes = {0, 0, 0, 2};
+        PackageWriter::PutCompact(enumBytes, b.Name("D_Up"));
+        PackageWriter::PutCompact(enumBytes, b.Name("D_Down"));
+        const int32_t eDir =
+            w.Export(TestExport().Named(b.Name("EDir")).OfClass(enumClass).In(object), enumBytes);
+        std::vector<uint8_t> dirBytes = {0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0};
+        PackageWriter::PutCompact(dirBytes, eDir);
+        w.Export(TestExport().Named(b.Name("Dir")).OfClass(byteProperty).In(object), dirBytes);
         w.Write(dir.File("Core.u"));
     }
+    int32_t dirImport = 0;
     {
         PackageWriter w;
         PackageBuilder b(w);
-        b.ImportClass(b.ImportPackage("Core"), "Object");
+        const int32_t object = b.ImportClass(b.ImportPackage("Core"), "Object");
+        dirImport = b.ImportObject("Core", "ByteProperty", object, "Dir");
         b.ImportClass(b.ImportPackage("Engine"), "Actor");
         w.Write(dir.File("User.u"));
     }
@@ -890,4 +916,18 @@ TEST(NativeTable, NativesComeFromThePackageAndThoseItImportsFrom)
     EXPECT_EQ(natives.Find(147), nullptr);
     EXPECT_NE(natives.FindFunction("core.object.add_intint"), nullptr);
     EXPECT_EQ(natives.Missing(), "Engine");
+
+    // Dir = 1; Dir == 0, with Dir a variable of Core's Object.
+    Tk dirVariable = Make(K::InstanceVariable);
+    dirVariable.Token.Object = dirImport;
+    Tk one = Make(K::ByteConst);
+    one.Token.Int = 1;
+    const pkgScriptCode code =
+        Code({Make(K::Let, {dirVariable, one}), Make(K::Let, {dirVariable, Make(K::ByteConst)})});
+    const pkgCodeDecompiler decompiler(user, natives);
+    std::string text;
+    EXPECT_TRUE(decompiler.ExpressionAt(code, 0, text));
+    EXPECT_EQ(text, "Dir = D_Down");
+    EXPECT_TRUE(decompiler.ExpressionAt(code, code.Tokens[code.Statements[1]].Memory, text));
+    EXPECT_EQ(text, "Dir = D_Up");
 }
