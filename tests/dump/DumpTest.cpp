@@ -1281,7 +1281,9 @@ TEST_F(ScriptDumpTest, DecompileAndDisassembleAFunctionAClassAndAState)
         const DumpRun state = RunDump({"--decompile", "WindowConsole.UWindow", uwindow});
         EXPECT_EQ(state.Status, 0) << state.Err;
         EXPECT_EQ(state.Out.rfind("state UWindow\n{\n", 0), 0u) << FirstLine(state.Out);
-        EXPECT_NE(state.Out.find("\nBegin:\n    stop;\n}\n"), std::string::npos);
+        // The stop that ends state code is implied, as a function's last
+        // return is.
+        EXPECT_NE(state.Out.find("\nBegin:\n}\n"), std::string::npos) << state.Out;
         EXPECT_EQ(state.Out.find("if (Root != None)") != std::string::npos, withCore);
         EXPECT_EQ(state.Out.find("native(119)(Root, None)") != std::string::npos, !withCore);
     }

@@ -216,7 +216,7 @@ TEST_F(ScriptTabsTest, AFunctionShowsItsCodeAndItsTokensSelectTheirBytes)
     EXPECT_EQ(hex->GetOffset() + hex->GetSelectionStart(), 0xC3A2u);
 
     // Where the walk stops, the last row says why, in red; the Source tab
-    // says why the code cannot be decompiled.
+    // keeps the declaration, its body saying why the code cannot be shown.
     Open(path);
     Select("SimpleCommandlet.TestFunction");
     EXPECT_EQ(m_pane->GetTabs()->GetPageText(m_pane->GetTabs()->GetSelection()), "Hex");
@@ -227,10 +227,8 @@ TEST_F(ScriptTabsTest, AFunctionShowsItsCodeAndItsTokensSelectTheirBytes)
     ASSERT_NE(list->OnGetItemAttr(0), nullptr);
     EXPECT_EQ(list->OnGetItemAttr(0)->GetTextColour(), *wxRED);
     PickTab("Source");
-    EXPECT_EQ(SourceText(), "");
-    EXPECT_TRUE(m_pane->GetSourceNote()->IsShown());
-    EXPECT_NE(m_pane->GetSourceNote()->GetLabel().Find("0x0000C3A1"), wxNOT_FOUND)
-        << m_pane->GetSourceNote()->GetLabel();
+    EXPECT_EQ(SourceText(), "function int TestFunction()\n{\n    // Cannot decompile: Token 0x35 at "
+                            "memory 0x0000 (file 0x0000C3A1) is not a known token\n}\n");
 }
 
 TEST_F(ScriptTabsTest, NativesAreNamedThroughThePackagesBesideTheOneOpen)
