@@ -160,3 +160,19 @@ std::string psFormat(const char* format, ...)
     text.resize(static_cast<size_t>(length));
     return text;
 }
+
+std::string psLowerAscii(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+std::string psAnsiToUtf8(const std::string& text)
+{
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return psAnsiToWx(text).utf8_string();
+    return text;
+}

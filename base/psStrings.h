@@ -27,6 +27,12 @@ inline uint64_t psFoldedPrefix2(std::string_view text)
     return psFoldedPrefix(text.size() > 8 ? text.substr(8) : std::string_view());
 }
 
+// A text with the ASCII letters A to Z lowered, every other byte as it is.
+std::string psLowerAscii(std::string text);
+
+// Windows-1252 bytes (a package's names and texts) as UTF-8.
+std::string psAnsiToUtf8(const std::string& text);
+
 // printf into a std::string, whatever the text's length.
 std::string psFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
 

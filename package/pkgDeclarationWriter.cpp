@@ -2,6 +2,7 @@
 
 #include "base/psStrings.h"
 #include "package/pkgPackage.h"
+#include "package/pkgScriptFlags.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -9,42 +10,6 @@
 
 namespace
 {
-// Function flags.
-constexpr uint32_t FuncFinal = 0x1;
-constexpr uint32_t FuncDefined = 0x2;
-constexpr uint32_t FuncIterator = 0x4;
-constexpr uint32_t FuncLatent = 0x8;
-constexpr uint32_t FuncPreOperator = 0x10;
-constexpr uint32_t FuncSingular = 0x20;
-constexpr uint32_t FuncNet = 0x40;
-constexpr uint32_t FuncNetReliable = 0x80;
-constexpr uint32_t FuncSimulated = 0x100;
-constexpr uint32_t FuncExec = 0x200;
-constexpr uint32_t FuncNative = 0x400;
-constexpr uint32_t FuncEvent = 0x800;
-constexpr uint32_t FuncOperator = 0x1000;
-constexpr uint32_t FuncStatic = 0x2000;
-constexpr uint32_t FuncPrivate = 0x40000;
-constexpr uint32_t FuncProtected = 0x80000;
-constexpr uint32_t FuncDelegate = 0x100000;
-
-// Property flags.
-constexpr uint32_t PropEdit = 0x1;
-constexpr uint32_t PropNet = 0x20;
-constexpr uint32_t PropParm = 0x80;
-constexpr uint32_t PropReturnParm = 0x400;
-constexpr uint32_t PropAutomated = 0x80000000;
-
-// Object flags.
-constexpr uint64_t ObjectPublic = 0x4;
-constexpr uint64_t ObjectProtected = 0x800;
-constexpr uint64_t ObjectNative = 0x04000000;
-
-// State flags.
-constexpr uint32_t StateEditable = 0x1;
-constexpr uint32_t StateAuto = 0x2;
-constexpr uint32_t StateSimulated = 0x4;
-
 struct FlagWord
 {
     uint32_t Flag;
@@ -71,8 +36,6 @@ const FlagWord VarModifiers[] = {
     {0x20000000, "deprecated"},
     {0x80000000, "automated"},
 };
-constexpr uint32_t PropConfig = 0x4000;
-constexpr uint32_t PropGlobalConfig = 0x40000;
 
 const FlagWord ParmModifiers[] = {
     {0x10, "optional"}, {0x100, "out"}, {0x200, "skip"}, {0x800, "coerce"}};
@@ -180,22 +143,6 @@ std::string Trimmed(const std::string& text)
     return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
-std::string Lower(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
-// A name of the package (Windows-1252) as UTF-8.
-std::string Utf8(const std::string& text)
-{
-    for (char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return psAnsiToWx(text).utf8_string();
-    return text;
-}
 } // namespace
 
 pkgDeclarationWriter::pkgDeclarationWriter(const pkgPackage& package, const pkgScriptTree& tree)
@@ -227,13 +174,13 @@ const std::vector<uint32_t>& pkgDeclarationWriter::ChildrenOf(uint32_t index) co
 
 std::string pkgDeclarationWriter::ObjectName(int32_t reference) const
 {
-    return Utf8(m_package.GetObjectName(reference));
+    return psAnsiToUtf8(m_package.GetObjectName(reference));
 }
 
 std::string pkgDeclarationWriter::ExportName(const pkgScriptObject& object) const
 {
     const pkgExportItem* item = m_package.Exports.Find(object.Export);
-    return item ? Utf8(m_package.GetName(item->ObjectName.Index)) : std::string("None");
+    return item ? psAnsiToUtf8(m_package.GetName(item->ObjectName.Index)) : std::string("None");
 }
 
 uint64_t pkgDeclarationWriter::ObjectFlags(const pkgScriptObject& object) const
@@ -248,7 +195,7 @@ std::string pkgDeclarationWriter::DeclaredName(uint32_t index) const
     if ((object.Kind == pkgScriptKind::Function || object.Kind == pkgScriptKind::State ||
          object.Kind == pkgScriptKind::Struct) &&
         object.FriendlyName >= 0 && m_package.Names.Find(object.FriendlyName))
-        return Utf8(m_package.GetName(object.FriendlyName));
+        return psAnsiToUtf8(m_package.GetName(object.FriendlyName));
     return ExportName(object);
 }
 
@@ -257,7 +204,7 @@ bool pkgDeclarationWriter::IsIgnoreStub(uint32_t index) const
     const pkgScriptObject& object = m_tree.Objects[index];
     // A function whose code does not walk has no flags read: it is no stub.
     return object.Kind == pkgScriptKind::Function && object.Code.Error.empty() &&
-           (object.FunctionFlags & (FuncDefined | FuncNative)) == 0;
+           (object.FunctionFlags & (pkgFunctionFlag::Defined | pkgFunctionFlag::Native)) == 0;
 }
 
 bool pkgDeclarationWriter::IsHiddenDelegate(uint32_t index) const
@@ -342,12 +289,14 @@ std::string pkgDeclarationWriter::VarLine(uint32_t index, const std::string& cat
 {
     const pkgScriptObject& object = m_tree.Objects[index];
     std::string line = "var";
-    const std::string category =
-        object.Category >= 0 ? Utf8(m_package.GetName(object.Category)) : std::string("None");
+    const std::string category = object.Category >= 0
+                                     ? psAnsiToUtf8(m_package.GetName(object.Category))
+                                     : std::string("None");
     // The editor flag makes "var()"; "automated" sets it too and says so itself.
-    if ((object.PropertyFlags & PropEdit) != 0 && (object.PropertyFlags & PropAutomated) == 0)
+    if ((object.PropertyFlags & pkgPropertyFlag::Edit) != 0 &&
+        (object.PropertyFlags & pkgPropertyFlag::Automated) == 0)
     {
-        if (category == "None" || Lower(category) == Lower(categoryOwner))
+        if (category == "None" || psLowerAscii(category) == psLowerAscii(categoryOwner))
             line += "()";
         else
             line += "(" + category + ")";
@@ -359,11 +308,11 @@ std::string pkgDeclarationWriter::VarLine(uint32_t index, const std::string& cat
     if (m_package.Header.Features.UnrealEngine2 && object.Type == pkgScriptType::Pointer)
     {
         flags &= ~uint32_t(0x1000 | 0x2000);
-        objectFlags |= ObjectPublic;
+        objectFlags |= pkgFieldObjectFlag::Public;
     }
-    if ((objectFlags & ObjectPublic) == 0 && m_package.Exports.Find(object.Export))
+    if ((objectFlags & pkgFieldObjectFlag::Public) == 0 && m_package.Exports.Find(object.Export))
         line += " private";
-    else if ((objectFlags & ObjectProtected) != 0)
+    else if ((objectFlags & pkgFieldObjectFlag::Protected) != 0)
         line += " protected";
     // "editinlineuse" sets the editinline flag too.
     if (flags & 0x10000000)
@@ -379,9 +328,9 @@ std::string pkgDeclarationWriter::VarLine(uint32_t index, const std::string& cat
             line += ' ';
             line += modifier.Word;
         }
-    if ((object.PropertyFlags & PropGlobalConfig) != 0)
+    if ((object.PropertyFlags & pkgPropertyFlag::GlobalConfig) != 0)
         line += " globalconfig";
-    else if ((object.PropertyFlags & PropConfig) != 0)
+    else if ((object.PropertyFlags & pkgPropertyFlag::Config) != 0)
         line += " config";
     line += ' ' + TypeText(index) + ' ' + ExportName(object);
     if (object.ArrayDim > 1)
@@ -405,14 +354,15 @@ std::string pkgDeclarationWriter::ClassLine(uint32_t index) const
     std::vector<std::string> words;
     std::vector<std::string>& inheritedWords = parentUnknown ? unsure : words;
     const std::string within = object.ClassWithin != 0 ? ObjectName(object.ClassWithin) : "Object";
-    if (Parent.Found ? Lower(within) != Lower(Parent.Within) : Lower(within) != "object")
+    if (Parent.Found ? psLowerAscii(within) != psLowerAscii(Parent.Within)
+                     : psLowerAscii(within) != "object")
         inheritedWords.push_back("within " + within);
 
     const uint32_t flags = object.ClassFlags;
     const uint32_t parentFlags = Parent.Found ? Parent.ClassFlags : 0;
     if (flags & 0x1)
         words.push_back("abstract");
-    if (ObjectFlags(object) & ObjectNative)
+    if (ObjectFlags(object) & pkgFieldObjectFlag::Native)
         words.push_back("native");
     if (flags & 0x800)
         words.push_back("nativereplication");
@@ -421,8 +371,9 @@ std::string pkgDeclarationWriter::ClassLine(uint32_t index) const
     if (ue2 && (flags & 0x4000))
         words.push_back("exportstructs");
     // Modifiers a subclass inherits: only where the parent lacks them.
-    const std::string config =
-        object.ClassConfigName >= 0 ? Utf8(m_package.GetName(object.ClassConfigName)) : "None";
+    const std::string config = object.ClassConfigName >= 0
+                                   ? psAnsiToUtf8(m_package.GetName(object.ClassConfigName))
+                                   : "None";
     // Unreal Engine 1 marks a class config(System) by itself when it
     // declares config variables: its sources do not say so.
     // A class with config variables of its own needs its config file
@@ -432,15 +383,16 @@ std::string pkgDeclarationWriter::ClassLine(uint32_t index) const
     {
         const pkgScriptObject& field = m_tree.Objects[child];
         configVariables = configVariables || (field.Kind == pkgScriptKind::Property &&
-                                              (field.PropertyFlags & PropConfig) != 0);
+                                              (field.PropertyFlags & pkgPropertyFlag::Config) != 0);
     }
     const bool configImplied =
-        !ue2 && configVariables && (Lower(config) == "system" || config == "None");
+        !ue2 && configVariables && (psLowerAscii(config) == "system" || config == "None");
     if ((flags & 0x4) != 0 && !configImplied &&
-        ((parentFlags & 0x4) == 0 || Lower(config) != Lower(Parent.Config)))
+        ((parentFlags & 0x4) == 0 || psLowerAscii(config) != psLowerAscii(Parent.Config)))
         (configVariables ? words : inheritedWords)
-            .push_back(Lower(config) == "system" || config == "None" ? "config"
-                                                                     : "config(" + config + ")");
+            .push_back(psLowerAscii(config) == "system" || config == "None"
+                           ? "config"
+                           : "config(" + config + ")");
     struct Inherited
     {
         uint32_t Flag;
@@ -472,10 +424,10 @@ std::string pkgDeclarationWriter::ClassLine(uint32_t index) const
     std::string hidden;
     for (int32_t name : object.HideCategories)
     {
-        const std::string category = Utf8(m_package.GetName(name));
+        const std::string category = psAnsiToUtf8(m_package.GetName(name));
         bool parentHides = false;
         for (const std::string& other : Parent.HideCategories)
-            parentHides = parentHides || Lower(other) == Lower(category);
+            parentHides = parentHides || psLowerAscii(other) == psLowerAscii(category);
         if (!parentHides)
             hidden += (hidden.empty() ? "" : ",") + category;
     }
@@ -487,7 +439,8 @@ std::string pkgDeclarationWriter::ClassLine(uint32_t index) const
     {
         bool hides = false;
         for (int32_t name : object.HideCategories)
-            hides = hides || Lower(Utf8(m_package.GetName(name))) == Lower(category);
+            hides = hides ||
+                    psLowerAscii(psAnsiToUtf8(m_package.GetName(name))) == psLowerAscii(category);
         if (!hides)
             shown += (shown.empty() ? "" : ",") + category;
     }
@@ -516,25 +469,25 @@ std::string pkgDeclarationWriter::FunctionHeader(uint32_t index) const
         line += text;
         line += ' ';
     };
-    if (flags & FuncPrivate)
+    if (flags & pkgFunctionFlag::Private)
         word("private");
-    else if (flags & FuncProtected)
+    else if (flags & pkgFunctionFlag::Protected)
         word("protected");
-    if (flags & FuncNative)
+    if (flags & pkgFunctionFlag::Native)
         word(object.Native != 0 ? "native(" + std::to_string(object.Native) + ")" : "native");
-    if (flags & FuncStatic)
+    if (flags & pkgFunctionFlag::Static)
         word("static");
-    if (flags & FuncFinal)
+    if (flags & pkgFunctionFlag::Final)
         word("final");
-    if (flags & FuncSimulated)
+    if (flags & pkgFunctionFlag::Simulated)
         word("simulated");
-    if (flags & FuncSingular)
+    if (flags & pkgFunctionFlag::Singular)
         word("singular");
-    if (flags & FuncExec)
+    if (flags & pkgFunctionFlag::Exec)
         word("exec");
-    if (flags & FuncIterator)
+    if (flags & pkgFunctionFlag::Iterator)
         word("iterator");
-    if (flags & FuncLatent)
+    if (flags & pkgFunctionFlag::Latent)
         word("latent");
 
     // The parameters and the return value.
@@ -543,26 +496,27 @@ std::string pkgDeclarationWriter::FunctionHeader(uint32_t index) const
     for (uint32_t child : ChildrenOf(index))
     {
         const pkgScriptObject& field = m_tree.Objects[child];
-        if (field.Kind != pkgScriptKind::Property || (field.PropertyFlags & PropParm) == 0)
+        if (field.Kind != pkgScriptKind::Property ||
+            (field.PropertyFlags & pkgPropertyFlag::Parm) == 0)
             continue;
-        if (field.PropertyFlags & PropReturnParm)
+        if (field.PropertyFlags & pkgPropertyFlag::ReturnParm)
             returnValue = static_cast<int32_t>(child);
         else
             parameters.push_back(child);
     }
 
-    if (ue2 && (flags & FuncDelegate))
+    if (ue2 && (flags & pkgFunctionFlag::Delegate))
         word("delegate");
-    else if (flags & FuncOperator)
+    else if (flags & pkgFunctionFlag::Operator)
     {
-        if (flags & FuncPreOperator)
+        if (flags & pkgFunctionFlag::PreOperator)
             word("preoperator");
         else if (parameters.size() < 2)
             word("postoperator");
         else
             word("operator(" + std::to_string(object.OperatorPrecedence) + ")");
     }
-    else if (flags & FuncEvent)
+    else if (flags & pkgFunctionFlag::Event)
         word("event");
     else
         word("function");
@@ -595,11 +549,11 @@ std::string pkgDeclarationWriter::StateHeader(uint32_t index) const
 {
     const pkgScriptObject& object = m_tree.Objects[index];
     std::string line;
-    if (object.StateFlags & StateAuto)
+    if (object.StateFlags & pkgStateFlag::Auto)
         line += "auto ";
-    if (object.StateFlags & StateSimulated)
+    if (object.StateFlags & pkgStateFlag::Simulated)
         line += "simulated ";
-    line += (object.StateFlags & StateEditable) ? "state() " : "state ";
+    line += (object.StateFlags & pkgStateFlag::Editable) ? "state() " : "state ";
     const std::string name = DeclaredName(index);
     line += name;
     // A state overriding its parent class's state of the same name has it
@@ -607,7 +561,7 @@ std::string pkgDeclarationWriter::StateHeader(uint32_t index) const
     if (object.SuperField != 0)
     {
         const std::string super = ObjectName(object.SuperField);
-        if (Lower(super) != Lower(name))
+        if (psLowerAscii(super) != psLowerAscii(name))
             line += " extends " + super;
     }
     return line;
@@ -620,7 +574,7 @@ std::vector<std::string> pkgDeclarationWriter::StateIgnores(uint32_t index) cons
     auto add = [&names](const std::string& name)
     {
         for (const std::string& other : names)
-            if (Lower(other) == Lower(name))
+            if (psLowerAscii(other) == psLowerAscii(name))
                 return;
         names.push_back(name);
     };
@@ -673,7 +627,7 @@ void pkgDeclarationWriter::WriteFunction(std::string& out, uint32_t index, int i
     out += Spaces(indent) + FunctionHeader(index);
     // Code that does not walk leaves the flags after it unread: the body
     // says why it cannot be shown.
-    if ((object.FunctionFlags & FuncDefined) == 0 && object.Code.Error.empty())
+    if ((object.FunctionFlags & pkgFunctionFlag::Defined) == 0 && object.Code.Error.empty())
     {
         out += ";\n";
         return;
@@ -683,7 +637,8 @@ void pkgDeclarationWriter::WriteFunction(std::string& out, uint32_t index, int i
     for (uint32_t child : ChildrenOf(index))
     {
         const pkgScriptObject& field = m_tree.Objects[child];
-        if (field.Kind == pkgScriptKind::Property && (field.PropertyFlags & PropParm) == 0)
+        if (field.Kind == pkgScriptKind::Property &&
+            (field.PropertyFlags & pkgPropertyFlag::Parm) == 0)
         {
             out += Spaces(indent + 4) + "local " + TypeText(child) + ' ' + ExportName(field);
             if (field.ArrayDim > 1)
@@ -746,7 +701,7 @@ void pkgDeclarationWriter::WriteEnum(std::string& out, uint32_t index, int inden
     const pkgScriptObject& object = m_tree.Objects[index];
     out += Spaces(indent) + "enum " + ExportName(object) + "\n" + Spaces(indent) + "{\n";
     for (size_t i = 0; i < object.EnumNames.size(); ++i)
-        out += Spaces(indent + 4) + Utf8(m_package.GetName(object.EnumNames[i])) +
+        out += Spaces(indent + 4) + psAnsiToUtf8(m_package.GetName(object.EnumNames[i])) +
                (i + 1 < object.EnumNames.size() ? ",\n" : "\n");
     out += Spaces(indent) + "};\n";
 }
@@ -760,7 +715,7 @@ void pkgDeclarationWriter::WriteStruct(std::string& out, uint32_t index, int ind
         return;
     }
     std::string line = "struct ";
-    if (ObjectFlags(object) & ObjectNative)
+    if (ObjectFlags(object) & pkgFieldObjectFlag::Native)
         line += "native ";
     line += ExportName(object);
     if (object.SuperField != 0)
@@ -792,8 +747,9 @@ void pkgDeclarationWriter::WriteReplication(std::string& out) const
     {
         const pkgScriptObject& field = m_tree.Objects[child];
         const bool net =
-            (field.Kind == pkgScriptKind::Property && (field.PropertyFlags & PropNet)) ||
-            (field.Kind == pkgScriptKind::Function && (field.FunctionFlags & FuncNet));
+            (field.Kind == pkgScriptKind::Property &&
+             (field.PropertyFlags & pkgPropertyFlag::Net)) ||
+            (field.Kind == pkgScriptKind::Function && (field.FunctionFlags & pkgFunctionFlag::Net));
         if (net && field.RepOffset != 0xFFFF)
             groups[field.RepOffset].push_back(child);
     }
@@ -811,7 +767,7 @@ void pkgDeclarationWriter::WriteReplication(std::string& out) const
             if (field.Kind == pkgScriptKind::Function)
             {
                 functions = true;
-                reliable = reliable || (field.FunctionFlags & FuncNetReliable) != 0;
+                reliable = reliable || (field.FunctionFlags & pkgFunctionFlag::NetReliable) != 0;
             }
         }
         std::string condition;

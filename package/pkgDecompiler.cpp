@@ -20,18 +20,6 @@ constexpr int MaxClassDepth = 64;
 // Structs inside structs, and parents of structs: no deeper in any source.
 constexpr int MaxStructDepth = 16;
 
-std::string Lower(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
-std::string Utf8(const std::string& ansi)
-{
-    return psAnsiToWx(ansi).utf8_string();
-}
 } // namespace
 
 struct pkgDecompiler::Cache
@@ -122,19 +110,19 @@ pkgParentClass pkgDecompiler::ParentOf(pkgPackage& package, const pkgScriptObjec
         return parent;
     parent.Found = true;
     parent.ClassFlags = super.ClassFlags;
-    parent.Within = super.ClassWithin != 0 ? Utf8(where->GetObjectName(super.ClassWithin))
+    parent.Within = super.ClassWithin != 0 ? psAnsiToUtf8(where->GetObjectName(super.ClassWithin))
                                            : std::string("Object");
     parent.Config =
-        super.ClassConfigName >= 0 ? Utf8(where->GetName(super.ClassConfigName)) : "None";
+        super.ClassConfigName >= 0 ? psAnsiToUtf8(where->GetName(super.ClassConfigName)) : "None";
     for (int32_t name : super.HideCategories)
-        parent.HideCategories.push_back(Utf8(where->GetName(name)));
+        parent.HideCategories.push_back(psAnsiToUtf8(where->GetName(name)));
     return parent;
 }
 
 bool pkgDecompiler::Declaration(pkgPackage& package, int32_t classExport, const std::string& name,
                                 pkgPropertyDeclaration& declaration)
 {
-    const std::string wanted = Lower(name);
+    const std::string wanted = psLowerAscii(name);
     pkgPackage* where = &package;
     int32_t current = classExport;
     for (int depth = 0; depth < MaxClassDepth; ++depth)
@@ -147,7 +135,7 @@ bool pkgDecompiler::Declaration(pkgPackage& package, int32_t classExport, const 
             const pkgScriptObject& field = tree->Objects[child];
             const pkgExportItem* item = where->Exports.Find(field.Export);
             if (field.Kind != pkgScriptKind::Property || !item ||
-                Lower(where->GetName(item->ObjectName.Index)) != wanted)
+                psLowerAscii(where->GetName(item->ObjectName.Index)) != wanted)
                 continue;
             // Members described, at most: more than any struct of any game.
             int budget = 4096;
@@ -172,7 +160,7 @@ void pkgDecompiler::Describe(pkgPackage& where, const pkgScriptTree& tree, uint3
     const pkgScriptObject& field = tree.Objects[index];
     --budget;
     if (const pkgExportItem* item = where.Exports.Find(field.Export))
-        declaration.Name = Utf8(where.GetName(item->ObjectName.Index));
+        declaration.Name = psAnsiToUtf8(where.GetName(item->ObjectName.Index));
     declaration.Type = field.Type;
     declaration.ArrayDim = field.ArrayDim;
     const pkgScriptObject* element = &field;
@@ -193,7 +181,7 @@ void pkgDecompiler::Describe(pkgPackage& where, const pkgScriptTree& tree, uint3
         if (pkgReadScriptObject(*at, exportIndex, enumObject, error) &&
             enumObject.Kind == pkgScriptKind::Enum)
             for (int32_t value : enumObject.EnumNames)
-                declaration.EnumValues.push_back(Utf8(at->GetName(value)));
+                declaration.EnumValues.push_back(psAnsiToUtf8(at->GetName(value)));
     }
     // A struct's members, its parents' first; nesting as deep as sources go.
     if (field.Type != pkgScriptType::Struct || field.Reference == 0 || depth >= MaxStructDepth ||
@@ -267,8 +255,8 @@ std::string pkgDecompiler::DefaultsBlock(const pkgScriptObject& object, std::str
             pkgClassNameOf(m_package, inner) == "TextBuffer")
             continue;
         const pkgObjectData innerData(m_package, inner);
-        text += "    Begin Object Class=" + Utf8(pkgClassNameOf(m_package, inner)) +
-                " Name=" + Utf8(m_package.GetName(inner.ObjectName.Index)) + "\n";
+        text += "    Begin Object Class=" + psAnsiToUtf8(pkgClassNameOf(m_package, inner)) +
+                " Name=" + psAnsiToUtf8(m_package.GetName(inner.ObjectName.Index)) + "\n";
         if (!innerData.ReadError().empty())
             text += "        // Not read: " + innerData.ReadError() + "\n";
         else

@@ -1,8 +1,10 @@
 #include "package/pkgNativeTable.h"
 
+#include "base/psStrings.h"
 #include "package/pkgObjectData.h"
 #include "package/pkgPackage.h"
 #include "package/pkgResolver.h"
+#include "package/pkgScriptFlags.h"
 #include "package/pkgScriptObject.h"
 
 #include <deque>
@@ -11,19 +13,8 @@
 
 namespace
 {
-constexpr uint32_t FunctionNative = 0x400;
-constexpr uint32_t PropertyParm = 0x80;
-constexpr uint32_t PropertyReturnParm = 0x400;
 // No game's code reaches further down its imports than this.
 constexpr size_t MaxPackages = 64;
-
-std::string Lower(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    return text;
-}
 
 // The parameters of a function: the properties of its Children chain with
 // Parm but not ReturnParm. The chain is followed at most once round the
@@ -38,8 +29,9 @@ uint8_t CountParameters(pkgPackage& package, const pkgScriptObject& function)
         std::string error;
         if (!pkgReadScriptObject(package, field - 1, property, error))
             break;
-        if (property.Kind == pkgScriptKind::Property && (property.PropertyFlags & PropertyParm) &&
-            !(property.PropertyFlags & PropertyReturnParm))
+        if (property.Kind == pkgScriptKind::Property &&
+            (property.PropertyFlags & pkgPropertyFlag::Parm) &&
+            !(property.PropertyFlags & pkgPropertyFlag::ReturnParm))
             ++count;
         field = property.Next;
     }
@@ -56,12 +48,12 @@ pkgNativeTable::pkgNativeTable(pkgPackage& package, pkgResolver* resolver)
     if (!resolver)
         return;
 
-    std::set<std::string> seen{Lower(ownName)};
+    std::set<std::string> seen{psLowerAscii(ownName)};
     std::deque<pkgDependency> queue;
     const auto enqueue = [&](const pkgPackage& from)
     {
         for (pkgDependency& dependency : resolver->Dependencies(from))
-            if (seen.insert(Lower(dependency.Package)).second)
+            if (seen.insert(psLowerAscii(dependency.Package)).second)
                 queue.push_back(std::move(dependency));
     };
     enqueue(package);
@@ -105,19 +97,19 @@ const pkgNativeFunction* pkgNativeTable::Find(uint32_t number) const
 
 const pkgNativeFunction* pkgNativeTable::FindFunction(const std::string& path) const
 {
-    const auto found = m_byPath.find(Lower(path));
+    const auto found = m_byPath.find(psLowerAscii(path));
     return found == m_byPath.end() ? nullptr : &found->second;
 }
 
 const std::vector<std::string>* pkgNativeTable::FindEnum(const std::string& path) const
 {
-    const auto found = m_enums.find(Lower(path));
+    const auto found = m_enums.find(psLowerAscii(path));
     return found == m_enums.end() ? nullptr : &found->second;
 }
 
 const std::string* pkgNativeTable::FindPropertyEnum(const std::string& path) const
 {
-    const auto found = m_propertyEnums.find(Lower(path));
+    const auto found = m_propertyEnums.find(psLowerAscii(path));
     return found == m_propertyEnums.end() ? nullptr : &found->second;
 }
 
@@ -128,7 +120,7 @@ void pkgNativeTable::Add(uint32_t number, const pkgNativeFunction& function)
 
 void pkgNativeTable::AddFunction(const std::string& path, const pkgNativeFunction& function)
 {
-    m_byPath.emplace(Lower(path), function);
+    m_byPath.emplace(psLowerAscii(path), function);
 }
 
 void pkgNativeTable::AddPackage(pkgPackage& package, const std::string& packageName)
@@ -158,13 +150,13 @@ void pkgNativeTable::AddPackage(pkgPackage& package, const std::string& packageN
             std::vector<std::string> values;
             for (int32_t name : object.EnumNames)
                 values.push_back(package.GetName(name));
-            m_enums.emplace(Lower(path), std::move(values));
+            m_enums.emplace(psLowerAscii(path), std::move(values));
             continue;
         }
         if (byteProperty)
         {
             if (object.Reference != 0)
-                m_propertyEnums.emplace(Lower(path), Lower(pathOf(object.Reference)));
+                m_propertyEnums.emplace(psLowerAscii(path), psLowerAscii(pathOf(object.Reference)));
             continue;
         }
         pkgNativeFunction function;
@@ -173,7 +165,7 @@ void pkgNativeTable::AddPackage(pkgPackage& package, const std::string& packageN
             object.FriendlyName >= 0 ? package.GetName(object.FriendlyName) : function.Name;
         function.FunctionFlags = object.FunctionFlags;
         function.OperatorPrecedence = object.OperatorPrecedence;
-        const bool native = (object.FunctionFlags & FunctionNative) && object.Native != 0;
+        const bool native = (object.FunctionFlags & pkgFunctionFlag::Native) && object.Native != 0;
         if (native)
             function.Parameters = CountParameters(package, object);
         AddFunction(path, function);

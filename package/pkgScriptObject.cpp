@@ -4,6 +4,7 @@
 #include "base/psStrings.h"
 #include "package/pkgObjectData.h"
 #include "package/pkgPackage.h"
+#include "package/pkgScriptFlags.h"
 #include "package/pkgVersions.h"
 
 #include <algorithm>
@@ -13,11 +14,6 @@
 
 namespace
 {
-constexpr uint32_t FunctionNet = 0x40;
-constexpr uint32_t PropertyNet = 0x20;
-constexpr uint32_t PropertyCommentUE2 = 0x02000000;
-constexpr uint32_t PropertyCommentDNF = 0x00800000;
-
 bool EndsWith(std::string_view text, std::string_view end)
 {
     return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
@@ -127,7 +123,7 @@ void ReadFunction(const pkgPackage& package, pkgByteCursor& cursor, pkgScriptObj
     if (old)
         cursor.U16("ReturnValueOffset");
     object.FunctionFlags = cursor.U32("FunctionFlags");
-    if (object.FunctionFlags & FunctionNet)
+    if (object.FunctionFlags & pkgFunctionFlag::Net)
         object.RepOffset = cursor.U16("RepOffset");
 }
 
@@ -188,10 +184,11 @@ void ReadProperty(const pkgPackage& package, pkgByteCursor& cursor, pkgScriptObj
     object.ArrayDim = cursor.U32("ArrayDim");
     object.PropertyFlags = cursor.U32("PropertyFlags");
     object.Category = cursor.Name(package, "Category");
-    if (object.PropertyFlags & PropertyNet)
+    if (object.PropertyFlags & pkgPropertyFlag::Net)
         object.RepOffset = cursor.U16("RepOffset");
-    if ((features.UnrealEngine2 && (object.PropertyFlags & PropertyCommentUE2)) ||
-        (features.DukeNukemForever && (object.PropertyFlags & PropertyCommentDNF)))
+    if ((features.UnrealEngine2 && (object.PropertyFlags & pkgPropertyFlag::CommentUnreal2)) ||
+        (features.DukeNukemForever &&
+         (object.PropertyFlags & pkgPropertyFlag::CommentDukeNukemForever)))
         object.Comment = cursor.Str("Comment").utf8_string();
     switch (object.Type)
     {
