@@ -91,7 +91,15 @@ struct Tally
 {
     int Classes = 0;
     int Equal = 0;
+    int Functions = 0;      // function declarations of the stored sources
+    int FunctionsEqual = 0; // of those, declared the same when decompiled
 };
+
+// Whether a declaration line is a function's (in a state: "State.fn ...").
+bool IsFunction(const std::string& line)
+{
+    return line.compare(0, 3, "fn ") == 0 || line.find(".fn ") != std::string::npos;
+}
 
 // Copies a game's samples under their own names into one folder, so that the
 // resolver finds each package's parents and natives among the others.
@@ -154,6 +162,13 @@ TEST(DecompilerSamples, DeclarationsOfDecompiledClassesMatchTheirSources)
                 }
                 const std::vector<std::string> expected = ScriptDeclarations(stored.utf8_string());
                 const std::vector<std::string> actual = ScriptDeclarations(source);
+                for (const std::string& line : expected)
+                    if (IsFunction(line))
+                    {
+                        ++tally.Functions;
+                        tally.FunctionsEqual +=
+                            std::binary_search(actual.begin(), actual.end(), line) ? 1 : 0;
+                    }
                 if (expected == actual)
                 {
                     ++tally.Equal;
@@ -175,14 +190,19 @@ TEST(DecompilerSamples, DeclarationsOfDecompiledClassesMatchTheirSources)
                 }
             }
             std::cout << sample.File << ": " << tally.Equal << " of " << tally.Classes
-                      << " classes declare the same\n";
+                      << " classes declare the same; " << tally.FunctionsEqual << " of "
+                      << tally.Functions << " functions\n";
             EXPECT_GT(tally.Classes, 0);
             total.Classes += tally.Classes;
             total.Equal += tally.Equal;
+            total.Functions += tally.Functions;
+            total.FunctionsEqual += tally.FunctionsEqual;
         }
     }
-    std::cout << "all: " << total.Equal << " of " << total.Classes << " classes declare the same\n";
+    std::cout << "all: " << total.Equal << " of " << total.Classes << " classes declare the same; "
+              << total.FunctionsEqual << " of " << total.Functions << " functions\n";
     EXPECT_GE(total.Equal * 100, total.Classes * 95);
+    EXPECT_GE(total.FunctionsEqual * 100, total.Functions * 95);
 }
 
 TEST(DecompilerSamples, StrippedClassesDecompileWholeWithTheirDefaults)
