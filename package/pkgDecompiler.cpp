@@ -29,7 +29,34 @@ struct pkgDecompiler::Cache
     std::map<wxString, std::unique_ptr<pkgPackage>> Packages;
     // Trees read, by package and export; null where one could not be read.
     std::map<std::pair<const pkgPackage*, int32_t>, std::unique_ptr<pkgScriptTree>> Trees;
+    // About the memory the trees take.
+    size_t TreeBytes = 0;
+
+    // Trees are kept from one class to the next (parents, structs), up to
+    // a bound: a decompiler that goes through every class of a package must
+    // not end up holding all of their code. Called only between two
+    // classes, while no tree is in use.
+    void Trim()
+    {
+        constexpr size_t Bound = 16 * 1024 * 1024;
+        if (TreeBytes > Bound)
+        {
+            Trees.clear();
+            TreeBytes = 0;
+        }
+    }
 };
+
+namespace
+{
+size_t TreeBytes(const pkgScriptTree& tree)
+{
+    size_t bytes = sizeof tree;
+    for (const pkgScriptObject& object : tree.Objects)
+        bytes += sizeof object + object.Code.Tokens.size() * sizeof(pkgToken);
+    return bytes;
+}
+} // namespace
 
 pkgDecompiler::pkgDecompiler(pkgPackage& package, pkgResolver* resolver)
     : m_package(package), m_resolver(resolver), m_cache(std::make_unique<Cache>())
@@ -93,6 +120,8 @@ const pkgScriptTree* pkgDecompiler::Tree(pkgPackage& package, int32_t exportInde
     std::string error;
     if (!pkgReadScriptTree(package, exportIndex, *tree, error))
         tree.reset();
+    else
+        m_cache->TreeBytes += TreeBytes(*tree);
     return (m_cache->Trees[key] = std::move(tree)).get();
 }
 
@@ -276,6 +305,7 @@ std::string pkgDecompiler::DefaultsBlock(const pkgScriptObject& object, std::str
 bool pkgDecompiler::Decompile(int32_t exportIndex, std::string& source, std::string& error)
 {
     source.clear();
+    m_cache->Trim();
     const pkgExportItem* item = m_package.Exports.Find(exportIndex);
     pkgScriptKind kind = pkgScriptKind::Class;
     pkgScriptType type = pkgScriptType::Unknown;
@@ -319,6 +349,7 @@ bool pkgDecompiler::Decompile(int32_t exportIndex, std::string& source, std::str
 bool pkgDecompiler::DefaultProperties(int32_t exportIndex, std::string& text, std::string& error)
 {
     text.clear();
+    m_cache->Trim();
     pkgScriptObject object;
     if (!pkgReadScriptObject(m_package, exportIndex, object, error))
         return false;
