@@ -482,7 +482,9 @@ bool Walker::ReadFixed(Frame& frame)
             m_cursor.TryBytes(characters * unit, bytes);
             const int32_t length =
                 static_cast<int32_t>(std::min<size_t>(characters, static_cast<size_t>(INT32_MAX)));
-            token.Text = pkgStrCharacters(bytes.data(), wide ? -length : length).utf8_string();
+            token.Text = static_cast<uint32_t>(m_code.Texts.size());
+            m_code.Texts.push_back(
+                pkgStrCharacters(bytes.data(), wide ? -length : length).utf8_string());
             if (!Count(token, characters * unit))
                 return false;
             break;
@@ -684,7 +686,8 @@ std::string pkgFloatLiteral(float value)
     return FloatLiteral(value);
 }
 
-std::string pkgTokenOperandText(const pkgPackage& package, const pkgToken& token)
+std::string pkgTokenOperandText(const pkgPackage& package, const pkgScriptCode& code,
+                                const pkgToken& token)
 {
     using K = pkgTokenKind;
     const auto object = [&](int32_t reference)
@@ -733,7 +736,7 @@ std::string pkgTokenOperandText(const pkgPackage& package, const pkgToken& token
         return FloatLiteral(token.Floats[0]);
     case K::StringConst:
     case K::UnicodeStringConst:
-        return Quoted(token.Text);
+        return Quoted(token.Text < code.Texts.size() ? code.Texts[token.Text] : std::string());
     case K::RotatorConst:
         return "rot(" + std::to_string(token.Ints[0]) + "," + std::to_string(token.Ints[1]) + "," +
                std::to_string(token.Ints[2]) + ")";

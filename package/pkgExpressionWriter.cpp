@@ -384,7 +384,12 @@ bool pkgExpressionWriter::Build(uint32_t at, const std::vector<int32_t>& enums, 
     }
     case pkgTokenKind::StringConst:
     case pkgTokenKind::UnicodeStringConst:
-        text(Quoted(token.Text));
+        if (token.Text >= m_code.Texts.size())
+        {
+            error = where() + " has no text";
+            return false;
+        }
+        text(Quoted(m_code.Texts[token.Text]));
         return need(0);
     case pkgTokenKind::NameConst:
         text("'" + m_package.GetName(token.Name) + "'");

@@ -104,7 +104,7 @@ std::string Listing(const pkgPackage& package, const pkgScriptCode& code)
     {
         char memory[16];
         std::snprintf(memory, sizeof memory, "%04X ", token.Memory);
-        const std::string operands = pkgTokenOperandText(package, token);
+        const std::string operands = pkgTokenOperandText(package, code, token);
         text += memory + std::to_string(token.Depth) + " " + pkgTokenName(token.Kind) +
                 (operands.empty() ? "" : " " + operands) + "\n";
     }
