@@ -134,12 +134,23 @@ struct pkgScriptCode
     std::string Error;
 };
 
+// Whether a walk keeps the tokens it reads, or only finds where the code
+// ends (for the fields after it) and whether it is whole: a walk that
+// drops them holds one statement's tokens at a time, and leaves Tokens,
+// Statements and Texts empty.
+enum class pkgCodeTokens : uint8_t
+{
+    Kept,
+    Dropped,
+};
+
 // Walks scriptSize bytes of code (in memory) from the cursor's position,
 // leaving the cursor just past the last token read: the fields after the
 // code begin there when the walk is Complete. Never reads past the
 // cursor's end; bounds the tokens' nesting (1,000 deep) and count (by what
 // the bytes can hold, and 262,144).
-pkgScriptCode pkgWalkScript(const pkgPackage& package, pkgByteCursor& cursor, uint32_t scriptSize);
+pkgScriptCode pkgWalkScript(const pkgPackage& package, pkgByteCursor& cursor, uint32_t scriptSize,
+                            pkgCodeTokens tokens = pkgCodeTokens::Kept);
 
 // "LocalVariable", "NativeFunction" and the others.
 const char* pkgTokenName(pkgTokenKind kind);

@@ -117,7 +117,7 @@ pkgParentClass pkgDecompiler::ParentOf(pkgPackage& package, const pkgScriptObjec
         return parent;
     pkgScriptObject super;
     std::string error;
-    if (!pkgReadScriptObject(*where, exportIndex, super, error) ||
+    if (!pkgReadScriptObject(*where, exportIndex, super, error, pkgCodeTokens::Dropped) ||
         super.Kind != pkgScriptKind::Class)
         return parent;
     parent.Found = true;
@@ -332,7 +332,7 @@ bool pkgDecompiler::DefaultProperties(int32_t exportIndex, std::string& text, st
 {
     text.clear();
     pkgScriptObject object;
-    if (!pkgReadScriptObject(m_package, exportIndex, object, error))
+    if (!pkgReadScriptObject(m_package, exportIndex, object, error, pkgCodeTokens::Dropped))
         return false;
     if (object.Kind != pkgScriptKind::Class)
     {
