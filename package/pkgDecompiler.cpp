@@ -103,7 +103,7 @@ const pkgScriptTree* pkgDecompiler::Tree(pkgPackage& package, int32_t exportInde
         return found->second.get();
     auto tree = std::make_unique<pkgScriptTree>();
     std::string error;
-    if (!pkgReadScriptTree(package, exportIndex, *tree, error))
+    if (!pkgReadScriptTree(package, exportIndex, *tree, error, pkgCodeTokens::Dropped))
         tree.reset();
     return (m_cache->Trees[key] = std::move(tree)).get();
 }

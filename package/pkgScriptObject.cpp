@@ -405,11 +405,11 @@ void DropTokens(pkgScriptCode& code)
 } // namespace
 
 bool pkgReadScriptTree(pkgPackage& package, int32_t exportIndex, pkgScriptTree& tree,
-                       std::string& error)
+                       std::string& error, pkgCodeTokens tokens)
 {
     tree = pkgScriptTree();
     pkgScriptObject root;
-    const bool read = pkgReadScriptObject(package, exportIndex, root, error);
+    const bool read = pkgReadScriptObject(package, exportIndex, root, error, tokens);
     if (!read)
     {
         root.Error = error; // what was read stays, for a caller that shows it
@@ -478,7 +478,7 @@ bool pkgReadScriptTree(pkgPackage& package, int32_t exportIndex, pkgScriptTree& 
             }
             pkgScriptObject field;
             std::string message;
-            if (!pkgReadScriptObject(package, index, field, message))
+            if (!pkgReadScriptObject(package, index, field, message, tokens))
             {
                 problem(reference, message);
                 field.Error = message;

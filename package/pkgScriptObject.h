@@ -165,6 +165,7 @@ struct pkgScriptTree
 // Objects[0].Error and Code.Error say why its code stops. A
 // field under it that cannot be read whole stays in the tree with its Error
 // and goes to Problems; its chain goes on where its Next was read. A chain
-// stops at an export met a second time (a cycle), with a Problem.
+// stops at an export met a second time (a cycle), with a Problem. A
+// reader that needs only the declarations has the code's tokens dropped.
 bool pkgReadScriptTree(pkgPackage& package, int32_t exportIndex, pkgScriptTree& tree,
-                       std::string& error);
+                       std::string& error, pkgCodeTokens tokens = pkgCodeTokens::Kept);
