@@ -736,9 +736,14 @@ bool StatementBuilder::Run(std::vector<std::string>& lines, std::string& error)
         error = m_error;
         return false;
     }
+    // Each line's text moves out, so that the lines are not held twice.
     lines.clear();
-    for (const Line& line : m_lines)
-        lines.push_back(std::string(static_cast<size_t>(line.Indent) * 4, ' ') + line.Text);
+    lines.reserve(m_lines.size());
+    for (Line& line : m_lines)
+    {
+        line.Text.insert(0, static_cast<size_t>(line.Indent) * 4, ' ');
+        lines.push_back(std::move(line.Text));
+    }
     return true;
 }
 
