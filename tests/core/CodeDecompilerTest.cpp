@@ -704,6 +704,14 @@ TEST_F(CodeDecompilerTest, CodeThatCannotBeRebuiltSaysWhy)
         pkgCodeDecompiler(m_package, m_natives).Statements(pkgScriptTree(), owner, lines, error));
     EXPECT_NE(error.find("starts no statement"), std::string::npos) << error;
     EXPECT_NE(error.find("file offset 0x1000"), std::string::npos) << error;
+
+    // Statements are found by their offsets, which must rise.
+    owner.Code = Code({Call("F"), Call("G"), Return()});
+    owner.Code.Tokens[owner.Code.Statements[1]].Memory = 0;
+    EXPECT_FALSE(
+        pkgCodeDecompiler(m_package, m_natives).Statements(pkgScriptTree(), owner, lines, error));
+    EXPECT_NE(error.find("does not follow the one before it in memory"), std::string::npos)
+        << error;
 }
 
 TEST_F(CodeDecompilerTest, DeepExpressionsAreWrittenWithoutRecursion)
