@@ -246,7 +246,7 @@ bool psDumpDefaults(pkgPackage& package, const pkgExportItem& item, FILE* out, w
     }
     pkgScriptObject object;
     std::string message;
-    if (!pkgReadScriptObject(package, item.Index, object, message) &&
+    if (!pkgReadScriptObject(package, item.Index, object, message, pkgCodeTokens::Dropped) &&
         object.Defaults.Properties.empty() && !object.Defaults.Failed)
     {
         error = wxString::FromUTF8(message);

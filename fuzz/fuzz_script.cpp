@@ -36,7 +36,7 @@ void CheckCode(const pkgPackage& package, const pkgScriptCode& code)
         FuzzCheck(token.File >= code.File && token.FileEnd <= code.FileEnd,
                   "a token lies outside its code");
         FuzzCheck(!code.Complete || token.Memory < code.ScriptSize, "a token lies past ScriptSize");
-        pkgTokenOperandText(package, token);
+        pkgTokenOperandText(package, code, token);
     }
 }
 } // namespace

@@ -155,8 +155,9 @@ bool IsNoneName(std::string_view name)
 class Walker
 {
 public:
-    Walker(const pkgPackage& package, pkgByteCursor& cursor, pkgScriptCode& code)
-        : m_package(package), m_features(package.Header.Features), m_cursor(cursor), m_code(code)
+    Walker(const pkgPackage& package, pkgByteCursor& cursor, pkgScriptCode& code, bool keep)
+        : m_package(package), m_features(package.Header.Features), m_cursor(cursor), m_code(code),
+          m_keep(keep)
     {
     }
 
@@ -186,14 +187,20 @@ private:
     const pkgFeatures& m_features;
     pkgByteCursor& m_cursor;
     pkgScriptCode& m_code;
+    const bool m_keep; // false: a statement's tokens go when it ends
     std::vector<Frame> m_stack;
     uint64_t m_memory = 0; // memory offset of the next byte
+    size_t m_count = 0;    // tokens read
 };
 
 void Walker::Run()
 {
-    m_code.Tokens.reserve(
-        std::min<size_t>(std::min<size_t>(m_cursor.Left(), m_code.ScriptSize) / 4 + 1, MaxTokens));
+    // Each token takes a byte of the data and of the code at least: room
+    // for as many as both can hold, given back below where fewer came, so
+    // that the tokens are never copied while they are most.
+    if (m_keep)
+        m_code.Tokens.reserve(
+            std::min<size_t>(std::min<size_t>(m_cursor.Left(), m_code.ScriptSize), MaxTokens));
     for (;;)
     {
         if (m_stack.empty())
@@ -203,9 +210,15 @@ void Walker::Run()
                 m_code.Complete = true;
                 break;
             }
+            if (!m_keep)
+            {
+                m_code.Tokens.clear();
+                m_code.Texts.clear();
+            }
             if (!Begin(-1))
                 break;
-            m_code.Statements.push_back(static_cast<uint32_t>(m_code.Tokens.size() - 1));
+            if (m_keep)
+                m_code.Statements.push_back(static_cast<uint32_t>(m_code.Tokens.size() - 1));
             continue;
         }
         Frame& frame = m_stack.back();
@@ -256,6 +269,16 @@ void Walker::Run()
         m_code.Tokens[frame.Token].FileEnd = m_cursor.FileOffset();
     }
     m_code.FileEnd = m_cursor.FileOffset();
+    if (m_keep)
+    {
+        m_code.Tokens.shrink_to_fit();
+        m_code.Statements.shrink_to_fit();
+    }
+    else
+    {
+        m_code.Tokens = std::vector<pkgToken>();
+        m_code.Texts = std::vector<std::string>();
+    }
 }
 
 bool Walker::Begin(int32_t parent)
@@ -275,7 +298,7 @@ bool Walker::Begin(int32_t parent)
     Layout layout;
     if (!LayoutOf(code, m_features, layout))
         return Fail(code, m_memory, file, "is not a known token");
-    if (m_code.Tokens.size() >= MaxTokens)
+    if (m_count >= MaxTokens)
         return Fail(code, m_memory, file,
                     "is one more than the " + std::to_string(MaxTokens) +
                         " tokens a code block holds");
@@ -292,6 +315,7 @@ bool Walker::Begin(int32_t parent)
         token.Number = code;
     m_memory += 1;
     m_code.Tokens.push_back(std::move(token));
+    ++m_count;
     m_stack.push_back({static_cast<uint32_t>(m_code.Tokens.size() - 1), layout.Operands});
     return true;
 }
@@ -482,7 +506,9 @@ bool Walker::ReadFixed(Frame& frame)
             m_cursor.TryBytes(characters * unit, bytes);
             const int32_t length =
                 static_cast<int32_t>(std::min<size_t>(characters, static_cast<size_t>(INT32_MAX)));
-            token.Text = pkgStrCharacters(bytes.data(), wide ? -length : length).utf8_string();
+            token.Text = static_cast<uint32_t>(m_code.Texts.size());
+            m_code.Texts.push_back(
+                pkgStrCharacters(bytes.data(), wide ? -length : length).utf8_string());
             if (!Count(token, characters * unit))
                 return false;
             break;
@@ -579,12 +605,13 @@ std::string Quoted(const std::string& text)
 }
 } // namespace
 
-pkgScriptCode pkgWalkScript(const pkgPackage& package, pkgByteCursor& cursor, uint32_t scriptSize)
+pkgScriptCode pkgWalkScript(const pkgPackage& package, pkgByteCursor& cursor, uint32_t scriptSize,
+                            pkgCodeTokens tokens)
 {
     pkgScriptCode code;
     code.ScriptSize = scriptSize;
     code.File = code.FileEnd = cursor.FileOffset();
-    Walker(package, cursor, code).Run();
+    Walker(package, cursor, code, tokens == pkgCodeTokens::Kept).Run();
     return code;
 }
 
@@ -684,7 +711,8 @@ std::string pkgFloatLiteral(float value)
     return FloatLiteral(value);
 }
 
-std::string pkgTokenOperandText(const pkgPackage& package, const pkgToken& token)
+std::string pkgTokenOperandText(const pkgPackage& package, const pkgScriptCode& code,
+                                const pkgToken& token)
 {
     using K = pkgTokenKind;
     const auto object = [&](int32_t reference)
@@ -733,7 +761,7 @@ std::string pkgTokenOperandText(const pkgPackage& package, const pkgToken& token
         return FloatLiteral(token.Floats[0]);
     case K::StringConst:
     case K::UnicodeStringConst:
-        return Quoted(token.Text);
+        return Quoted(token.Text < code.Texts.size() ? code.Texts[token.Text] : std::string());
     case K::RotatorConst:
         return "rot(" + std::to_string(token.Ints[0]) + "," + std::to_string(token.Ints[1]) + "," +
                std::to_string(token.Ints[2]) + ")";

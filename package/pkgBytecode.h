@@ -82,27 +82,33 @@ enum class pkgTokenKind : uint8_t
 };
 
 // One token and the operands that are not expressions; its expression
-// operands are the tokens that follow it, up to End.
+// operands are the tokens that follow it, up to End. Code may hold a token
+// a byte, so a token is kept small: a constant's operands share their room
+// (a token has at most one kind of them), and a string constant's text
+// lies in its code's Texts.
 struct pkgToken
 {
-    uint32_t Memory = 0;  // memory offset of the token byte in its code
     uint64_t File = 0;    // file offset of the token byte
     uint64_t FileEnd = 0; // file offset just past its last operand
+    uint32_t Memory = 0;  // memory offset of the token byte in its code
     uint32_t End = 0;     // index in Tokens just past its last operand token
     int32_t Parent = -1;  // index of the token it is an operand of; -1 for a statement
-    uint16_t Depth = 0;   // 0 for a statement, one more per enclosing token
-    uint8_t Code = 0;     // the token byte
-    pkgTokenKind Kind = pkgTokenKind::Nothing;
     int32_t Object = 0;   // an object reference operand
     int32_t Name = -1;    // a name index operand
     uint32_t Offset = 0;  // a memory offset, skip, next case or source line operand
     uint32_t Number = 0;  // a native function's number, a conversion's code, a size
-    int64_t Int = 0;      // an integer or byte constant
-    int32_t Ints[3] = {}; // a rotator constant; DebugInfo's fields
-    float Floats[3] = {}; // a float or vector constant
-    std::string Text;     // a string constant, as UTF-8
+    uint16_t Depth = 0;   // 0 for a statement, one more per enclosing token
+    uint8_t Code = 0;     // the token byte
+    pkgTokenKind Kind = pkgTokenKind::Nothing;
+    union
+    {
+        int32_t Ints[3] = {}; // a rotator constant; DebugInfo's fields
+        int64_t Int;          // an integer or byte constant
+        float Floats[3];      // a float or vector constant
+        uint32_t Text;        // a string constant: its index in the code's Texts
+    };
 };
-
+static_assert(sizeof(pkgToken) <= 64, "code may hold a token a byte: keep tokens small");
 // An entry of a state's label table.
 struct pkgLabel
 {
@@ -117,9 +123,10 @@ struct pkgScriptCode
     std::vector<pkgToken> Tokens;
     std::vector<uint32_t> Statements; // indexes of the tokens with Parent -1, in order
     std::vector<pkgLabel> Labels;
-    uint32_t ScriptSize = 0; // the memory size the code states
-    uint64_t File = 0;       // file offset of the first byte of code
-    uint64_t FileEnd = 0;    // file offset just past the last byte read
+    std::vector<std::string> Texts; // the string constants' texts, as UTF-8
+    uint32_t ScriptSize = 0;        // the memory size the code states
+    uint64_t File = 0;              // file offset of the first byte of code
+    uint64_t FileEnd = 0;           // file offset just past the last byte read
     // True when the walk read tokens up to exactly ScriptSize.
     bool Complete = false;
     // Where it did not: the memory and file offsets and the token where the
@@ -127,20 +134,32 @@ struct pkgScriptCode
     std::string Error;
 };
 
+// Whether a walk keeps the tokens it reads, or only finds where the code
+// ends (for the fields after it) and whether it is whole: a walk that
+// drops them holds one statement's tokens at a time, and leaves Tokens,
+// Statements and Texts empty.
+enum class pkgCodeTokens : uint8_t
+{
+    Kept,
+    Dropped,
+};
+
 // Walks scriptSize bytes of code (in memory) from the cursor's position,
 // leaving the cursor just past the last token read: the fields after the
 // code begin there when the walk is Complete. Never reads past the
 // cursor's end; bounds the tokens' nesting (1,000 deep) and count (by what
 // the bytes can hold, and 262,144).
-pkgScriptCode pkgWalkScript(const pkgPackage& package, pkgByteCursor& cursor, uint32_t scriptSize);
+pkgScriptCode pkgWalkScript(const pkgPackage& package, pkgByteCursor& cursor, uint32_t scriptSize,
+                            pkgCodeTokens tokens = pkgCodeTokens::Kept);
 
 // "LocalVariable", "NativeFunction" and the others.
 const char* pkgTokenName(pkgTokenKind kind);
 
-// The operands of a token that are not expressions, as text for a
+// The operands of a token of code that are not expressions, as text for a
 // disassembly: object paths, names in quotes, constants, offsets as 0x%04X.
 // A LabelTable's entries are the code's Labels.
-std::string pkgTokenOperandText(const pkgPackage& package, const pkgToken& token);
+std::string pkgTokenOperandText(const pkgPackage& package, const pkgScriptCode& code,
+                                const pkgToken& token);
 
 // "IntToString" and the others, by a conversion's code (0x39 to 0x59);
 // "Unknown" for any other.

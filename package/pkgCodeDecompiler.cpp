@@ -59,13 +59,20 @@ private:
     {
         return statement < m_statements.size() ? At(statement).Memory : m_code.ScriptSize;
     }
+    // The statement that begins at memory (the statement count for the
+    // code's end). The statements' offsets rise (Run checks it).
     bool Find(uint32_t memory, size_t& statement) const
     {
-        const auto found = m_byMemory.find(memory);
-        if (found == m_byMemory.end())
-            return false;
-        statement = found->second;
-        return true;
+        const auto found = std::lower_bound(m_statements.begin(), m_statements.end(), memory,
+                                            [this](uint32_t token, uint32_t at)
+                                            { return m_tokens[token].Memory < at; });
+        if (found != m_statements.end() && m_tokens[*found].Memory == memory)
+        {
+            statement = static_cast<size_t>(found - m_statements.begin());
+            return true;
+        }
+        statement = m_statements.size();
+        return memory == m_code.ScriptSize;
     }
     bool Fail(size_t statement, const std::string& why)
     {
@@ -144,7 +151,6 @@ private:
     const pkgPackage& m_package;
 
     std::vector<uint32_t> m_statements;
-    std::map<uint32_t, size_t> m_byMemory;
     std::map<uint32_t, std::vector<size_t>> m_jumpsTo; // Jump and JumpIfNot sources
     std::multimap<uint32_t, std::string> m_stateLabels;
     std::set<uint32_t> m_labelsWritten;
@@ -691,17 +697,22 @@ bool StatementBuilder::PlaceLabels()
 
 bool StatementBuilder::Run(std::vector<std::string>& lines, std::string& error)
 {
+    m_statements.reserve(m_code.Statements.size());
     for (uint32_t token : m_code.Statements)
         if (token < m_tokens.size())
             m_statements.push_back(token);
     for (size_t s = 0; s < m_statements.size(); ++s)
     {
         const pkgToken& token = At(s);
-        m_byMemory.emplace(token.Memory, s);
+        if (s > 0 && token.Memory <= At(s - 1).Memory)
+        {
+            Fail(s, "the statement does not follow the one before it in memory");
+            error = m_error;
+            return false;
+        }
         if (token.Kind == pkgTokenKind::Jump || token.Kind == pkgTokenKind::JumpIfNot)
             m_jumpsTo[token.Offset].push_back(s);
     }
-    m_byMemory.emplace(m_code.ScriptSize, m_statements.size());
     for (const pkgLabel& label : m_code.Labels)
         m_stateLabels.emplace(label.Memory, m_package.GetName(label.Name));
     m_lineOf.assign(m_statements.size() + 1, -1);
@@ -725,9 +736,14 @@ bool StatementBuilder::Run(std::vector<std::string>& lines, std::string& error)
         error = m_error;
         return false;
     }
+    // Each line's text moves out, so that the lines are not held twice.
     lines.clear();
-    for (const Line& line : m_lines)
-        lines.push_back(std::string(static_cast<size_t>(line.Indent) * 4, ' ') + line.Text);
+    lines.reserve(m_lines.size());
+    for (Line& line : m_lines)
+    {
+        line.Text.insert(0, static_cast<size_t>(line.Indent) * 4, ' ');
+        lines.push_back(std::move(line.Text));
+    }
     return true;
 }
 

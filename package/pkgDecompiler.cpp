@@ -118,7 +118,7 @@ const pkgScriptTree* pkgDecompiler::Tree(pkgPackage& package, int32_t exportInde
         return found->second.get();
     auto tree = std::make_unique<pkgScriptTree>();
     std::string error;
-    if (!pkgReadScriptTree(package, exportIndex, *tree, error))
+    if (!pkgReadScriptTree(package, exportIndex, *tree, error, pkgCodeTokens::Dropped))
         tree.reset();
     else
         m_cache->TreeBytes += TreeBytes(*tree);
@@ -134,7 +134,7 @@ pkgParentClass pkgDecompiler::ParentOf(pkgPackage& package, const pkgScriptObjec
         return parent;
     pkgScriptObject super;
     std::string error;
-    if (!pkgReadScriptObject(*where, exportIndex, super, error) ||
+    if (!pkgReadScriptObject(*where, exportIndex, super, error, pkgCodeTokens::Dropped) ||
         super.Kind != pkgScriptKind::Class)
         return parent;
     parent.Found = true;
@@ -351,7 +351,7 @@ bool pkgDecompiler::DefaultProperties(int32_t exportIndex, std::string& text, st
     text.clear();
     m_cache->Trim();
     pkgScriptObject object;
-    if (!pkgReadScriptObject(m_package, exportIndex, object, error))
+    if (!pkgReadScriptObject(m_package, exportIndex, object, error, pkgCodeTokens::Dropped))
         return false;
     if (object.Kind != pkgScriptKind::Class)
     {

@@ -48,6 +48,8 @@ private:
     // it: false where neither holds it.
     bool FindObject(pkgPackage& package, int32_t reference, pkgPackage*& where,
                     int32_t& exportIndex);
+    // The declarations of a class or struct and its fields, kept without
+    // their code's tokens.
     const pkgScriptTree* Tree(pkgPackage& package, int32_t exportIndex);
     pkgParentClass ParentOf(pkgPackage& package, const pkgScriptObject& object);
     bool Declaration(pkgPackage& package, int32_t classExport, const std::string& name,

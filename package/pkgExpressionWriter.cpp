@@ -384,7 +384,12 @@ bool pkgExpressionWriter::Build(uint32_t at, const std::vector<int32_t>& enums, 
     }
     case pkgTokenKind::StringConst:
     case pkgTokenKind::UnicodeStringConst:
-        text(Quoted(token.Text));
+        if (token.Text >= m_code.Texts.size())
+        {
+            error = where() + " has no text";
+            return false;
+        }
+        text(Quoted(m_code.Texts[token.Text]));
         return need(0);
     case pkgTokenKind::NameConst:
         text("'" + m_package.GetName(token.Name) + "'");
@@ -680,7 +685,8 @@ bool pkgExpressionWriter::ReadFunctionFlags(int32_t function, uint32_t& flags)
         std::string error;
         // Reading changes nothing in the package: its reader's lock is all
         // that is not const.
-        if (!pkgReadScriptObject(const_cast<pkgPackage&>(m_package), function - 1, object, error))
+        if (!pkgReadScriptObject(const_cast<pkgPackage&>(m_package), function - 1, object, error,
+                                 pkgCodeTokens::Dropped))
             return false;
         flags = object.FunctionFlags;
         m_functionFlags[function] = flags;
@@ -872,7 +878,8 @@ const std::vector<int32_t>& pkgExpressionWriter::ParameterEnums(int32_t function
     pkgPackage& package = const_cast<pkgPackage&>(m_package);
     pkgScriptObject object;
     std::string error;
-    if (function > 0 && pkgReadScriptObject(package, function - 1, object, error) &&
+    if (function > 0 &&
+        pkgReadScriptObject(package, function - 1, object, error, pkgCodeTokens::Dropped) &&
         object.Kind == pkgScriptKind::Function)
     {
         int32_t field = object.Children;

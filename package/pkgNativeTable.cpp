@@ -137,7 +137,8 @@ void pkgNativeTable::AddPackage(pkgPackage& package, const std::string& packageN
             continue;
         pkgScriptObject object;
         std::string error;
-        if (!pkgReadScriptObject(package, static_cast<int32_t>(i), object, error))
+        if (!pkgReadScriptObject(package, static_cast<int32_t>(i), object, error,
+                                 pkgCodeTokens::Dropped))
             continue;
         const auto pathOf = [&](int32_t reference)
         {

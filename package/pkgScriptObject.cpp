@@ -82,7 +82,7 @@ uint64_t U64(pkgByteCursor& cursor, const char* what)
 // Reads the fields of a struct, function, state or class up to the end of
 // its code; false where the code could not be walked.
 bool ReadStruct(const pkgPackage& package, pkgByteCursor& cursor, pkgScriptObject& object,
-                std::string& error)
+                std::string& error, pkgCodeTokens tokens)
 {
     const pkgFeatures& features = package.Header.Features;
     object.ScriptText = cursor.Object(package, "ScriptText");
@@ -102,7 +102,7 @@ bool ReadStruct(const pkgPackage& package, pkgByteCursor& cursor, pkgScriptObjec
     object.Line = cursor.U32("Line");
     object.TextPos = cursor.I32("TextPos");
     const uint32_t scriptSize = cursor.U32("ScriptSize");
-    object.Code = pkgWalkScript(package, cursor, scriptSize);
+    object.Code = pkgWalkScript(package, cursor, scriptSize, tokens);
     if (!object.Code.Complete)
     {
         error = object.Code.Error;
@@ -280,7 +280,7 @@ bool pkgScriptKindOf(const pkgPackage& package, const pkgExportItem& item, pkgSc
 }
 
 bool pkgReadScriptObject(pkgPackage& package, int32_t exportIndex, pkgScriptObject& object,
-                         std::string& error)
+                         std::string& error, pkgCodeTokens tokens)
 {
     object.Export = exportIndex;
     const pkgExportItem* item = package.Exports.Find(exportIndex);
@@ -330,7 +330,7 @@ bool pkgReadScriptObject(pkgPackage& package, int32_t exportIndex, pkgScriptObje
         case pkgScriptKind::State:
         case pkgScriptKind::Function:
         case pkgScriptKind::Struct:
-            if (!ReadStruct(package, cursor, object, error))
+            if (!ReadStruct(package, cursor, object, error, tokens))
                 return false;
             if (object.Kind == pkgScriptKind::Function)
                 ReadFunction(package, cursor, object);
@@ -402,11 +402,11 @@ void DropTokens(pkgScriptCode& code)
 } // namespace
 
 bool pkgReadScriptTree(pkgPackage& package, int32_t exportIndex, pkgScriptTree& tree,
-                       std::string& error)
+                       std::string& error, pkgCodeTokens tokens)
 {
     tree = pkgScriptTree();
     pkgScriptObject root;
-    const bool read = pkgReadScriptObject(package, exportIndex, root, error);
+    const bool read = pkgReadScriptObject(package, exportIndex, root, error, tokens);
     if (!read)
     {
         root.Error = error; // what was read stays, for a caller that shows it
@@ -475,7 +475,7 @@ bool pkgReadScriptTree(pkgPackage& package, int32_t exportIndex, pkgScriptTree& 
             }
             pkgScriptObject field;
             std::string message;
-            if (!pkgReadScriptObject(package, index, field, message))
+            if (!pkgReadScriptObject(package, index, field, message, tokens))
             {
                 problem(reference, message);
                 field.Error = message;

@@ -135,9 +135,10 @@ bool pkgScriptKindOf(const pkgPackage& package, const pkgExportItem& item, pkgSc
 // Reads the script object of export exportIndex (0-based). False where it
 // cannot be read whole, with error naming the file offset and the field;
 // what was read before stays in object. A code walk that stops is an error
-// too (object.Code says where).
+// too (object.Code says where). A reader that needs only the fields has
+// the code's tokens dropped.
 bool pkgReadScriptObject(pkgPackage& package, int32_t exportIndex, pkgScriptObject& object,
-                         std::string& error);
+                         std::string& error, pkgCodeTokens tokens = pkgCodeTokens::Kept);
 
 // A class, state, function or struct with every field under it: its
 // Children chain, and theirs (a state's functions, a struct's members, a
@@ -164,6 +165,7 @@ struct pkgScriptTree
 // Objects[0].Error and Code.Error say why its code stops. A
 // field under it that cannot be read whole stays in the tree with its Error
 // and goes to Problems; its chain goes on where its Next was read. A chain
-// stops at an export met a second time (a cycle), with a Problem.
+// stops at an export met a second time (a cycle), with a Problem. A
+// reader that needs only the declarations has the code's tokens dropped.
 bool pkgReadScriptTree(pkgPackage& package, int32_t exportIndex, pkgScriptTree& tree,
-                       std::string& error);
+                       std::string& error, pkgCodeTokens tokens = pkgCodeTokens::Kept);

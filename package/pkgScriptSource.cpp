@@ -140,7 +140,7 @@ std::vector<pkgDisassemblyRow> pkgDisassemble(const pkgPackage& package, const p
         row.Memory = Hex(token.Memory, 4);
         row.File = Hex(token.File, 8);
         row.Token = std::string(2u * token.Depth, ' ') + pkgTokenName(token.Kind);
-        row.Operands = pkgTokenOperandText(package, token);
+        row.Operands = pkgTokenOperandText(package, code, token);
         row.Start = token.File;
         row.End = token.FileEnd;
         rows.push_back(std::move(row));

@@ -96,6 +96,22 @@ pkgScriptCode Walk(const pkgPackage& package, const std::vector<uint8_t>& bytes,
     return code;
 }
 
+// A walk that drops its tokens ends where the walk that keeps them ends,
+// whole or stopped for the same reason, and holds no tokens.
+void ExpectDroppedWalkAgrees(const pkgPackage& package, const std::vector<uint8_t>& bytes,
+                             uint32_t scriptSize, const pkgScriptCode& kept)
+{
+    pkgByteCursor cursor(bytes.data(), bytes.size(), FileBase);
+    const pkgScriptCode dropped =
+        pkgWalkScript(package, cursor, scriptSize, pkgCodeTokens::Dropped);
+    EXPECT_EQ(dropped.Complete, kept.Complete);
+    EXPECT_EQ(dropped.Error, kept.Error);
+    EXPECT_EQ(dropped.FileEnd, kept.FileEnd);
+    EXPECT_EQ(cursor.FileOffset(), kept.FileEnd);
+    EXPECT_EQ(dropped.Labels.size(), kept.Labels.size());
+    EXPECT_TRUE(dropped.Tokens.empty() && dropped.Statements.empty() && dropped.Texts.empty());
+}
+
 // The disassembly: "MMMM depth Kind operands" per token, memory in hex.
 std::string Listing(const pkgPackage& package, const pkgScriptCode& code)
 {
@@ -104,7 +120,7 @@ std::string Listing(const pkgPackage& package, const pkgScriptCode& code)
     {
         char memory[16];
         std::snprintf(memory, sizeof memory, "%04X ", token.Memory);
-        const std::string operands = pkgTokenOperandText(package, token);
+        const std::string operands = pkgTokenOperandText(package, code, token);
         text += memory + std::to_string(token.Depth) + " " + pkgTokenName(token.Kind) +
                 (operands.empty() ? "" : " " + operands) + "\n";
     }
@@ -290,6 +306,7 @@ TEST(BytecodeTest, TokensWithTheirOperandsAndMemoryOffsets)
         EXPECT_EQ(code.File, FileBase);
         EXPECT_EQ(code.FileEnd, FileBase + c.Bytes.size());
         ExpectConsistentTree(code);
+        ExpectDroppedWalkAgrees(package, c.Bytes, c.ScriptSize, code);
     }
 }
 
@@ -425,6 +442,7 @@ TEST(BytecodeTest, WalksStopWhereCodeCannotBeRead)
         EXPECT_EQ(code.Tokens.size(), c.Tokens);
         for (const pkgToken& token : code.Tokens)
             EXPECT_LE(token.End, code.Tokens.size());
+        ExpectDroppedWalkAgrees(package, c.Bytes, c.ScriptSize, code);
     }
 }
 
@@ -440,6 +458,7 @@ TEST(BytecodeTest, NestingAndCountAreBounded)
     EXPECT_EQ(code.Error,
               "Token 0x2D at memory 0x03E7 (file 0x000013E7) nests deeper than 1000 tokens");
     EXPECT_EQ(code.Tokens.size(), 1000u);
+    ExpectDroppedWalkAgrees(f.Package, deep, static_cast<uint32_t>(deep.size()), code);
 
     std::vector<uint8_t> shallow(900, 0x2D);
     shallow.push_back(0x27);
@@ -455,9 +474,12 @@ TEST(BytecodeTest, NestingAndCountAreBounded)
     EXPECT_EQ(tooMany.Error, "Token 0x0B at memory 0x40000 (file 0x00041000) is one more than "
                              "the 262144 tokens a code block holds");
     EXPECT_EQ(tooMany.Tokens.size(), size_t(1) << 18);
-    const pkgScriptCode enough =
-        Walk(f.Package, {many.begin() + 1, many.end()}, static_cast<uint32_t>(many.size() - 1));
+    // A walk that drops each statement's tokens counts them all the same.
+    ExpectDroppedWalkAgrees(f.Package, many, static_cast<uint32_t>(many.size()), tooMany);
+    const std::vector<uint8_t> fewer(many.begin() + 1, many.end());
+    const pkgScriptCode enough = Walk(f.Package, fewer, static_cast<uint32_t>(fewer.size()));
     EXPECT_TRUE(enough.Complete) << enough.Error;
+    ExpectDroppedWalkAgrees(f.Package, fewer, static_cast<uint32_t>(fewer.size()), enough);
 }
 
 TEST(BytecodeTest, FloatLiterals)

@@ -28,6 +28,7 @@ struct Tk
     pkgToken Token;
     std::vector<Tk> Ops;
     int Target = -1;
+    std::string Text; // a string constant's, for the code's Texts
 };
 
 Tk Make(K kind, std::vector<Tk> ops = {})
@@ -61,7 +62,7 @@ Tk Float(float value)
 Tk Str(const std::string& text)
 {
     Tk t = Make(K::StringConst);
-    t.Token.Text = text;
+    t.Text = text;
     return t;
 }
 
@@ -278,6 +279,11 @@ protected:
         token.Memory = memory;
         token.File = 0x1000 + memory;
         memory += 5;
+        if (token.Kind == K::StringConst)
+        {
+            token.Text = static_cast<uint32_t>(code.Texts.size());
+            code.Texts.push_back(t.Text);
+        }
         code.Tokens.push_back(token);
         if (t.Target >= 0)
             targets.push_back({index, t.Target});
@@ -698,6 +704,14 @@ TEST_F(CodeDecompilerTest, CodeThatCannotBeRebuiltSaysWhy)
         pkgCodeDecompiler(m_package, m_natives).Statements(pkgScriptTree(), owner, lines, error));
     EXPECT_NE(error.find("starts no statement"), std::string::npos) << error;
     EXPECT_NE(error.find("file offset 0x1000"), std::string::npos) << error;
+
+    // Statements are found by their offsets, which must rise.
+    owner.Code = Code({Call("F"), Call("G"), Return()});
+    owner.Code.Tokens[owner.Code.Statements[1]].Memory = 0;
+    EXPECT_FALSE(
+        pkgCodeDecompiler(m_package, m_natives).Statements(pkgScriptTree(), owner, lines, error));
+    EXPECT_NE(error.find("does not follow the one before it in memory"), std::string::npos)
+        << error;
 }
 
 TEST_F(CodeDecompilerTest, DeepExpressionsAreWrittenWithoutRecursion)

@@ -252,7 +252,7 @@ TEST(MemoryBound, DecodingAnObjectCostsAFixedMultipleOfIt)
 
 // Script objects whose code or chains a file makes endless: each read
 // stops at its bound, holding a fixed multiple of the package's size. A
-// token is about 120 bytes in memory, and code may hold one per byte.
+// token is 64 bytes in memory, and code may hold one per byte.
 TEST(MemoryBound, ReadingAScriptTreeCostsAFixedMultipleOfThePackage)
 {
     constexpr double ScriptMultiple = 256;
