@@ -97,6 +97,9 @@ int psDumpExport(const psDumpRequest& request, FILE* out, FILE* err)
             continue;
         }
         bar.Clear();
+        // What the threads logged (the reader's lines on the packages the
+        // decompiler opens) goes through the program's log, as the rest.
+        wxLog::FlushActive();
         std::string lines;
         for (const psExportOutcome& outcome : outcomes)
             if (outcome.Written)
