@@ -8,10 +8,13 @@
 #include "export/psAssetFile.h"
 #include "export/psAssetFormat.h"
 #include "export/psPackageExport.h"
+#include "package/pkgDecompiler.h"
+#include "package/pkgResolver.h"
 
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <utility>
 
 #include <wx/filedlg.h>
 #include <wx/filename.h>
@@ -103,7 +106,13 @@ bool wxPakscopeFrame::SaveExportAs(int32_t exportIndex, const wxString& path)
     psStopwatch watch;
     try
     {
-        const psAssetFile file(*m_package, *item);
+        // A class's source names the natives its code calls after the
+        // packages the resolver finds.
+        std::unique_ptr<pkgResolver> resolver;
+        if (psSavableKind(*m_package, *item) == pkgAssetKind::Class)
+            resolver = NewResolver();
+        pkgDecompiler decompiler(*m_package, resolver.get());
+        const psAssetFile file(*m_package, *item, &decompiler);
         file.WriteTo(path);
     }
     catch (const std::exception& e)
@@ -140,15 +149,21 @@ bool wxPakscopeFrame::ExportAll(const wxString& folder, const psAssetKinds& kind
     // is over.
     struct Export
     {
-        Export(pkgPackage& package, const wxString& folder, const psAssetKinds& kinds)
-            : Job(package, folder, kinds)
+        Export(pkgPackage& package, const wxString& folder, const psAssetKinds& kinds,
+               std::unique_ptr<pkgResolver> resolver)
+            : Resolver(std::move(resolver)), Job(package, folder, kinds, Resolver.get())
         {
         }
         psStopwatch Watch;
+        // Made here, used by the job's threads: the set does not change
+        // while the export runs.
+        std::unique_ptr<pkgResolver> Resolver;
         psPackageExport Job;
         std::vector<psExportOutcome> Outcomes;
     };
-    auto run = std::make_shared<Export>(*m_package, folder, kinds);
+    auto run = std::make_shared<Export>(
+        *m_package, folder, kinds,
+        kinds[static_cast<size_t>(pkgAssetKind::Class)] ? NewResolver() : nullptr);
     constexpr int Steps = 1000;
     // The export runs beside the window, which shows its progress and takes
     // the Cancel button meanwhile.

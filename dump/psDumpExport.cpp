@@ -1,13 +1,16 @@
 #include "dump/psDumpExport.h"
 
 #include "dump/psDump.h"
+#include "dump/psDumpSet.h"
 
 #include "export/psPackageExport.h"
 #include "package/pkgPackage.h"
+#include "package/pkgResolver.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -78,7 +81,12 @@ int psDumpExport(const psDumpRequest& request, FILE* out, FILE* err)
         std::vector<psExportOutcome> outcomes;
         try
         {
-            psPackageExport job(package, request.ExportDirectory, kinds);
+            // Classes name the natives their code calls after the packages
+            // found as --deps finds them.
+            const std::unique_ptr<pkgResolver> resolver =
+                kinds[static_cast<size_t>(pkgAssetKind::Class)] ? psDumpResolver(request, file)
+                                                                : nullptr;
+            psPackageExport job(package, request.ExportDirectory, kinds, resolver.get());
             outcomes = job.Run([&](size_t done, size_t total) { bar.Show(file, done, total); });
         }
         catch (const std::exception& e)
@@ -89,6 +97,9 @@ int psDumpExport(const psDumpRequest& request, FILE* out, FILE* err)
             continue;
         }
         bar.Clear();
+        // What the threads logged (the reader's lines on the packages the
+        // decompiler opens) goes through the program's log, as the rest.
+        wxLog::FlushActive();
         std::string lines;
         for (const psExportOutcome& outcome : outcomes)
             if (outcome.Written)

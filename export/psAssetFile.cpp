@@ -4,6 +4,7 @@
 #include "base/psStrings.h"
 #include "package/pkgObjectData.h"
 #include "package/pkgPackage.h"
+#include "package/pkgScriptSource.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -13,7 +14,7 @@
 pkgAssetKind psSavableKind(const pkgPackage& package, const pkgExportItem& item)
 {
     const pkgAssetKind kind = pkgAssetKindOf(pkgClassNameOf(package, item));
-    if (kind == pkgAssetKind::Class && (item.Class.Value != 0 || !pkgFindScriptText(package, item)))
+    if (kind == pkgAssetKind::Class && !pkgIsScriptClass(package, item))
         return pkgAssetKind::None;
     return kind;
 }
@@ -24,13 +25,13 @@ bool psCanMakeFile(pkgPackage& package, const pkgExportItem& item, const pkgObje
     return format && (!format->Ready || format->Ready(package, item, data));
 }
 
-psAssetFile::psAssetFile(pkgPackage& package, const pkgExportItem& item)
+psAssetFile::psAssetFile(pkgPackage& package, const pkgExportItem& item, pkgDecompiler* decompiler)
     : m_kind(psSavableKind(package, item))
 {
     const psAssetFormat* format = psAssetFormatOf(m_kind);
     if (!format)
-        throw exFail("The object is not a texture, a sound, a song or a class with a source");
-    m_file = format->Make(package, item, *pkgAssetKindInfoOf(m_kind));
+        throw exFail("The object is not a texture, a sound, a song or a class");
+    m_file = format->Make(package, item, *pkgAssetKindInfoOf(m_kind), decompiler);
 }
 
 psAssetFile::~psAssetFile() = default;

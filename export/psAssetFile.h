@@ -12,12 +12,14 @@
 
 #include <wx/string.h>
 
+class pkgDecompiler;
 class pkgObjectData;
 class pkgPackage;
 struct pkgExportItem;
 
-// The kind of file the export gives: Texture, Sound, Music or Class; None
-// for an export of any other class, and for a class without a source.
+// The kind of file the export gives: Texture, Sound, Music or Class (every
+// class: its stored source, or the decompiled one); None for an export of
+// any other class.
 pkgAssetKind psSavableKind(const pkgPackage& package, const pkgExportItem& item);
 
 // Whether Save As can make the export's file: its kind is not None and,
@@ -31,9 +33,13 @@ class psAssetFile
 {
 public:
     // Reads the export and makes its file with its kind's writer; threads
-    // may make files of one package side by side. Throws a standard exception whose message says
-    // why the file cannot be made.
-    psAssetFile(pkgPackage& package, const pkgExportItem& item);
+    // may make files of one package side by side, each with its own
+    // decompiler. A class's source is made by decompiler (over package, its
+    // resolver finding the natives the code calls); where it is null, by
+    // one that looks in no other package. Throws a standard exception whose
+    // message says why the file cannot be made.
+    psAssetFile(pkgPackage& package, const pkgExportItem& item,
+                pkgDecompiler* decompiler = nullptr);
     ~psAssetFile();
     psAssetFile(const psAssetFile&) = delete;
     psAssetFile& operator=(const psAssetFile&) = delete;

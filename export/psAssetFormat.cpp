@@ -3,12 +3,16 @@
 #include "base/psException.h"
 #include "export/psAssetFile.h"
 #include "export/psPngFile.h"
+#include "package/pkgDecompiler.h"
 #include "package/pkgObjectData.h"
 #include "package/pkgPackage.h"
+#include "package/pkgScriptSource.h"
 #include "package/pkgSoundData.h"
 #include "package/pkgTextureData.h"
 
 #include <exception>
+#include <memory>
+#include <string>
 
 psFileBytes::psFileBytes() = default;
 psFileBytes::~psFileBytes() = default;
@@ -35,7 +39,8 @@ bool PngReady(pkgPackage& package, const pkgExportItem& item, const pkgObjectDat
     }
 }
 
-psFileBytes MakePng(pkgPackage& package, const pkgExportItem& item, const pkgAssetKindInfo&)
+psFileBytes MakePng(pkgPackage& package, const pkgExportItem& item, const pkgAssetKindInfo&,
+                    pkgDecompiler*)
 {
     const pkgObjectData data(package, item);
     const pkgTextureInfo texture = pkgReadTexture(package, data);
@@ -63,7 +68,7 @@ std::string StoredExtension(pkgPackage& package, const pkgExportItem& item,
 }
 
 psFileBytes MakeStoredFile(pkgPackage& package, const pkgExportItem& item,
-                           const pkgAssetKindInfo& kind)
+                           const pkgAssetKindInfo& kind, pkgDecompiler*)
 {
     psFileBytes file;
     file.Object = std::make_unique<pkgObjectData>(package, item);
@@ -78,15 +83,19 @@ psFileBytes MakeStoredFile(pkgPackage& package, const pkgExportItem& item,
     return file;
 }
 
-// A class's script as a .uc file.
-psFileBytes MakeSource(pkgPackage& package, const pkgExportItem& item, const pkgAssetKindInfo&)
+// A class's source as a .uc file: the text pkgMakeScriptSource makes,
+// as pakscope-dump --export-scripts writes it.
+psFileBytes MakeSource(pkgPackage& package, const pkgExportItem& item, const pkgAssetKindInfo&,
+                       pkgDecompiler* decompiler)
 {
-    wxString text;
+    std::unique_ptr<pkgDecompiler> own;
+    if (!decompiler)
+        decompiler = (own = std::make_unique<pkgDecompiler>(package, nullptr)).get();
+    pkgScriptSource source;
     std::string message;
-    const pkgTextResult result = pkgReadObjectText(package, item, text, message);
-    if (result != pkgTextResult::Text)
+    if (!pkgMakeScriptSource(package, *decompiler, item.Index, false, source, message))
         throw exFail(message);
-    const std::string bytes = psScriptFileBytes(text);
+    const std::string bytes = psScriptFileBytes(source.Text);
     psFileBytes file;
     file.Bytes.assign(bytes.begin(), bytes.end());
     file.Extension = "uc";

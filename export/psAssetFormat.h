@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+class pkgDecompiler;
 class pkgObjectData;
 class pkgPackage;
 struct pkgExportItem;
@@ -58,8 +59,10 @@ struct psAssetFormat
     // trying.
     bool (*Ready)(pkgPackage& package, const pkgExportItem& item, const pkgObjectData* data);
     // Makes the file; throws a standard exception saying why it cannot.
+    // decompiler (over package) makes a class's source; where it is null,
+    // the writer makes one that looks in no other package.
     psFileBytes (*Make)(pkgPackage& package, const pkgExportItem& item,
-                        const pkgAssetKindInfo& kind);
+                        const pkgAssetKindInfo& kind, pkgDecompiler* decompiler);
 };
 
 // Every kind's format, in the order of pkgAssetKind.

@@ -3,6 +3,7 @@
 #include "base/psException.h"
 #include "base/psStrings.h"
 #include "export/psAssetFile.h"
+#include "package/pkgDecompiler.h"
 #include "package/pkgObjectData.h"
 #include "package/pkgPackage.h"
 
@@ -43,8 +44,8 @@ std::string FileStem(const pkgPackage& package, const pkgExportItem& item, pkgAs
 } // namespace
 
 psPackageExport::psPackageExport(pkgPackage& package, const wxString& directory,
-                                 const psAssetKinds& kinds)
-    : m_package(package), m_kinds(kinds),
+                                 const psAssetKinds& kinds, pkgResolver* resolver)
+    : m_package(package), m_resolver(resolver), m_kinds(kinds),
       m_folder(directory + wxFILE_SEP_PATH + psAnsiToWx(pkgPackageName(package)))
 {
 }
@@ -97,6 +98,9 @@ std::vector<psExportOutcome> psPackageExport::Run(const Progress& progress,
     std::mutex progressLock;
     auto work = [&]
     {
+        // A decompiler a thread, over the one package: each looks up the
+        // natives once, when its first class needs them.
+        pkgDecompiler decompiler(m_package, m_resolver);
         for (size_t i = next++; i < count; i = next++)
         {
             if (cancel && *cancel)
@@ -107,7 +111,7 @@ std::vector<psExportOutcome> psPackageExport::Run(const Progress& progress,
             }
             else
             {
-                Export(i);
+                Export(i, decompiler);
             }
             const size_t finished = ++done;
             if (progress)
@@ -128,7 +132,7 @@ std::vector<psExportOutcome> psPackageExport::Run(const Progress& progress,
     return std::move(m_outcomes);
 }
 
-void psPackageExport::Export(size_t index)
+void psPackageExport::Export(size_t index, pkgDecompiler& decompiler)
 {
     const pkgAssetKind kind = m_planned[index];
     if (kind == pkgAssetKind::None)
@@ -137,7 +141,7 @@ void psPackageExport::Export(size_t index)
     psExportOutcome& outcome = m_outcomes[index];
     try
     {
-        const psAssetFile file(m_package, item);
+        const psAssetFile file(m_package, item, &decompiler);
         const wxString folder =
             m_folder + wxFILE_SEP_PATH + psAnsiToWx(ClassFolder(m_package, item, kind));
         Write(folder, outcome.Path + "." + psAnsiToWx(file.Extension()), file, outcome);

@@ -15,7 +15,9 @@
 
 #include <wx/string.h>
 
+class pkgDecompiler;
 class pkgPackage;
+class pkgResolver;
 class psAssetFile;
 
 // The kinds an export writes, indexed by pkgAssetKind.
@@ -25,7 +27,7 @@ psAssetKinds psEveryAssetKind();
 // What became of one export.
 struct psExportOutcome
 {
-    bool Asked = false;   // of a kind asked for (a class only with a source)
+    bool Asked = false;   // of a kind asked for
     bool Written = false; // Path is the file written
     wxString Path;        // the file written, or the object's path when skipped
     wxString Reason;      // why it was skipped
@@ -38,7 +40,11 @@ public:
     // from any of the working threads.
     using Progress = std::function<void(size_t done, size_t total)>;
 
-    psPackageExport(pkgPackage& package, const wxString& directory, const psAssetKinds& kinds);
+    // Classes are written as pakscope-dump --export-scripts writes them;
+    // resolver (may be null; it must outlive the run) finds the natives
+    // their code calls, for every thread.
+    psPackageExport(pkgPackage& package, const wxString& directory, const psAssetKinds& kinds,
+                    pkgResolver* resolver = nullptr);
 
     // Writes the package's exports of the kinds asked for; one outcome per
     // export, in table order. Once cancel turns true no further export is
@@ -49,11 +55,12 @@ public:
 
 private:
     void Plan();
-    void Export(size_t index);
+    void Export(size_t index, pkgDecompiler& decompiler);
     void Write(const wxString& folder, const wxString& name, const psAssetFile& file,
                psExportOutcome& outcome);
 
     pkgPackage& m_package;
+    pkgResolver* m_resolver;
     const psAssetKinds m_kinds;
     const wxString m_folder;
     std::vector<psExportOutcome> m_outcomes;

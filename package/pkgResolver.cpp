@@ -239,6 +239,8 @@ const pkgPackage* pkgResolver::Tables(const Candidate& candidate, std::string& e
             error = "did not load";
         return candidate.Package;
     }
+    // The tables stay where they are once loaded: only the map is locked.
+    const std::lock_guard<std::mutex> lock(m_loadLock);
     auto found = m_loaded.find(candidate.Path);
     if (found == m_loaded.end())
         found = m_loaded.emplace(candidate.Path, pkgPackageSet::LoadTables(candidate.Path, error))

@@ -10,6 +10,7 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -57,7 +58,8 @@ public:
     std::vector<pkgDependency> Dependencies(const pkgPackage& package) const;
 
     // Where import (0-based) of the package is defined: the first providing
-    // file that holds an export of its path.
+    // file that holds an export of its path. Threads may ask side by side
+    // (once the folders are added).
     pkgDefinition FindDefinition(const pkgPackage& package, int32_t import);
 
     // The folders searched besides the set's files, in order.
@@ -91,4 +93,5 @@ private:
     std::vector<wxString> m_searchFolders;
     std::map<wxString, std::vector<Candidate>> m_byName; // by lower-case package name
     std::map<wxString, std::unique_ptr<pkgPackage>> m_loaded;
+    std::mutex m_loadLock; // over m_loaded
 };

@@ -1,11 +1,13 @@
 // The export of a whole package: every file it writes stays inside its
-// folder, whatever the names; cancelled, it starts nothing more, and what
-// it did not start is neither written nor counted as skipped.
+// folder, whatever the names; every class is written, its source stored or
+// decompiled; cancelled, it starts nothing more, and what it did not start
+// is neither written nor counted as skipped.
 
 #include "export/psPackageExport.h"
 #include "package/pkgPackage.h"
 #include "support/PackageBuilder.h"
 #include "support/PropertyBytes.h"
+#include "support/ScriptPackage.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -102,6 +104,62 @@ TEST(PackageExportTest, EveryFileStaysInsideItsFolderWhateverTheNames)
         if (!entry.is_directory() && entry.path() != dir.File("Names.uax"))
             found.insert(entry.path().string());
     EXPECT_EQ(found, expected);
+}
+
+TEST(PackageExportTest, EveryClassIsWrittenItsSourceStoredOrDecompiled)
+{
+    // Thing, whose default Count is 5, stripped or with a stored source.
+    struct Case
+    {
+        std::string Source;
+        std::string File; // the whole file, or for the stripped class its start
+    };
+    const std::vector<Case> cases = {
+        // The decompiled source, under the line that says so.
+        {"", "// Decompiled: the package stores no source for this class\nclass Thing extends "
+             "Object"},
+        // The stored text, the decoded defaults after it with its line ends.
+        {"class Thing extends Object;\r\n",
+         "class Thing extends Object;\r\n\r\n// defaultproperties (decoded from the class's "
+         "defaults)\r\ndefaultproperties\r\n{\r\n    Count=5\r\n}\r\n"},
+        {"class Thing extends Object;",
+         "class Thing extends Object;\n\n// defaultproperties (decoded from the class's "
+         "defaults)\ndefaultproperties\n{\n    Count=5\n}\n"},
+        // A source with its own block stays as it is, byte for byte.
+        {"class Thing extends Object;\r\n\r\nDefaultProperties\r\n{\r\n}\r\n",
+         "class Thing extends Object;\r\n\r\nDefaultProperties\r\n{\r\n}\r\n"},
+        // Windows-1252 as stored.
+        {"// \xE9t\xE9\nclass Thing extends Object;\ndefaultproperties\n{\n}\n",
+         "// \xE9t\xE9\nclass Thing extends Object;\ndefaultproperties\n{\n}\n"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Source);
+        TempDir dir;
+        ScriptPackage script;
+        script.Source = c.Source;
+        pkgPackage package;
+        package.OpenFile(script.Write().Write(dir.File("Things.u")));
+        psAssetKinds kinds{};
+        kinds[static_cast<size_t>(pkgAssetKind::Class)] = true;
+        const std::vector<psExportOutcome> outcomes =
+            psPackageExport(package, dir.File("out"), kinds).Run();
+        // Only the class: its functions, states and the like are no files.
+        const std::string file = dir.File("out/Things/Classes/Thing.uc");
+        for (size_t i = 0; i < outcomes.size(); ++i)
+            EXPECT_EQ(outcomes[i].Asked, i == 0) << i;
+        ASSERT_TRUE(outcomes.at(0).Written) << outcomes[0].Reason;
+        EXPECT_EQ(outcomes[0].Path.utf8_string(), file);
+        const std::string text = ReadWholeFile(file);
+        if (!c.Source.empty())
+        {
+            EXPECT_EQ(text, c.File);
+            continue;
+        }
+        EXPECT_EQ(text.rfind(c.File, 0), 0u) << text;
+        EXPECT_NE(text.find("\n    Count=5\n"), std::string::npos) << text;
+        EXPECT_EQ(text.find("Cannot decompile"), std::string::npos) << text;
+    }
 }
 
 TEST(PackageExportTest, CancellingStopsStartingExports)

@@ -11,6 +11,7 @@
 #include "support/PackageWriter.h"
 #include "support/PngDecoder.h"
 #include "support/PropertyBytes.h"
+#include "support/ScriptPackage.h"
 #include "support/TestSupport.h"
 #include "views/psColumnSets.h"
 
@@ -1387,6 +1388,49 @@ TEST_F(ScriptDumpTest, ExportScriptsWritesEveryClassStoredOrDecompiled)
               RunDump({"--decompile", "Object", core}).Out);
 }
 
+TEST_F(ScriptDumpTest, ExportWritesEveryClassAsExportScriptsDoes)
+{
+    // UWindow with its sources out of reach (the name of its ScriptText
+    // buffers changed), Core beside it; Core itself; SWAT's stripped ammo.
+    const std::string uwindow = m_dir.File("UWindow.u");
+    ASSERT_TRUE(CopyWithoutSources(Sample("ut99-UWindow.u"), uwindow));
+    const std::vector<std::string> files = {uwindow, Copy("ut99-Core.u", "Core.u"),
+                                            Sample("swat4-SwatAmmo2.u")};
+    const std::string out = m_dir.File("out");
+    std::vector<std::string> args = {"--export", out, "--class", "Class"};
+    args.insert(args.end(), files.begin(), files.end());
+    const DumpRun run = RunDump(args);
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Err, "");
+    const std::string scripts = m_dir.File("scripts");
+    args = {"--export-scripts", scripts};
+    args.insert(args.end(), files.begin(), files.end());
+    const DumpRun written = RunDump(args);
+    ASSERT_EQ(written.Status, 0) << written.Err;
+
+    // The same files, byte for byte, in table order.
+    const std::vector<std::string> paths = Lines(run.Out);
+    ASSERT_EQ(paths.size(), Lines(written.Out).size());
+    for (size_t i = 0; i < paths.size(); ++i)
+    {
+        const std::string& path = paths[i];
+        ASSERT_EQ(path.rfind(out + "/", 0), 0u) << path;
+        const std::string same = scripts + path.substr(out.size());
+        ASSERT_EQ(same, Lines(written.Out)[i]);
+        EXPECT_EQ(ReadWholeFile(path), ReadWholeFile(same)) << path;
+    }
+    // Decompiled, the natives named after the Core beside it.
+    const std::string console = ReadWholeFile(out + "/UWindow/Classes/WindowConsole.uc");
+    EXPECT_EQ(console.rfind("// Decompiled: the package stores no source for this class\n"
+                            "class WindowConsole extends ",
+                            0),
+              0u)
+        << FirstLine(console);
+    EXPECT_NE(console.find("if (Root != None)"), std::string::npos);
+    EXPECT_EQ(console.find("native(119)"), std::string::npos);
+    EXPECT_NE(run.Out.find(out + "/swat4-SwatAmmo2/Classes/HK69GL_Ammo.uc\n"), std::string::npos);
+}
+
 TEST(DumpSamples, EverySamplesPropertiesAndScriptsPrint)
 {
     const std::vector<std::string> samples = SampleFiles();
@@ -1573,6 +1617,39 @@ TEST_F(ExportDumpTest, WritesEachKindAsItsFileAndReportsWhatItSkips)
     EXPECT_EQ(sounds.Status, 0) << sounds.Err;
     EXPECT_EQ(sounds.Out, narrow + "/First/Music/Song.it\n" + narrow + "/First/Classes/Door.uc\n");
     EXPECT_EQ(sounds.Err, "");
+}
+
+TEST_F(ExportDumpTest, ClassesAreWrittenAsExportScriptsWritesThem)
+{
+    // Thing, whose default Count is 5: stripped, and with a stored source
+    // that has no defaultproperties block.
+    const std::string source = "class Thing extends Object;\r\n";
+    ScriptPackage stored;
+    stored.Source = source;
+    const std::string files[] = {ScriptPackage().Write().Write(m_dir.File("Stripped.u")),
+                                 stored.Write().Write(m_dir.File("Stored.u"))};
+    const std::string out = m_dir.File("out");
+    const DumpRun run = RunDump({"--export", out, "--class", "Class", files[0], files[1]});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Err, "");
+    EXPECT_EQ(run.Out, out + "/Stripped/Classes/Thing.uc\n" + out + "/Stored/Classes/Thing.uc\n");
+    const std::string decompiled = ReadWholeFile(out + "/Stripped/Classes/Thing.uc");
+    EXPECT_EQ(decompiled.rfind("// Decompiled: the package stores no source for this class\n"
+                               "class Thing extends Object",
+                               0),
+              0u)
+        << decompiled;
+    EXPECT_EQ(ReadWholeFile(out + "/Stored/Classes/Thing.uc"),
+              source + "\r\n// defaultproperties (decoded from the class's defaults)\r\n"
+                       "defaultproperties\r\n{\r\n    Count=5\r\n}\r\n");
+
+    // Byte for byte the files of --export-scripts.
+    const std::string scripts = m_dir.File("scripts");
+    EXPECT_EQ(RunDump({"--export-scripts", scripts, files[0], files[1]}).Status, 0);
+    for (const char* package : {"Stripped", "Stored"})
+        EXPECT_EQ(ReadWholeFile(out + "/" + package + "/Classes/Thing.uc"),
+                  ReadWholeFile(scripts + "/" + package + "/Classes/Thing.uc"))
+            << package;
 }
 
 // Where standard error is a terminal (here script's), a bar counts the

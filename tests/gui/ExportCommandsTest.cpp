@@ -1,6 +1,6 @@
 // Getting content out in the window: Save As... (the object pane's button
-// and the File menu) for the selected export, and File > Export All... with
-// its dialog, its progress and its log lines.
+// and the File menu) for the selected export, a class stored or stripped,
+// and File > Export All... with its dialog, its progress and its log lines.
 
 #include "GuiTest.h"
 
@@ -10,6 +10,7 @@
 #include "support/PackageBuilder.h"
 #include "support/PngDecoder.h"
 #include "support/PropertyBytes.h"
+#include "support/ScriptPackage.h"
 #include "views/psListPage.h"
 #include "views/psNotebook.h"
 #include "views/psObjectPane.h"
@@ -159,6 +160,43 @@ TEST_F(ExportCommandsTest, SaveAsWritesTheSelectedExportAsItsFile)
         Select(row);
         EXPECT_FALSE(SaveAsEnabled()) << row;
         EXPECT_FALSE(button->IsEnabled()) << row;
+    }
+}
+
+TEST_F(ExportCommandsTest, SaveAsWritesAClassStoredOrDecompiled)
+{
+    // Thing, whose default Count is 5: stripped, then with a stored source
+    // that has no defaultproperties block.
+    const std::string source = "class Thing extends Object;\r\n";
+    for (const bool stored : {false, true})
+    {
+        SCOPED_TRACE(stored);
+        ScriptPackage script;
+        if (stored)
+            script.Source = source;
+        const std::string name = stored ? "Stored" : "Stripped";
+        Open(script.Write().Write(m_dir.File(name + ".u")));
+        Select(0);
+        EXPECT_TRUE(SaveAsEnabled());
+        EXPECT_TRUE(m_frame->GetObjectPane()->GetSaveAs()->IsEnabled());
+        const std::string file = m_dir.File(name + ".uc");
+        m_frame->SaveChoices.push_back(file);
+        Command(wxID_SAVEAS);
+        EXPECT_EQ(m_frame->SuggestedName, "Thing.uc");
+        EXPECT_EQ(m_frame->SuggestedKind, pkgAssetKind::Class);
+        const std::string text = ReadWholeFile(file);
+        if (stored)
+        {
+            EXPECT_EQ(text, source + "\r\n// defaultproperties (decoded from the class's "
+                                     "defaults)\r\ndefaultproperties\r\n{\r\n    Count=5\r\n}\r\n");
+            continue;
+        }
+        EXPECT_EQ(text.rfind("// Decompiled: the package stores no source for this class\n"
+                             "class Thing extends Object",
+                             0),
+                  0u)
+            << text;
+        EXPECT_NE(text.find("\n    Count=5\n"), std::string::npos) << text;
     }
 }
 

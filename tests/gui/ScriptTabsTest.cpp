@@ -2,10 +2,12 @@
 // sample packages: a stripped class decompiled, a stored source with its
 // defaults appended and the Decompiled check box, a function's own code,
 // the tokens of its code selecting their bytes in Hex, and the natives named
-// through the packages beside the one open.
+// through the packages beside the one open, in the tab and in the files
+// Save As and Export All write.
 
 #include "GuiTest.h"
 
+#include "app/psFrameCommandIds.h"
 #include "controls/psHexView.h"
 #include "package/pkgObjectData.h"
 #include "package/pkgPackage.h"
@@ -20,6 +22,7 @@
 #include <wx/notebook.h>
 #include <wx/stattext.h>
 #include <wx/stc/stc.h>
+#include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
 namespace
@@ -227,8 +230,9 @@ TEST_F(ScriptTabsTest, AFunctionShowsItsCodeAndItsTokensSelectTheirBytes)
     ASSERT_NE(list->OnGetItemAttr(0), nullptr);
     EXPECT_EQ(list->OnGetItemAttr(0)->GetTextColour(), *wxRED);
     PickTab("Source");
-    EXPECT_EQ(SourceText(), "function int TestFunction()\n{\n    // Cannot decompile: Token 0x35 at "
-                            "memory 0x0000 (file 0x0000C3A1) is not a known token\n}\n");
+    EXPECT_EQ(SourceText(),
+              "function int TestFunction()\n{\n    // Cannot decompile: Token 0x35 at "
+              "memory 0x0000 (file 0x0000C3A1) is not a known token\n}\n");
 }
 
 TEST_F(ScriptTabsTest, NativesAreNamedThroughThePackagesBesideTheOneOpen)
@@ -249,5 +253,43 @@ TEST_F(ScriptTabsTest, NativesAreNamedThroughThePackagesBesideTheOneOpen)
         EXPECT_EQ(text.find("if (Root != None)") != std::string::npos, withCore);
         EXPECT_EQ(text.find("native(119)(Root, None)") != std::string::npos, !withCore);
     }
+}
+
+TEST_F(ScriptTabsTest, SaveAsAndExportAllWriteTheDecompiledClassTheTabShows)
+{
+    // UWindow without its sources, Core beside it: the operators by name.
+    const std::string uwindow = m_dir.File("UWindow.u");
+    ASSERT_TRUE(CopyWithoutSources(Sample("ut99-UWindow.u"), uwindow));
+    Copy("ut99-Core.u", "Core.u");
+    Open(uwindow);
+    Select("WindowConsole");
+    PickTab("Source");
+    const std::string shown = SourceText();
+    EXPECT_EQ(shown.rfind("// Decompiled: the package stores no source for this class\n"
+                          "class WindowConsole extends ",
+                          0),
+              0u)
+        << shown.substr(0, 200);
+    EXPECT_NE(shown.find("if (Root != None)"), std::string::npos);
+
+    const std::string saved = m_dir.File("console.uc");
+    m_frame->SaveChoices.push_back(saved);
+    Command(wxID_SAVEAS);
+    EXPECT_EQ(m_frame->SuggestedName, "WindowConsole.uc");
+    EXPECT_EQ(ReadWholeFile(saved), shown);
+
+    const std::string out = m_dir.File("out");
+    DialogAnswer answer(
+        [&](wxDialog* dialog)
+        {
+            auto* folder = dynamic_cast<wxTextCtrl*>(dialog->FindWindow("psExportFolder"));
+            if (!folder)
+                return static_cast<int>(wxID_NONE);
+            folder->SetValue(out);
+            return static_cast<int>(wxID_OK);
+        });
+    Command(ID_EXPORT_ALL);
+    ASSERT_TRUE(PumpUntil([&] { return !m_frame->IsBusy(); }, 20000));
+    EXPECT_EQ(ReadWholeFile(out + "/UWindow/Classes/WindowConsole.uc"), shown);
 }
 } // namespace

@@ -196,5 +196,17 @@ PackageWriter ScriptPackage::Write() const
     a.Start(false).Field(0, 0).Property(0x80, 0);
     add("A", cls["IntProperty"], Go, a, member);
 
+    if (!Source.empty())
+    {
+        PropertyBytes script(w);
+        script.End().TextBufferText(Source);
+        w.Export(TestExport()
+                     .Named(b.Name("ScriptText"))
+                     .OfClass(b.ImportClass(core, "TextBuffer"))
+                     .In(Thing)
+                     .Flags(member),
+                 script.Bytes);
+    }
+
     return w;
 }

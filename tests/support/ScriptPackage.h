@@ -8,13 +8,15 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 // Class Thing (export 1) with a replicated int Count (2, default 5), a byte
 // Mode (3) of enum EMode (5), a dynamic array Items (4) whose Inner is
 // export 9, a const Pi (6), a function Go(int A) (7; A is 10) and an auto
 // state Idle (8) with the label Begin: Thing's Children chain runs Count,
-// Mode, Items, EMode, Pi, Go, Idle.
+// Mode, Items, EMode, Pi, Go, Idle. Where Source is given, Thing stores it
+// (a TextBuffer "ScriptText" under it, export 11); else it is stripped.
 struct ScriptPackage
 {
     enum Break
@@ -32,6 +34,8 @@ struct ScriptPackage
     // Go's code and the ScriptSize it states, in place of "return;".
     std::optional<std::vector<uint8_t>> GoCode;
     uint32_t GoScriptSize = 0;
+    // Thing's stored source: Windows-1252 bytes, line ends as they come.
+    std::string Source;
 
     PackageWriter Write() const;
 };

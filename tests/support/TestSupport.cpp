@@ -99,3 +99,16 @@ std::string ReadWholeFile(const std::string& path)
     text << file.rdbuf();
     return text.str();
 }
+
+bool CopyWithoutSources(const std::string& from, const std::string& to)
+{
+    std::string bytes = ReadWholeFile(from);
+    const std::string name("ScriptText", 11); // with its final zero
+    const size_t at = bytes.find(name);
+    if (at == std::string::npos || bytes.find(name, at + 1) != std::string::npos)
+        return false;
+    bytes[at + 9] = 'X';
+    std::ofstream file(to, std::ios::binary);
+    file << bytes;
+    return static_cast<bool>(file.flush());
+}

@@ -61,3 +61,8 @@ std::vector<std::string> SampleFiles();
 std::string BuiltProgram(const std::string& name);
 
 std::string ReadWholeFile(const std::string& path);
+
+// Writes a copy of a package whose classes' stored sources cannot be found
+// (their buffers' name "ScriptText" changed), as a stripped package's are
+// not there: false where the package does not hold the name once.
+bool CopyWithoutSources(const std::string& from, const std::string& to);
