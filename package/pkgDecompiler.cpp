@@ -13,6 +13,8 @@
 #include <map>
 #include <utility>
 
+#include <wx/log.h>
+
 namespace
 {
 // Classes nest no deeper than this in any game; a longer chain loops.
@@ -95,6 +97,8 @@ bool pkgDecompiler::FindObject(pkgPackage& package, int32_t reference, pkgPackag
         try
         {
             auto opened = std::make_unique<pkgPackage>();
+            // A package read for a parent class says nothing in the log.
+            wxLogNull quiet;
             opened->OpenFile(definition.File);
             other = std::move(opened);
         }

@@ -11,6 +11,8 @@
 #include <exception>
 #include <set>
 
+#include <wx/log.h>
+
 namespace
 {
 // No game's code reaches further down its imports than this.
@@ -68,6 +70,9 @@ pkgNativeTable::pkgNativeTable(pkgPackage& package, pkgResolver* resolver)
             try
             {
                 pkgPackage other;
+                // A package read for its natives says nothing in the log:
+                // only what the user opens does.
+                wxLogNull quiet;
                 other.OpenFile(dependency.File);
                 ++opened;
                 AddPackage(other, dependency.Package);

@@ -253,6 +253,13 @@ TEST_F(ScriptTabsTest, NativesAreNamedThroughThePackagesBesideTheOneOpen)
         EXPECT_EQ(text.find("if (Root != None)") != std::string::npos, withCore);
         EXPECT_EQ(text.find("native(119)(Root, None)") != std::string::npos, !withCore);
     }
+    // Core, read for its natives, says nothing in the log: its lines are
+    // those of the packages the user opened, one load each.
+    Pump(100);
+    size_t loads = 0;
+    for (const std::string& line : LogLines(m_frame))
+        loads += WithoutTimeStamp(line).rfind("pkgSerializer::OpenFile ", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(loads, 2u);
 }
 
 TEST_F(ScriptTabsTest, SaveAsAndExportAllWriteTheDecompiledClassTheTabShows)
