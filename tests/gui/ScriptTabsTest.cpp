@@ -43,13 +43,7 @@ protected:
     // Copies a sample into the test's folder under another name.
     std::string Copy(const std::string& sample, const std::string& name)
     {
-        const std::string path = m_dir.File(name);
-        const std::string bytes = ReadWholeFile(Sample(sample));
-        FILE* file = std::fopen(path.c_str(), "wb");
-        EXPECT_TRUE(file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size());
-        if (file)
-            std::fclose(file);
-        return path;
+        return CopySample(m_dir, sample, name);
     }
 
     // The export of that path in the open package, clicked in the Exports

@@ -112,3 +112,12 @@ bool CopyWithoutSources(const std::string& from, const std::string& to)
     file << bytes;
     return static_cast<bool>(file.flush());
 }
+
+std::string CopySample(const TempDir& dir, const std::string& sample, const std::string& name)
+{
+    const std::string path = dir.File(name);
+    const std::string bytes = ReadWholeFile(SamplesDir() + "/" + sample);
+    std::ofstream file(path, std::ios::binary);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return file ? path : std::string();
+}

@@ -62,6 +62,11 @@ std::string BuiltProgram(const std::string& name);
 
 std::string ReadWholeFile(const std::string& path);
 
+// Copies the sample package `sample` into dir under the name `name` (a
+// package is known by its file name: Core.u, not ut99-Core.u); its path,
+// or an empty text where it could not be written.
+std::string CopySample(const TempDir& dir, const std::string& sample, const std::string& name);
+
 // Writes a copy of a package whose classes' stored sources cannot be found
 // (their buffers' name "ScriptText" changed), as a stripped package's are
 // not there: false where the package does not hold the name once.
