@@ -7,43 +7,13 @@
 #include "package/pkgPackage.h"
 #include "support/PackageBuilder.h"
 #include "support/PropertyBytes.h"
+#include "support/ScriptPackage.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-// Bytes of an Unreal Engine 1 (version 69) script object's fields.
-struct Fields
-{
-    std::vector<uint8_t> Bytes;
-
-    Fields& Idx(int32_t value) { return PackageWriter::PutCompact(Bytes, value), *this; }
-    Fields& U8(uint8_t value) { return Bytes.push_back(value), *this; }
-    Fields& U16(uint16_t value) { return PackageWriter::Put16(Bytes, value), *this; }
-    Fields& U32(uint32_t value) { return PackageWriter::Put32(Bytes, value), *this; }
-    Fields& Raw(const std::vector<uint8_t>& bytes)
-    {
-        Bytes.insert(Bytes.end(), bytes.begin(), bytes.end());
-        return *this;
-    }
-    // ScriptText, Children, FriendlyName, Line, TextPos, ScriptSize, code.
-    Fields& Struct(int32_t children, int32_t friendlyName, const std::vector<uint8_t>& code)
-    {
-        Idx(0).Idx(children).Idx(friendlyName).U32(0).U32(0xFFFFFFFF);
-        return U32(static_cast<uint32_t>(code.size())).Raw(code);
-    }
-    // A class's state and class fields, up to its defaults.
-    Fields& Class(uint32_t classFlags, int32_t config)
-    {
-        U32(0).U32(0).U32(0).U32(0).U16(0xFFFF).U32(0); // probe, ignore, labels, state flags
-        U32(classFlags);
-        for (int i = 0; i < 16; ++i)
-            U8(0);
-        return Idx(0).Idx(0).Idx(0).Idx(config); // dependencies, imports, within, config
-    }
-};
-
 class DecompilerTest : public ::testing::Test
 {
 protected:
@@ -71,15 +41,17 @@ TEST_F(DecompilerTest, AClassWithItsParentEnumsFunctionsAndDefaults)
     // Exports in this order: Base 1, Thing 2, EMode 3, Mode 4, Go 5, Shadow 6.
     const int32_t base = 1, thing = 2, mode = 3, modeVar = 4, goFunction = 5;
 
-    Fields baseFields;
-    baseFields.Idx(0).Idx(0).Struct(0, m_builder.Name("Base"), {}).Class(0x4 | 0x8 | 0x2, system);
+    const pkgFeatures ut99 = pkgFeatures::Unreal12(69, 0);
+    ScriptFields baseFields(ut99);
+    baseFields.Start(true).Field(0, 0).Struct(0, m_builder.Name("Base"), {}, 0);
+    baseFields.Class(0x4 | 0x8 | 0x2, 0, system);
     baseFields.Idx(none);
     m_writer.Export(TestExport().Named(m_builder.Name("Base")).Flags(PackageBuilder::Standalone),
                     baseFields.Bytes);
 
-    Fields thingFields;
-    thingFields.Idx(base).Idx(0).Struct(mode, m_builder.Name("Thing"), {});
-    thingFields.Class(0x1 | 0x4 | 0x8 | 0x2, system);
+    ScriptFields thingFields(ut99);
+    thingFields.Start(true).Field(base, 0).Struct(mode, m_builder.Name("Thing"), {}, 0);
+    thingFields.Class(0x1 | 0x4 | 0x8 | 0x2, 0, system);
     PropertyBytes defaults(m_writer);
     defaults.Byte("Mode", 1).End();
     thingFields.Raw(defaults.Bytes);
@@ -87,8 +59,8 @@ TEST_F(DecompilerTest, AClassWithItsParentEnumsFunctionsAndDefaults)
         TestExport().Named(m_builder.Name("Thing")).Extends(base).Flags(PackageBuilder::Standalone),
         thingFields.Bytes);
 
-    Fields enumFields;
-    enumFields.Idx(none).Idx(0).Idx(modeVar).Idx(2).Idx(valueA).Idx(valueB);
+    ScriptFields enumFields(ut99);
+    enumFields.Start(false).Field(0, modeVar).Idx(2).Idx(valueA).Idx(valueB);
     m_writer.Export(TestExport()
                         .Named(m_builder.Name("EMode"))
                         .OfClass(enumClass)
@@ -96,8 +68,8 @@ TEST_F(DecompilerTest, AClassWithItsParentEnumsFunctionsAndDefaults)
                         .Flags(PackageBuilder::Member),
                     enumFields.Bytes);
 
-    Fields varFields;
-    varFields.Idx(none).Idx(0).Idx(goFunction).U32(1).U32(0).Idx(none).Idx(mode);
+    ScriptFields varFields(ut99);
+    varFields.Start(false).Field(0, goFunction).Property(0, none).Idx(mode);
     m_writer.Export(TestExport()
                         .Named(m_builder.Name("Mode"))
                         .OfClass(byteProperty)
@@ -105,8 +77,8 @@ TEST_F(DecompilerTest, AClassWithItsParentEnumsFunctionsAndDefaults)
                         .Flags(PackageBuilder::Member),
                     varFields.Bytes);
 
-    Fields goFields; // "return;": Return, Nothing
-    goFields.Idx(none).Idx(0).Idx(0).Struct(0, go, {0x04, 0x0B}).U16(0).U8(0).U32(0x2);
+    ScriptFields goFields(ut99); // "return;": Return, Nothing
+    goFields.Start(false).Field(0, 0).Struct(0, go, {0x04, 0x0B}, 2).U16(0).U8(0).U32(0x2);
     m_writer.Export(
         TestExport().Named(go).OfClass(functionClass).In(thing).Flags(PackageBuilder::Member),
         goFields.Bytes);

@@ -8,64 +8,6 @@
 #include <map>
 #include <string>
 
-namespace
-{
-// Bytes of one object's fields, in the layout a family's features give.
-class Fields
-{
-public:
-    explicit Fields(const pkgFeatures& features) : F(features) {}
-    Fields& Idx(int32_t value) { return PackageWriter::PutCompact(Bytes, value), *this; }
-    Fields& U8(uint8_t value) { return Bytes.push_back(value), *this; }
-    Fields& U16(uint16_t value) { return PackageWriter::Put16(Bytes, value), *this; }
-    Fields& U32(uint32_t value) { return PackageWriter::Put32(Bytes, value), *this; }
-    Fields& Raw(const std::vector<uint8_t>& bytes)
-    {
-        Bytes.insert(Bytes.end(), bytes.begin(), bytes.end());
-        return *this;
-    }
-    Fields& Str(const std::string& text)
-    {
-        Idx(static_cast<int32_t>(text.size() + 1));
-        Bytes.insert(Bytes.end(), text.begin(), text.end());
-        return U8(0);
-    }
-    // SWAT 4's header, and the "None" tag list of every script object but
-    // a class.
-    Fields& Start(bool isClass)
-    {
-        if (F.SwatObjectHeader)
-            U32(3).U32(0).U32(1);
-        return isClass ? *this : Idx(0);
-    }
-    Fields& Field(int32_t super, int32_t next) { return Idx(super).Idx(next); }
-    // The struct fields up to ScriptSize, then the code (its memory size
-    // given).
-    Fields& Struct(int32_t children, int32_t friendlyName, const std::vector<uint8_t>& code,
-                   uint32_t scriptSize)
-    {
-        Idx(0).Idx(children).Idx(friendlyName);
-        if (F.DukeNukemForever)
-            U32(0).Idx(0);
-        if (F.StructCppText)
-            Idx(0);
-        if (F.StructFlags)
-            U32(0x10);
-        if (F.StructProcessedText)
-            Idx(0);
-        return U32(7).U32(0xFFFFFFFF).U32(scriptSize).Raw(code);
-    }
-    Fields& Property(uint32_t flags, int32_t category)
-    {
-        U32(1).U32(flags).Idx(category);
-        return (flags & 0x20) ? U16(0) : *this;
-    }
-
-    const pkgFeatures& F;
-    std::vector<uint8_t> Bytes;
-};
-} // namespace
-
 PackageWriter ScriptPackage::Write() const
 {
     PackageWriter w;
@@ -100,8 +42,8 @@ PackageWriter ScriptPackage::Write() const
         A,
     };
     const uint32_t member = PackageBuilder::Member;
-    const auto add = [&](const std::string& name, int32_t ofClass, int32_t in, const Fields& data,
-                         uint32_t flags)
+    const auto add = [&](const std::string& name, int32_t ofClass, int32_t in,
+                         const ScriptFields& data, uint32_t flags)
     {
         return w.Export(TestExport()
                             .Named(n.count(name) ? n[name] : b.Name(name))
@@ -114,7 +56,7 @@ PackageWriter ScriptPackage::Write() const
         f.EndOfScriptToken ? std::vector<uint8_t>{0x47} : std::vector<uint8_t>{};
     const uint32_t endSize = static_cast<uint32_t>(end.size());
 
-    Fields thing(f);
+    ScriptFields thing(f);
     std::vector<uint8_t> replication = {0x27};
     replication.insert(replication.end(), end.begin(), end.end());
     thing.Start(true).Field(object, 0).Struct(Count, n["Thing"], replication, 1 + endSize);
@@ -138,19 +80,19 @@ PackageWriter ScriptPackage::Write() const
     thing.Raw(defaults.Bytes);
     add("Thing", 0, 0, thing, PackageBuilder::Standalone);
 
-    Fields count(f);
+    ScriptFields count(f);
     count.Start(false).Field(0, Mode).Property(0x20 | 0x1, n["Thing"]);
     add("Count", cls["IntProperty"], Thing, count, member);
-    Fields mode(f);
+    ScriptFields mode(f);
     mode.Start(false).Field(0, Items).Property(0, 0).Idx(EMode);
     add("Mode", cls["ByteProperty"], Thing, mode, member);
-    Fields items(f);
+    ScriptFields items(f);
     items.Start(false).Field(0, EMode).Property(0, 0).Idx(Inner);
     add("Items", cls["ArrayProperty"], Thing, items, member);
-    Fields eMode(f);
+    ScriptFields eMode(f);
     eMode.Start(false).Field(0, Pi).Idx(2).Idx(n["M_One"]).Idx(n["M_Two"]);
     add("EMode", cls["Enum"], Thing, eMode, member);
-    Fields pi(f);
+    ScriptFields pi(f);
     pi.Start(false).Field(0, Go).Str("3.14");
     if (Broken == ExtraByte)
         pi.U8(0);
@@ -158,7 +100,7 @@ PackageWriter ScriptPackage::Write() const
         pi.Bytes.resize(pi.Bytes.size() - 2);
     add("Pi", cls["Const"], Thing, pi, member);
 
-    Fields go(f);
+    ScriptFields go(f);
     std::vector<uint8_t> body = {Broken == BadCode ? uint8_t(0x35) : uint8_t(0x04), 0x0B};
     body.insert(body.end(), end.begin(), end.end());
     uint32_t bodySize = 2 + endSize;
@@ -179,8 +121,8 @@ PackageWriter ScriptPackage::Write() const
     go.U32(0x2 | 0x40).U16(0);
     add("Go", cls["Function"], Thing, go, member);
 
-    Fields idle(f);
-    Fields labels(f);
+    ScriptFields idle(f);
+    ScriptFields labels(f);
     labels.U8(0x08).U8(0x0B).U8(0x0B).U8(0x0C).Idx(n["Begin"]).U32(0).Idx(0).U32(0);
     labels.Raw(end);
     idle.Start(false)
@@ -189,10 +131,10 @@ PackageWriter ScriptPackage::Write() const
     idle.U32(0x100).U32(0).U32(0xFFFFFFFF).U32(0xFFFFFFFF).U16(4).U32(2);
     add("Idle", cls["State"], Thing, idle, member);
 
-    Fields inner(f);
+    ScriptFields inner(f);
     inner.Start(false).Field(0, 0).Property(0, 0);
     add("Items", cls["IntProperty"], Items, inner, member);
-    Fields a(f);
+    ScriptFields a(f);
     a.Start(false).Field(0, 0).Property(0x80, 0);
     add("A", cls["IntProperty"], Go, a, member);
 

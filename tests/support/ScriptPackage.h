@@ -6,10 +6,85 @@
 
 #include "PackageWriter.h"
 
+#include "package/pkgVersions.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+
+// Bytes of one object's fields, in the layout a family's features give.
+class ScriptFields
+{
+public:
+    explicit ScriptFields(const pkgFeatures& features) : F(features) {}
+    ScriptFields& Idx(int32_t value) { return PackageWriter::PutCompact(Bytes, value), *this; }
+    ScriptFields& U8(uint8_t value) { return Bytes.push_back(value), *this; }
+    ScriptFields& U16(uint16_t value) { return PackageWriter::Put16(Bytes, value), *this; }
+    ScriptFields& U32(uint32_t value) { return PackageWriter::Put32(Bytes, value), *this; }
+    ScriptFields& Raw(const std::vector<uint8_t>& bytes)
+    {
+        Bytes.insert(Bytes.end(), bytes.begin(), bytes.end());
+        return *this;
+    }
+    ScriptFields& Str(const std::string& text)
+    {
+        Idx(static_cast<int32_t>(text.size() + 1));
+        Bytes.insert(Bytes.end(), text.begin(), text.end());
+        return U8(0);
+    }
+    // SWAT 4's header, and the "None" tag list of every script object but
+    // a class.
+    ScriptFields& Start(bool isClass)
+    {
+        if (F.SwatObjectHeader)
+            U32(3).U32(0).U32(1);
+        return isClass ? *this : Idx(0);
+    }
+    ScriptFields& Field(int32_t super, int32_t next) { return Idx(super).Idx(next); }
+    // The struct fields up to ScriptSize, then the code (its memory size
+    // given).
+    ScriptFields& Struct(int32_t children, int32_t friendlyName, const std::vector<uint8_t>& code,
+                         uint32_t scriptSize)
+    {
+        Idx(0).Idx(children).Idx(friendlyName);
+        if (F.DukeNukemForever)
+            U32(0).Idx(0);
+        if (F.StructCppText)
+            Idx(0);
+        if (F.StructFlags)
+            U32(0x10);
+        if (F.StructProcessedText)
+            Idx(0);
+        return U32(7).U32(0xFFFFFFFF).U32(scriptSize).Raw(code);
+    }
+    ScriptFields& Property(uint32_t flags, int32_t category)
+    {
+        U32(1).U32(flags).Idx(category);
+        return (flags & 0x20) ? U16(0) : *this;
+    }
+
+    // A class's state fields (no probes, nothing ignored, no labels) and
+    // class fields up to its defaults: no dependencies, imports or hidden
+    // categories, within Object.
+    ScriptFields& Class(uint32_t classFlags, int32_t within, int32_t config)
+    {
+        U32(0).U32(0).U32(0xFFFFFFFF).U32(0xFFFFFFFF).U16(0xFFFF).U32(0);
+        if (F.ClassRecordSize)
+            U32(0);
+        U32(classFlags).Raw(std::vector<uint8_t>(16, 0)).Idx(0).Idx(0);
+        if (F.ClassWithinAndConfig)
+            Idx(within).Idx(config);
+        if (F.ClassHideCategories)
+            Idx(0);
+        if (F.SwatClassFields)
+            Raw(std::vector<uint8_t>(16, 0)).Str("").Str("").Idx(0).Idx(0).Idx(0);
+        return *this;
+    }
+
+    const pkgFeatures& F;
+    std::vector<uint8_t> Bytes;
+};
 
 // Class Thing (export 1) with a replicated int Count (2, default 5), a byte
 // Mode (3) of enum EMode (5), a dynamic array Items (4) whose Inner is
