@@ -62,7 +62,8 @@ for file in "${files[@]}"; do
         b=$(run "$now" "$work/b" "$args" "$file")
         if [[ "$a" != "$b" ]]; then
             echo "DIFFERS: pakscope-dump $args $file"
-            diff <(echo "$a") <(echo "$b") | head -20
+            # diff's status is 1 here: the comparison goes on to the end.
+            diff <(echo "$a") <(echo "$b") | head -20 || true
             status=1
         fi
     done
