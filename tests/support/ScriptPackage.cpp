@@ -8,6 +8,43 @@
 #include <map>
 #include <string>
 
+ScriptFields& ScriptFields::Start(bool isClass)
+{
+    if (F.SwatObjectHeader)
+        U32(3).U32(0).U32(1);
+    return isClass ? *this : Idx(0);
+}
+
+ScriptFields& ScriptFields::Struct(int32_t children, int32_t friendlyName,
+                                   const std::vector<uint8_t>& code, uint32_t scriptSize)
+{
+    Idx(0).Idx(children).Idx(friendlyName);
+    if (F.DukeNukemForever)
+        U32(0).Idx(0);
+    if (F.StructCppText)
+        Idx(0);
+    if (F.StructFlags)
+        U32(0x10);
+    if (F.StructProcessedText)
+        Idx(0);
+    return U32(7).U32(0xFFFFFFFF).U32(scriptSize).Raw(code);
+}
+
+ScriptFields& ScriptFields::Class(uint32_t classFlags, int32_t within, int32_t config)
+{
+    U32(0).U32(0).U32(0xFFFFFFFF).U32(0xFFFFFFFF).U16(0xFFFF).U32(0);
+    if (F.ClassRecordSize)
+        U32(0);
+    U32(classFlags).Raw(std::vector<uint8_t>(16, 0)).Idx(0).Idx(0);
+    if (F.ClassWithinAndConfig)
+        Idx(within).Idx(config);
+    if (F.ClassHideCategories)
+        Idx(0);
+    if (F.SwatClassFields)
+        Raw(std::vector<uint8_t>(16, 0)).Str("").Str("").Idx(0).Idx(0).Idx(0);
+    return *this;
+}
+
 PackageWriter ScriptPackage::Write() const
 {
     PackageWriter w;

@@ -6,12 +6,12 @@
 
 #include "PackageWriter.h"
 
-#include "package/pkgVersions.h"
-
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+
+struct pkgFeatures;
 
 // Bytes of one object's fields, in the layout a family's features give.
 class ScriptFields
@@ -35,29 +35,12 @@ public:
     }
     // SWAT 4's header, and the "None" tag list of every script object but
     // a class.
-    ScriptFields& Start(bool isClass)
-    {
-        if (F.SwatObjectHeader)
-            U32(3).U32(0).U32(1);
-        return isClass ? *this : Idx(0);
-    }
+    ScriptFields& Start(bool isClass);
     ScriptFields& Field(int32_t super, int32_t next) { return Idx(super).Idx(next); }
     // The struct fields up to ScriptSize, then the code (its memory size
     // given).
     ScriptFields& Struct(int32_t children, int32_t friendlyName, const std::vector<uint8_t>& code,
-                         uint32_t scriptSize)
-    {
-        Idx(0).Idx(children).Idx(friendlyName);
-        if (F.DukeNukemForever)
-            U32(0).Idx(0);
-        if (F.StructCppText)
-            Idx(0);
-        if (F.StructFlags)
-            U32(0x10);
-        if (F.StructProcessedText)
-            Idx(0);
-        return U32(7).U32(0xFFFFFFFF).U32(scriptSize).Raw(code);
-    }
+                         uint32_t scriptSize);
     ScriptFields& Property(uint32_t flags, int32_t category)
     {
         U32(1).U32(flags).Idx(category);
@@ -66,21 +49,8 @@ public:
 
     // A class's state fields (no probes, nothing ignored, no labels) and
     // class fields up to its defaults: no dependencies, imports or hidden
-    // categories, within Object.
-    ScriptFields& Class(uint32_t classFlags, int32_t within, int32_t config)
-    {
-        U32(0).U32(0).U32(0xFFFFFFFF).U32(0xFFFFFFFF).U16(0xFFFF).U32(0);
-        if (F.ClassRecordSize)
-            U32(0);
-        U32(classFlags).Raw(std::vector<uint8_t>(16, 0)).Idx(0).Idx(0);
-        if (F.ClassWithinAndConfig)
-            Idx(within).Idx(config);
-        if (F.ClassHideCategories)
-            Idx(0);
-        if (F.SwatClassFields)
-            Raw(std::vector<uint8_t>(16, 0)).Str("").Str("").Idx(0).Idx(0).Idx(0);
-        return *this;
-    }
+    // categories.
+    ScriptFields& Class(uint32_t classFlags, int32_t within, int32_t config);
 
     const pkgFeatures& F;
     std::vector<uint8_t> Bytes;
