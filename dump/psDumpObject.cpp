@@ -109,7 +109,7 @@ const pkgExportItem* psFindExport(const pkgPackage& package, const wxString& ref
             std::string itemPath;
             if (item.Package != 0)
                 itemPath = package.GetObjectPath(item.Package) + ".";
-            itemPath += package.GetName(item.ObjectName.Index);
+            itemPath += package.GetName(item.ObjectName);
             if (psStricmp(itemPath, path) == 0)
                 return &item;
         }
@@ -277,7 +277,7 @@ bool psExportScripts(pkgPackage& package, pkgResolver* resolver, const wxString&
     {
         if (!pkgIsScriptClass(package, item))
             continue;
-        const std::string name = package.GetName(item.ObjectName.Index);
+        const std::string name = package.GetName(item.ObjectName);
         if (!psIsSafeFileName(name))
         {
             wxLogError("%s -- class name '%s' cannot be a file name", package.GetFullPath(),

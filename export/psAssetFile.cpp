@@ -74,7 +74,7 @@ wxString psAssetFileName(pkgPackage& package, const pkgExportItem& item)
     const psAssetFormat* format = psAssetFormatOf(kind);
     if (!format)
         return wxString();
-    const wxString name = psAnsiToWx(package.GetName(item.ObjectName.Index));
+    const wxString name = psAnsiToWx(package.GetName(item.ObjectName));
     if (format->Extension)
         return name + "." + format->Extension;
     try

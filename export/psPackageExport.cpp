@@ -25,7 +25,7 @@ std::string DottedPath(const pkgPackage& package, const pkgExportItem& item)
     std::string path;
     if (item.Package != 0)
         path = package.GetObjectPath(item.Package) + ".";
-    return path + package.GetName(item.ObjectName.Index);
+    return path + package.GetName(item.ObjectName);
 }
 
 // The folder, under the package's, that an export's file goes to.
@@ -39,7 +39,7 @@ std::string ClassFolder(const pkgPackage& package, const pkgExportItem& item, pk
 std::string FileStem(const pkgPackage& package, const pkgExportItem& item, pkgAssetKind kind)
 {
     return psAssetFormatOf(kind)->ByPath ? DottedPath(package, item)
-                                         : package.GetName(item.ObjectName.Index);
+                                         : package.GetName(item.ObjectName);
 }
 } // namespace
 

@@ -180,7 +180,7 @@ std::string pkgDeclarationWriter::ObjectName(int32_t reference) const
 std::string pkgDeclarationWriter::ExportName(const pkgScriptObject& object) const
 {
     const pkgExportItem* item = m_package.Exports.Find(object.Export);
-    return item ? psAnsiToUtf8(m_package.GetName(item->ObjectName.Index)) : std::string("None");
+    return item ? psAnsiToUtf8(m_package.GetName(item->ObjectName)) : std::string("None");
 }
 
 uint64_t pkgDeclarationWriter::ObjectFlags(const pkgScriptObject& object) const

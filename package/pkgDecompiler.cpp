@@ -168,7 +168,7 @@ bool pkgDecompiler::Declaration(pkgPackage& package, int32_t classExport, const 
             const pkgScriptObject& field = tree->Objects[child];
             const pkgExportItem* item = where->Exports.Find(field.Export);
             if (field.Kind != pkgScriptKind::Property || !item ||
-                psLowerAscii(where->GetName(item->ObjectName.Index)) != wanted)
+                psLowerAscii(where->GetName(item->ObjectName)) != wanted)
                 continue;
             // Members described, at most: more than any struct of any game.
             int budget = 4096;
@@ -193,7 +193,7 @@ void pkgDecompiler::Describe(pkgPackage& where, const pkgScriptTree& tree, uint3
     const pkgScriptObject& field = tree.Objects[index];
     --budget;
     if (const pkgExportItem* item = where.Exports.Find(field.Export))
-        declaration.Name = psAnsiToUtf8(where.GetName(item->ObjectName.Index));
+        declaration.Name = psAnsiToUtf8(where.GetName(item->ObjectName));
     declaration.Type = field.Type;
     declaration.ArrayDim = field.ArrayDim;
     const pkgScriptObject* element = &field;
@@ -289,7 +289,7 @@ std::string pkgDecompiler::DefaultsBlock(const pkgScriptObject& object, std::str
             continue;
         const pkgObjectData innerData(m_package, inner);
         text += "    Begin Object Class=" + psAnsiToUtf8(pkgClassNameOf(m_package, inner)) +
-                " Name=" + psAnsiToUtf8(m_package.GetName(inner.ObjectName.Index)) + "\n";
+                " Name=" + psAnsiToUtf8(m_package.GetName(inner.ObjectName)) + "\n";
         if (!innerData.ReadError().empty())
             text += "        // Not read: " + innerData.ReadError() + "\n";
         else

@@ -728,7 +728,7 @@ std::string pkgExpressionWriter::ClassNameOf(int32_t reference) const
         return item->Class.Value == 0 ? std::string("Class")
                                       : m_package.GetObjectName(item->Class.Value);
     if (const pkgImportItem* item = m_package.FindImport(reference))
-        return m_package.GetName(item->ClassName.Index);
+        return m_package.GetName(item->ClassName);
     return "Object";
 }
 

@@ -71,10 +71,14 @@ const GroupTables& TablesOf(pkgGeneration generation)
 {
     // Made once, by the first thread that asks, and never changed after.
     static const GroupTables unreal12 = Unreal12Tables();
+    // Unreal Engine 3's flags are shown as numbers: no bit has a name yet.
+    static const GroupTables unreal3 = {{"Default", pkgFlagTable()}};
     switch (generation)
     {
     case pkgGeneration::Unreal12:
         break;
+    case pkgGeneration::Unreal3:
+        return unreal3;
     }
     return unreal12;
 }

@@ -166,7 +166,7 @@ void pkgNativeTable::AddPackage(pkgPackage& package, const std::string& packageN
             continue;
         }
         pkgNativeFunction function;
-        function.Name = package.GetName(exports[i].ObjectName.Index);
+        function.Name = package.GetName(exports[i].ObjectName);
         function.FriendlyName =
             object.FriendlyName >= 0 ? package.GetName(object.FriendlyName) : function.Name;
         function.FunctionFlags = object.FunctionFlags;

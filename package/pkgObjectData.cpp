@@ -75,7 +75,7 @@ const pkgExportItem* pkgFindScriptText(const pkgPackage& package, const pkgExpor
     for (const pkgTableItem* child : item.Children)
     {
         const auto* candidate = static_cast<const pkgExportItem*>(child);
-        if (package.GetNameView(candidate->ObjectName.Index) == "ScriptText" &&
+        if (package.GetNameView(candidate->ObjectName) == "ScriptText" &&
             IsTextBuffer(package, *candidate))
             return candidate;
     }

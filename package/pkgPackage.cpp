@@ -75,6 +75,14 @@ std::string_view pkgPackage::GetNameView(int32_t nameIndex) const
     return name ? name->Name : std::string_view(OutOfRange);
 }
 
+std::string_view pkgPackage::GetNameView(pkgNameRef name) const
+{
+    std::string_view text;
+    if (name.Number != 0 && NumberedNames.Find(name, text))
+        return text;
+    return GetNameView(name.Index);
+}
+
 std::string pkgPackage::GetName(int32_t nameIndex) const
 {
     return std::string(GetNameView(nameIndex));
@@ -85,9 +93,9 @@ std::string pkgPackage::GetObjectName(int32_t reference) const
     if (reference == 0)
         return "INVALID";
     if (const pkgExportItem* item = FindExport(reference))
-        return GetName(item->ObjectName.Index);
+        return GetName(item->ObjectName);
     if (const pkgImportItem* item = FindImport(reference))
-        return GetName(item->ObjectName.Index);
+        return GetName(item->ObjectName);
     return OutOfRange;
 }
 
@@ -103,12 +111,12 @@ pkgPathPieces pkgPackage::GetObjectPathPieces(int32_t reference) const
         int32_t package = 0;
         if (const pkgExportItem* item = FindExport(reference))
         {
-            pieces.Names[pieces.Count++] = GetNameView(item->ObjectName.Index);
+            pieces.Names[pieces.Count++] = GetNameView(item->ObjectName);
             package = item->Package;
         }
         else if (const pkgImportItem* item = FindImport(reference))
         {
-            pieces.Names[pieces.Count++] = GetNameView(item->ObjectName.Index);
+            pieces.Names[pieces.Count++] = GetNameView(item->ObjectName);
             package = item->Package;
         }
         else

@@ -60,6 +60,10 @@ public:
     std::string GetName(int32_t nameIndex) const;
     // The same text where the name table holds it (or OutOfRange).
     std::string_view GetNameView(int32_t nameIndex) const;
+    // A record's name with its instance number: the bare name for number 0,
+    // else the name, "_" and the number - 1 (Unreal Engine 3's rule).
+    std::string_view GetNameView(pkgNameRef name) const;
+    std::string GetName(pkgNameRef name) const { return std::string(GetNameView(name)); }
     std::string GetObjectName(int32_t reference) const;
     std::string GetObjectPath(int32_t reference) const;
     // The same path as its pieces, where the name table holds them.
@@ -99,4 +103,5 @@ public:
     const pkgNameTable& Names = m_contents.Names;
     const pkgExportTable& Exports = m_contents.Exports;
     const pkgImportTable& Imports = m_contents.Imports;
+    const pkgNumberedNames& NumberedNames = m_contents.NumberedNames;
 };

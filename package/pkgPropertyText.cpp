@@ -148,7 +148,7 @@ wxString pkgObjectReferenceText(const pkgPackage& package, int32_t reference)
     std::string text;
     if (const pkgImportItem* import = package.FindImport(reference))
     {
-        text = package.GetName(import->ClassName.Index) + "'" + package.GetObjectPath(reference);
+        text = package.GetName(import->ClassName) + "'" + package.GetObjectPath(reference);
     }
     else if (const pkgExportItem* item = package.FindExport(reference))
     {

@@ -174,7 +174,7 @@ std::vector<pkgDependency> pkgResolver::Dependencies(const pkgPackage& package) 
     {
         if (import.Package != 0)
             continue;
-        const std::string name(package.GetNameView(import.ObjectName.Index));
+        const std::string name(package.GetNameView(import.ObjectName));
         const bool listed =
             std::any_of(dependencies.begin(), dependencies.end(),
                         [&](const pkgDependency& d) { return SameName(d.Package, name); });
@@ -194,7 +194,7 @@ std::vector<std::string> pkgResolver::ImportPath(const pkgPackage& package, int3
     {
         if (depth == MaxPathDepth)
             return {};
-        path.emplace_back(package.GetNameView(item->ObjectName.Index));
+        path.emplace_back(package.GetNameView(item->ObjectName));
         if (item->Package == 0)
             break;
         item = package.FindImport(item->Package);
@@ -219,7 +219,7 @@ int32_t pkgResolver::FindExportByPath(const pkgPackage& package,
         size_t at = path.size();
         bool top = false;
         while (item && at > 0 &&
-               SameName(package.GetNameView(item->ObjectName.Index), path[at - 1]))
+               SameName(package.GetNameView(item->ObjectName), path[at - 1]))
         {
             --at;
             top = item->Package == 0;

@@ -34,6 +34,22 @@ void pkgStreamReader::Open(std::unique_ptr<pkgByteSource> source)
     m_bufferLength = 0;
 }
 
+std::unique_ptr<pkgByteSource> pkgStreamReader::TakeSource()
+{
+    m_bufferStart = 0;
+    m_bufferPos = 0;
+    m_bufferLength = 0;
+    m_length = 0;
+    return std::move(m_source);
+}
+
+void pkgStreamReader::ReplaceSource(std::unique_ptr<pkgByteSource> source)
+{
+    const pkgEncryption encryption = m_encryption;
+    Open(std::move(source));
+    m_encryption = encryption;
+}
+
 void pkgStreamReader::Close()
 {
     m_source.reset();

@@ -36,6 +36,11 @@ public:
     // Reads from a source already open, at position 0.
     void Open(std::unique_ptr<pkgByteSource> source);
     bool IsOpen() const { return m_source != nullptr; }
+    // Reads on from another source, usually one made over the current one
+    // (TakeSource): a compressed package's chunks under its summary. The
+    // encryption stays; the position is 0.
+    std::unique_ptr<pkgByteSource> TakeSource();
+    void ReplaceSource(std::unique_ptr<pkgByteSource> source);
     // Closes the source and gives back the buffer; reads then fail as at
     // the end of the file.
     void Close();

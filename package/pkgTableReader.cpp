@@ -2,6 +2,7 @@
 
 #include "base/psException.h"
 #include "package/pkgTableReaderUE12.h"
+#include "package/pkgTableReaderUE3.h"
 
 #include <cstdio>
 
@@ -35,11 +36,6 @@ std::unique_ptr<pkgTableReader> pkgChooseTableReader(pkgStreamReader& reader,
     if (header.Version < pkgVersion::Oldest)
         throw exFail("Unsupported Format");
     if (header.Version >= pkgVersion::UnrealEngine3)
-    {
-        char text[96];
-        std::snprintf(text, sizeof text, "Unsupported Format: Unreal Engine 3 package, version %u",
-                      static_cast<unsigned>(header.Version));
-        throw exFail(text);
-    }
+        return std::make_unique<pkgTableReaderUE3>(reader, contents);
     return std::make_unique<pkgTableReaderUE12>(reader, contents);
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <stdexcept>
+#include <string>
 
 #include <wx/log.h>
 
@@ -133,4 +134,34 @@ void pkgImportTable::LinkTree()
                  [](int32_t package) { return -static_cast<int64_t>(package) - 1; });
     watch.Stop();
     wxLogMessage("%s %s", "pkgImportTable::InitTable", watch.Text());
+}
+
+// ---------------------------------------------------------------------------
+// Names with a number
+
+void pkgNumberedNames::Add(const pkgNameTable& names, pkgNameRef name)
+{
+    if (name.Number <= 0)
+        return;
+    const auto inserted = m_texts.emplace(Key(name), std::string_view());
+    if (!inserted.second)
+        return;
+    const pkgNameItem* item = names.Find(name.Index);
+    std::string text(item ? item->Name : std::string_view("<out of range>"));
+    text += '_';
+    text += std::to_string(static_cast<int64_t>(name.Number) - 1);
+    inserted.first->second = m_store.Add(text.data(), text.size());
+}
+
+const char* pkgCompression::Name(uint32_t flags)
+{
+    switch (flags)
+    {
+    case Zlib:
+        return "zlib";
+    case Lzo:
+        return "LZO";
+    default:
+        return nullptr;
+    }
 }

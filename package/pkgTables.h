@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // A compact index as it was read: the decoded value and the bytes it took.
@@ -148,9 +149,54 @@ struct pkgNameTable : pkgTable<pkgNameItem>
     pkgTextStore Texts; // the names' characters
 };
 
+// The texts of the names with an instance number that the records hold
+// (Unreal Engine 3: name index 5 with number 3 reads "Name_2"), made once
+// when the tables are read, so that cells and paths can view them.
+class pkgNumberedNames
+{
+public:
+    // Makes the text of a name with a number N > 0 (the name, "_", N - 1),
+    // once; names outside the table take pkgPackage::OutOfRange's text.
+    void Add(const pkgNameTable& names, pkgNameRef name);
+    // The text made for a name with a number, or false.
+    bool Find(pkgNameRef name, std::string_view& text) const
+    {
+        const auto found = m_texts.find(Key(name));
+        if (found == m_texts.end())
+            return false;
+        text = found->second;
+        return true;
+    }
+    size_t Size() const { return m_texts.size(); }
+
+private:
+    static uint64_t Key(pkgNameRef name)
+    {
+        return static_cast<uint64_t>(static_cast<uint32_t>(name.Index)) << 32 |
+               static_cast<uint32_t>(name.Number);
+    }
+    std::unordered_map<uint64_t, std::string_view> m_texts;
+    pkgTextStore m_store;
+};
+
+// The fields of an Unreal Engine 3 export beyond pkgExportItem's.
+struct pkgExportUE3
+{
+    int32_t Archetype = 0;      // object reference
+    uint32_t ExportFlags = 0;   // 1: forced export
+    int32_t ComponentCount = 0; // ComponentMap entries (before version 543)
+    int32_t NetObjectCount = 0; // entries of its net object list
+    uint8_t PackageGuid[16] = {};
+    uint32_t PackageFlags = 0;
+};
+
 struct pkgExportTable : pkgTable<pkgExportItem>
 {
     pkgExportTable() : pkgTable("ExportTable", "Exports") {}
+
+    // Unreal Engine 3: each record's further fields, by position; empty
+    // for the older generations.
+    std::vector<pkgExportUE3> UE3;
 
     // Links every export under the export that encloses it and logs the
     // step's time (as "pkgExportTable::InitTable", the label the log has
@@ -174,6 +220,57 @@ struct pkgImportTable : pkgTable<pkgImportItem>
     std::vector<pkgTableItem*> ChildStore; // every Children list is a range of it
 };
 
+// An entry of Unreal Engine 3's chunk table: where a run of the
+// uncompressed package lies compressed in the file.
+struct pkgCompressedChunk
+{
+    int32_t UncompressedOffset = 0;
+    int32_t UncompressedSize = 0;
+    int32_t CompressedOffset = 0;
+    int32_t CompressedSize = 0;
+};
+
+// Unreal Engine 3's compression methods (CompressionFlags).
+namespace pkgCompression
+{
+constexpr uint32_t Zlib = 1;
+constexpr uint32_t Lzo = 2;
+// "zlib", "LZO" or null for another value.
+const char* Name(uint32_t flags);
+} // namespace pkgCompression
+
+// A generation of an Unreal Engine 3 package.
+struct pkgGenerationInfo
+{
+    int32_t ExportCount = 0;
+    int32_t NameCount = 0;
+    int32_t NetObjectCount = 0;
+};
+
+// The fields of Unreal Engine 3's summary beyond pkgHeader's; a field that
+// the package's version lacks keeps its zero value.
+struct pkgSummaryUE3
+{
+    int32_t TotalHeaderSize = 0;
+    std::string FolderName;
+    int32_t DependsOffset = 0;
+    int32_t ImportExportGuidsOffset = 0;
+    int32_t ImportGuidsCount = 0;
+    int32_t ExportGuidsCount = 0;
+    int32_t ThumbnailTableOffset = 0;
+    uint8_t Guid[16] = {};
+    std::vector<pkgGenerationInfo> Generations;
+    int32_t EngineVersion = 0;
+    int32_t CookerVersion = 0;
+    uint32_t CompressionFlags = 0;
+    std::vector<pkgCompressedChunk> Chunks; // empty when stored uncompressed
+    uint32_t PackageSource = 0;
+    std::vector<std::string> AdditionalPackages;
+    int32_t TextureAllocationCount = 0;
+    // Where the summary ends in the file.
+    uint32_t End = 0;
+};
+
 struct pkgHeader
 {
     uint32_t Signature = 0;
@@ -182,6 +279,8 @@ struct pkgHeader
     uint32_t PackageFlags = 0;
     // What the version and licensee version mean for the package's data.
     pkgFeatures Features;
+    // Unreal Engine 3's further summary fields (Features.UnrealEngine3).
+    pkgSummaryUE3 UE3;
 };
 
 // Everything a table reader reads from a package: its header, the table
@@ -193,4 +292,6 @@ struct pkgPackageContents
     pkgNameTable Names;
     pkgExportTable Exports;
     pkgImportTable Imports;
+    // The texts of the names with a number that the records hold.
+    pkgNumberedNames NumberedNames;
 };

@@ -12,6 +12,7 @@
 enum class pkgGeneration : uint8_t
 {
     Unreal12, // Unreal Engine 1 and 2: versions 61 to 199
+    Unreal3,  // Unreal Engine 3: versions 200 and up
 };
 
 // The version numbers that begin or end something.
@@ -30,6 +31,35 @@ constexpr uint16_t LengthPrefixedNames = 64;
 constexpr uint16_t UnrealEngine2 = 100;
 // Unreal Engine 3's packages from here on: another header and other tables.
 constexpr uint16_t UnrealEngine3 = 200;
+
+// Where the fields of Unreal Engine 3's summary and records begin (only 512
+// and 813 to 871 were checked on real packages; the other thresholds come
+// from public notes).
+namespace ue3
+{
+constexpr uint16_t ObjectFlags64 = 195; // names and exports have 64-bit flags
+constexpr uint16_t Archetype = 220;     // an export has an Archetype reference
+constexpr uint16_t TaggedProperties = 223;
+constexpr uint16_t EngineVersion = 245;
+constexpr uint16_t ExportFlags = 247;
+constexpr uint16_t TotalHeaderSize = 249; // and SerialOffset in every export
+constexpr uint16_t FolderName = 269;
+constexpr uint16_t CookerVersion = 277;
+constexpr uint16_t NetObjects = 322;  // generations' NetObjectCount, exports' net
+                                      // objects and guid, objects' NetIndex
+constexpr uint16_t Compression = 334; // CompressionFlags and the chunk table
+constexpr uint16_t NameNumbers = 343; // an FName has its number
+constexpr uint16_t DependsOffset = 415;
+constexpr uint16_t ExportPackageFlags = 475;
+constexpr uint16_t PackageSource = 482;
+constexpr uint16_t AdditionalPackages = 516;
+constexpr uint16_t NoComponentMap = 543; // exports have no ComponentMap from here on
+constexpr uint16_t ThumbnailTable = 584;
+constexpr uint16_t ImportExportGuids = 623;
+constexpr uint16_t ByteEnumName = 633; // a ByteProperty tag names its enum
+constexpr uint16_t BoolByte = 673;     // a BoolProperty tag's value is 1 byte, not 4
+constexpr uint16_t TextureAllocations = 767;
+} // namespace ue3
 } // namespace pkgVersion
 
 // A package's features, made from its header's version and licensee
@@ -37,8 +67,21 @@ constexpr uint16_t UnrealEngine3 = 200;
 struct pkgFeatures
 {
     pkgGeneration Generation = pkgGeneration::Unreal12;
-    // Written by Unreal Engine 2 (version 100 and later).
+    // Written by Unreal Engine 2 (version 100 to 199).
     bool UnrealEngine2 = false;
+    // Written by Unreal Engine 3 (version 200 and later): the texture,
+    // sound and script decoders of the older generations do not apply.
+    bool UnrealEngine3 = false;
+    // Unreal Engine 3: a name is an index and an instance number (8 bytes);
+    // the number N > 0 reads as "Name_" and N - 1.
+    bool NameNumbers = false;
+    // Unreal Engine 3 property tags: a BoolProperty's value is 1 byte in
+    // the tag (else 4 bytes); a ByteProperty tag names its enum.
+    bool BoolTagByte = false;
+    bool ByteTagEnumName = false;
+    // Unreal Engine 3: an object's data begin with its 4-byte NetIndex,
+    // before its tags.
+    bool ObjectNetIndex = false;
     // A name-table entry has its length in front (version 64 and later);
     // before, it ends at a zero byte (Unreal's first releases).
     bool NamesHaveLength = false;
@@ -139,6 +182,20 @@ struct pkgFeatures
         f.ConversionByte = f.UnrealEngine2;
         f.EndOfScriptToken = ut2004Line;
         f.LineageTokens = lineage133;
+        return f;
+    }
+
+    // The features of an Unreal Engine 3 package.
+    static pkgFeatures Unreal3(uint16_t version, uint16_t /*licensee*/)
+    {
+        pkgFeatures f;
+        f.Generation = pkgGeneration::Unreal3;
+        f.UnrealEngine3 = true;
+        f.NameNumbers = version >= pkgVersion::ue3::NameNumbers;
+        f.BoolTagByte = version >= pkgVersion::ue3::BoolByte;
+        f.ByteTagEnumName = version >= pkgVersion::ue3::ByteEnumName;
+        f.ObjectNetIndex = version >= pkgVersion::ue3::NetObjects;
+        f.TypeSevenIsDelegate = true;
         return f;
     }
 };
