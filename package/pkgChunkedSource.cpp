@@ -18,11 +18,18 @@ constexpr uint32_t DefaultBlockSize = 0x20000;
 constexpr size_t ChunkHeaderSize = 16;
 constexpr size_t BlockEntrySize = 8;
 
-// The most a block's compressed bytes can give: zlib's deflate gives at
-// most about 1032 bytes for each byte stored, LZO1X far less. A block that
-// claims more is refused before anything is reserved for it.
-constexpr uint64_t MostExpansion = 1032;
+// The most a block's compressed bytes can give: a deflate stream gives at
+// most 1032 bytes for each byte stored, LZO1X 255 (a length byte of 0 adds
+// 255 to a match). A block that claims more is refused before anything is
+// reserved for it.
+constexpr uint64_t ZlibExpansion = 1032;
+constexpr uint64_t LzoExpansion = 256;
 constexpr uint64_t ExpansionSlack = 1024;
+
+// A large block is decompressed into room that grows as its output comes,
+// so that a block whose bytes give little reserves little whatever it
+// claims. Up to this size the room is the claim at once.
+constexpr uint64_t RoomAtOnce = 1u << 20;
 
 // The cache of decompressed blocks: a handful of the usual 128 KiB blocks.
 constexpr size_t CacheBlocks = 8;
@@ -37,6 +44,68 @@ uint32_t Get32(const uint8_t* bytes)
 {
     return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
            static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+}
+
+size_t FirstRoom(size_t compressed, size_t claimed)
+{
+    if (claimed <= RoomAtOnce)
+        return claimed;
+    return static_cast<size_t>(std::min<uint64_t>(claimed, 16 * uint64_t{compressed} + RoomAtOnce));
+}
+
+// Decompresses one zlib stream to exactly `claimed` bytes.
+bool Inflate(const std::vector<uint8_t>& input, std::vector<uint8_t>& output, size_t claimed)
+{
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK)
+        return false;
+    stream.next_in = const_cast<Bytef*>(input.data());
+    stream.avail_in = static_cast<uInt>(input.size());
+    size_t room = FirstRoom(input.size(), claimed);
+    output.resize(room);
+    bool ended = false;
+    for (;;)
+    {
+        stream.next_out = output.data() + stream.total_out;
+        stream.avail_out = static_cast<uInt>(room - stream.total_out);
+        const int result = inflate(&stream, Z_NO_FLUSH);
+        if (result == Z_STREAM_END)
+        {
+            ended = true;
+            break;
+        }
+        // An error, the input ended before the stream, or the claim is full
+        // and the stream goes on.
+        if (result != Z_OK || stream.avail_out > 0)
+            break;
+        if (room < claimed)
+        {
+            room = std::min(claimed, room * 4);
+            output.resize(room);
+        }
+    }
+    const bool exact = ended && stream.total_out == claimed;
+    inflateEnd(&stream);
+    return exact;
+}
+
+// Decompresses raw LZO1X data to exactly `claimed` bytes; the room grows
+// while the output overruns it.
+bool LzoDecompress(const std::vector<uint8_t>& input, std::vector<uint8_t>& output, size_t claimed)
+{
+    size_t room = FirstRoom(input.size(), claimed);
+    for (;;)
+    {
+        output.resize(room);
+        lzo_uint length = room;
+        const int result =
+            lzo1x_decompress_safe(input.data(), input.size(), output.data(), &length, nullptr);
+        if (result == LZO_E_OK)
+            return length == claimed;
+        if (result != LZO_E_OUTPUT_OVERRUN || room == claimed)
+            return false;
+        room = std::min(claimed, room * 4);
+    }
 }
 
 bool LzoReady()
@@ -117,6 +186,7 @@ pkgChunkedSource::pkgChunkedSource(std::unique_ptr<pkgByteSource> stored, uint32
             blockSize = DefaultBlockSize;
 
         const auto size = static_cast<uint64_t>(chunk.UncompressedSize);
+        const uint64_t expansion = m_method == pkgCompression::Lzo ? LzoExpansion : ZlibExpansion;
         const uint64_t count = (size + blockSize - 1) / blockSize;
         const uint64_t tableStart = begin + ChunkHeaderSize;
         if (count * BlockEntrySize > chunkEnd - tableStart)
@@ -141,7 +211,7 @@ pkgChunkedSource::pkgChunkedSource(std::unique_ptr<pkgByteSource> stored, uint32
             if (data + static_cast<uint64_t>(compressed) > chunkEnd)
                 Invalid(i);
             if (static_cast<uint64_t>(uncompressed) >
-                static_cast<uint64_t>(compressed) * MostExpansion + ExpansionSlack)
+                static_cast<uint64_t>(compressed) * expansion + ExpansionSlack)
                 Invalid(i);
             Block block;
             block.Position = end + total;
@@ -191,6 +261,7 @@ const pkgChunkedSource::Cached& pkgChunkedSource::Load(size_t index)
     for (const Cached& cached : m_cache)
         held += cached.Bytes.size();
     std::vector<uint8_t> bytes;
+    m_cache.reserve(CacheBlocks);
     while (!m_cache.empty() && (m_cache.size() >= CacheBlocks || held > CacheBytes))
     {
         auto oldest =
@@ -200,22 +271,11 @@ const pkgChunkedSource::Cached& pkgChunkedSource::Load(size_t index)
         bytes.swap(oldest->Bytes);
         m_cache.erase(oldest);
     }
-    bytes.resize(block.UncompressedSize);
-
     bool exact = false;
     if (m_method == pkgCompression::Zlib)
-    {
-        uLongf length = block.UncompressedSize;
-        exact = uncompress(bytes.data(), &length, m_input.data(), block.CompressedSize) == Z_OK &&
-                length == block.UncompressedSize;
-    }
+        exact = Inflate(m_input, bytes, block.UncompressedSize);
     else if (m_method == pkgCompression::Lzo)
-    {
-        lzo_uint length = block.UncompressedSize;
-        exact = lzo1x_decompress_safe(m_input.data(), block.CompressedSize, bytes.data(), &length,
-                                      nullptr) == LZO_E_OK &&
-                length == block.UncompressedSize;
-    }
+        exact = LzoDecompress(m_input, bytes, block.UncompressedSize);
     if (!exact)
         Invalid(block.Chunk);
 
@@ -226,6 +286,8 @@ const pkgChunkedSource::Cached& pkgChunkedSource::Load(size_t index)
 size_t pkgChunkedSource::ReadAt(uint64_t position, uint8_t* destination, size_t count)
 {
     size_t done = 0;
+    if (count == 0)
+        return 0;
     if (position < m_head)
     {
         const size_t wanted = static_cast<size_t>(std::min<uint64_t>(count, m_head - position));
