@@ -319,7 +319,8 @@ std::vector<uint8_t> UE3PackageWriter::CompressBlock(uint32_t method, const uint
     {
         uLongf length = compressBound(static_cast<uLong>(size));
         out.resize(length);
-        if (compress2(out.data(), &length, data, static_cast<uLong>(size), 9) != Z_OK)
+        if (compress2(out.data(), &length, data, static_cast<uLong>(size), Z_DEFAULT_COMPRESSION) !=
+            Z_OK)
             throw std::runtime_error("zlib compress failed");
         out.resize(length);
         return out;
@@ -339,6 +340,27 @@ std::vector<uint8_t> UE3PackageWriter::CompressBlock(uint32_t method, const uint
         return out;
     }
     throw std::invalid_argument("compression is 1 (zlib) or 2 (LZO)");
+}
+
+std::vector<uint8_t> UE3PackageWriter::CompressChunk(uint32_t method, const uint8_t* data,
+                                                     size_t size, uint32_t blockSize)
+{
+    std::vector<uint8_t> out, table, blocks;
+    Put32(out, Tag);
+    Put32(out, blockSize);
+    for (size_t b = 0; b < size; b += blockSize)
+    {
+        const size_t length = std::min<size_t>(blockSize, size - b);
+        const std::vector<uint8_t> block = CompressBlock(method, data + b, length);
+        Put32(table, static_cast<uint32_t>(block.size()));
+        Put32(table, static_cast<uint32_t>(length));
+        Append(blocks, block);
+    }
+    Put32(out, static_cast<uint32_t>(blocks.size()));
+    Put32(out, static_cast<uint32_t>(size));
+    Append(out, table);
+    Append(out, blocks);
+    return out;
 }
 
 std::vector<uint8_t> UE3PackageWriter::Bytes() const
@@ -390,23 +412,8 @@ std::vector<uint8_t> UE3PackageWriter::Bytes() const
         UE3Chunk chunk;
         chunk.UncompressedOffset = static_cast<int32_t>(from);
         chunk.UncompressedSize = static_cast<int32_t>(size);
-        std::vector<uint8_t> bytes;
-        Put32(bytes, Tag);
-        Put32(bytes, BlockSize);
-        std::vector<uint8_t> table, blocks;
-        for (uint32_t b = 0; b < size; b += BlockSize)
-        {
-            const uint32_t length = std::min(BlockSize, size - b);
-            const std::vector<uint8_t> block =
-                CompressBlock(Compression, plain.data() + from + b, length);
-            Put32(table, static_cast<uint32_t>(block.size()));
-            Put32(table, length);
-            Append(blocks, block);
-        }
-        Put32(bytes, static_cast<uint32_t>(blocks.size()));
-        Put32(bytes, size);
-        Append(bytes, table);
-        Append(bytes, blocks);
+        std::vector<uint8_t> bytes =
+            CompressChunk(Compression, plain.data() + from, size, BlockSize);
         chunk.CompressedSize = static_cast<int32_t>(bytes.size());
         chunks.push_back(chunk);
         stored.push_back(std::move(bytes));

@@ -184,6 +184,11 @@ public:
 
     // One block compressed as the chunks hold it (zlib stream or raw LZO1X).
     static std::vector<uint8_t> CompressBlock(uint32_t method, const uint8_t* data, size_t size);
+    // A chunk as it lies at its CompressedOffset: the header (tag, block
+    // size, the blocks' compressed size, size), the block table and the
+    // blocks, each of blockSize bytes but the last.
+    static std::vector<uint8_t> CompressChunk(uint32_t method, const uint8_t* data, size_t size,
+                                              uint32_t blockSize);
 
 private:
     struct SerialData
