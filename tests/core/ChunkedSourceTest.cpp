@@ -5,16 +5,22 @@
 
 #include "base/psException.h"
 #include "package/pkgChunkedSource.h"
+#include "package/pkgPackage.h"
 #include "support/MemorySource.h"
+#include "support/PackageWriter.h"
+#include "support/TestSupport.h"
 #include "support/UE3PackageWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <wx/filename.h>
 
 namespace
 {
@@ -303,5 +309,156 @@ TEST(ChunkedSourceFaultTest, BadBlocksFailTheReadsThatNeedThem)
             // Chunk 2 still reads.
             EXPECT_EQ(source.ReadAt(source.Length() - 10, got.data(), 10), 10u) << c.What;
         }
+}
+
+// Whole packages: a package whose tables and objects lie in chunks of a few
+// blocks each, with the objects' data across blocks and chunks.
+UE3PackageWriter ChunkedPackage(uint32_t method)
+{
+    UE3PackageWriter w;
+    w.Compression = method;
+    w.ChunkSize = 0x6000;
+    w.BlockSize = 0x1000;
+    const int32_t core = w.NameOf("Core");
+    const int32_t texture =
+        w.Import(UE3Import().ClassIn(core).OfClass(w.NameOf("Class")).Named(w.NameOf("Texture2D")));
+    for (int i = 0; i < 12; ++i)
+        w.Export(UE3Export().OfClass(texture).Named(w.NameOf("Tex"), i).Flags(0x0007000400000000),
+                 Plain(static_cast<size_t>(500 + i * 2100)));
+    return w;
+}
+
+std::unique_ptr<pkgPackage> Open(const TempDir& dir, const std::vector<uint8_t>& bytes)
+{
+    const std::string path = dir.File("chunked.upk");
+    WriteFile(path, bytes);
+    auto package = std::make_unique<pkgPackage>();
+    package->OpenFile(path);
+    return package;
+}
+
+// Every export's bytes of a compressed package are those of its plain twin,
+// read in any order (each from a block the cache may have dropped).
+TEST(ChunkedPackageTest, EveryObjectReadsAsInThePlainPackage)
+{
+    TempDir dir;
+    for (uint32_t method : {pkgCompression::Zlib, pkgCompression::Lzo})
+    {
+        SCOPED_TRACE(method);
+        UE3PackageWriter w = ChunkedPackage(method);
+        const std::vector<uint8_t> plain = w.UncompressedBytes();
+        const auto package = Open(dir, w.Bytes());
+        ASSERT_GT(package->Header.UE3.Chunks.size(), 3u);
+        EXPECT_EQ(package->FileLength(), plain.size());
+        const std::vector<pkgExportItem>& exports = package->Exports.Records;
+        ASSERT_EQ(exports.size(), 12u);
+        for (size_t k = 0; k < exports.size(); ++k)
+        {
+            const pkgExportItem& item = exports[(k * 5) % exports.size()];
+            std::vector<uint8_t> got(static_cast<size_t>(item.SerialSize.Value));
+            package->ReadRange(static_cast<uint64_t>(item.SerialOffset.Value), got.data(),
+                               got.size());
+            EXPECT_TRUE(std::equal(got.begin(), got.end(), plain.begin() + item.SerialOffset.Value))
+                << package->GetObjectName((k * 5) % exports.size() + 1);
+        }
+    }
+}
+
+// A fault in the chunk table refuses the package with the chunk's number;
+// a block of an object that does not decompress fails the reads of that
+// object only, after the package opened.
+TEST(ChunkedPackageTest, FaultsInChunks)
+{
+    TempDir dir;
+    const struct
+    {
+        const char* What;
+        std::function<void(std::vector<UE3Chunk>&)> Edit;
+        const char* Error;
+    } cases[] = {
+        {"a chunk outside the file",
+         [](std::vector<UE3Chunk>& c) { c[2].CompressedOffset = 0x7FFF0000; },
+         "Invalid compressed chunk 2"},
+        {"a gap between chunks", [](std::vector<UE3Chunk>& c) { c[1].UncompressedOffset += 4; },
+         "Invalid compressed chunk 1"},
+        {"the first chunk past the summary",
+         [](std::vector<UE3Chunk>& c) { c[0].UncompressedOffset += 0x1000; },
+         "Invalid compressed chunk 0"},
+        {"a chunk that cuts its last block",
+         [](std::vector<UE3Chunk>& c) { c[3].CompressedSize -= 1; }, "Invalid compressed chunk 3"},
+    };
+    for (uint32_t method : {pkgCompression::Zlib, pkgCompression::Lzo})
+        for (const auto& c : cases)
+        {
+            UE3PackageWriter w = ChunkedPackage(method);
+            w.EditChunks = c.Edit;
+            EXPECT_EQ(Failure([&] { Open(dir, w.Bytes()); }), c.Error)
+                << c.What << ", method " << method;
+        }
+
+    // The last chunk's first block broken: the tables (in chunk 0) read.
+    for (uint32_t method : {pkgCompression::Zlib, pkgCompression::Lzo})
+    {
+        UE3PackageWriter w = ChunkedPackage(method);
+        std::vector<UE3Chunk> chunks;
+        w.EditChunks = [&](std::vector<UE3Chunk>& c) { chunks = c; };
+        std::vector<uint8_t> bytes = w.Bytes();
+        const UE3Chunk& last = chunks.back();
+        const size_t blocks = (static_cast<size_t>(last.UncompressedSize) + 0xFFF) / 0x1000;
+        const size_t data = static_cast<size_t>(last.CompressedOffset) + 16 + 8 * blocks;
+        for (size_t i = 0; i < 6; ++i)
+            bytes[data + i] ^= 0xA5;
+        const auto package = Open(dir, bytes);
+        const pkgExportItem& item = package->Exports.Records.back();
+        std::vector<uint8_t> got(static_cast<size_t>(item.SerialSize.Value));
+        EXPECT_EQ(Failure(
+                      [&] {
+                          package->ReadRange(static_cast<uint64_t>(item.SerialOffset.Value),
+                                             got.data(), got.size());
+                      }),
+                  "Invalid compressed chunk " + std::to_string(chunks.size() - 1))
+            << "method " << method;
+        const pkgExportItem& first = package->Exports.Records.front();
+        got.resize(static_cast<size_t>(first.SerialSize.Value));
+        EXPECT_NO_THROW(package->ReadRange(static_cast<uint64_t>(first.SerialOffset.Value),
+                                           got.data(), got.size()));
+    }
+}
+
+// The cooked UDK map stored in one LZO chunk: its objects' data lie back to
+// back from the end of the tables to the end of the uncompressed package,
+// and each reads whole.
+TEST(ChunkedPackageTest, TheLzoSampleReadsWhole)
+{
+    const std::string dir = UE3SamplesDir();
+    if (dir.empty())
+        GTEST_SKIP() << "no Unreal Engine 3 samples beside the project (../shared/ue3-samples)";
+    const std::string path = dir + "/udk-EnvyEntry.udk";
+    ASSERT_TRUE(wxFileName::FileExists(path)) << "sample missing: " << path;
+    pkgPackage package;
+    package.OpenFile(path);
+    ASSERT_EQ(package.Header.UE3.Chunks.size(), 1u);
+    EXPECT_EQ(package.Header.UE3.CompressionFlags, pkgCompression::Lzo);
+    const pkgCompressedChunk& chunk = package.Header.UE3.Chunks[0];
+    EXPECT_EQ(package.FileLength(), static_cast<uint64_t>(chunk.UncompressedOffset) +
+                                        static_cast<uint64_t>(chunk.UncompressedSize));
+
+    std::vector<const pkgExportItem*> items;
+    for (const pkgExportItem& item : package.Exports.Records)
+        items.push_back(&item);
+    std::sort(items.begin(), items.end(),
+              [](const pkgExportItem* a, const pkgExportItem* b)
+              { return a->SerialOffset.Value < b->SerialOffset.Value; });
+    uint64_t next = static_cast<uint64_t>(package.Header.UE3.TotalHeaderSize);
+    std::vector<uint8_t> bytes;
+    for (const pkgExportItem* item : items)
+    {
+        EXPECT_EQ(static_cast<uint64_t>(item->SerialOffset.Value), next);
+        bytes.resize(static_cast<size_t>(item->SerialSize.Value));
+        EXPECT_NO_THROW(package.ReadRange(static_cast<uint64_t>(item->SerialOffset.Value),
+                                          bytes.data(), bytes.size()));
+        next = static_cast<uint64_t>(item->SerialOffset.Value) + bytes.size();
+    }
+    EXPECT_EQ(next, package.FileLength());
 }
 } // namespace
