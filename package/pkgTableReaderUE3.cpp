@@ -101,6 +101,9 @@ void pkgTableReaderUE3::Read()
     pkgExportTable& exports = m_contents.Exports;
     pkgImportTable& imports = m_contents.Imports;
     pkgNumberedNames& numbered = m_contents.NumberedNames;
+    // Real packages make a few bytes of such texts per record; four times
+    // the package's size is far more than any needs.
+    numbered.SetBudget(4 * m_reader.Length() + 1024 * 1024);
 
     ReadTable(names, MinNameSize(m_version),
               [this](pkgNameItem& item, uint32_t) { *this >> item; });

@@ -5,6 +5,7 @@
 #include "package/pkgMemory.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -151,14 +152,42 @@ void pkgNumberedNames::Add(const pkgNameTable& names, pkgNameRef name)
 {
     if (name.Number <= 0)
         return;
-    const auto inserted = m_texts.emplace(Key(name), std::string_view());
-    if (!inserted.second)
-        return;
+    if ((m_keys.size() + 1) * 2 > m_slots.size())
+        Grow();
+    const uint64_t key = Key(name);
+    const size_t mask = m_slots.size() - 1;
+    size_t slot = Hash(key) & mask;
+    for (; m_slots[slot] != 0; slot = (slot + 1) & mask)
+        if (m_keys[m_slots[slot] - 1] == key)
+            return;
+
     const pkgNameItem* item = names.Find(name.Index);
-    std::string text(item ? item->Name : std::string_view("<out of range>"));
-    text += '_';
-    text += std::to_string(static_cast<int64_t>(name.Number) - 1);
-    inserted.first->second = m_store.Add(text.data(), text.size());
+    const std::string_view text = item ? item->Name : std::string_view("<out of range>");
+    if (m_text.size() + text.size() + 12 > std::min<uint64_t>(m_budget, UINT32_MAX))
+        return;
+    char digits[16];
+    const auto written =
+        std::to_chars(digits, digits + sizeof digits, static_cast<int64_t>(name.Number) - 1);
+    m_text.insert(m_text.end(), text.begin(), text.end());
+    m_text.push_back('_');
+    m_text.insert(m_text.end(), digits, written.ptr);
+    m_keys.push_back(key);
+    m_ends.push_back(static_cast<uint32_t>(m_text.size()));
+    m_slots[slot] = static_cast<uint32_t>(m_keys.size());
+}
+
+void pkgNumberedNames::Grow()
+{
+    std::vector<uint32_t> slots(m_slots.empty() ? 64 : m_slots.size() * 2, 0);
+    const size_t mask = slots.size() - 1;
+    for (size_t entry = 0; entry < m_keys.size(); ++entry)
+    {
+        size_t slot = Hash(m_keys[entry]) & mask;
+        while (slots[slot] != 0)
+            slot = (slot + 1) & mask;
+        slots[slot] = static_cast<uint32_t>(entry + 1);
+    }
+    m_slots.swap(slots);
 }
 
 const char* pkgCompression::Name(uint32_t flags)

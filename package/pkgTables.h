@@ -151,23 +151,43 @@ struct pkgNameTable : pkgTable<pkgNameItem>
 
 // The texts of the names with an instance number that the records hold
 // (Unreal Engine 3: name index 5 with number 3 reads "Name_2"), made once
-// when the tables are read, so that cells and paths can view them.
+// when the tables are read, so that cells and paths can view them. A
+// package may hold a million of them: the texts lie in one buffer and an
+// open-addressing table of entry numbers finds them, with no allocation of
+// its own per name.
 class pkgNumberedNames
 {
 public:
     // Makes the text of a name with a number N > 0 (the name, "_", N - 1),
     // once; names outside the table take pkgPackage::OutOfRange's text.
+    // Views that Find gave before stay valid only until the next Add: every
+    // Add comes while the tables are read.
     void Add(const pkgNameTable& names, pkgNameRef name);
     // The text made for a name with a number, or false.
     bool Find(pkgNameRef name, std::string_view& text) const
     {
-        const auto found = m_texts.find(Key(name));
-        if (found == m_texts.end())
+        if (m_slots.empty())
             return false;
-        text = found->second;
-        return true;
+        const uint64_t key = Key(name);
+        const size_t mask = m_slots.size() - 1;
+        for (size_t slot = Hash(key) & mask;; slot = (slot + 1) & mask)
+        {
+            const uint32_t entry = m_slots[slot];
+            if (entry == 0)
+                return false;
+            if (m_keys[entry - 1] == key)
+            {
+                const uint32_t begin = entry == 1 ? 0 : m_ends[entry - 2];
+                text = std::string_view(m_text.data() + begin, m_ends[entry - 1] - begin);
+                return true;
+            }
+        }
     }
-    size_t Size() const { return m_texts.size(); }
+    size_t Size() const { return m_keys.size(); }
+    // The most bytes of text Add may make: a hostile file whose records
+    // repeat a long name under a million numbers must not make texts far
+    // beyond its size. A name past the budget keeps no text and shows bare.
+    void SetBudget(uint64_t bytes) { m_budget = bytes; }
 
 private:
     static uint64_t Key(pkgNameRef name)
@@ -175,8 +195,20 @@ private:
         return static_cast<uint64_t>(static_cast<uint32_t>(name.Index)) << 32 |
                static_cast<uint32_t>(name.Number);
     }
-    std::unordered_map<uint64_t, std::string_view> m_texts;
-    pkgTextStore m_store;
+    static size_t Hash(uint64_t key)
+    {
+        key ^= key >> 29;
+        key *= 0xBF58476D1CE4E5B9ull;
+        key ^= key >> 32;
+        return static_cast<size_t>(key);
+    }
+    void Grow();
+
+    std::vector<uint64_t> m_keys; // of entry i + 1
+    std::vector<uint32_t> m_ends; // where entry i + 1's text ends in m_text
+    std::vector<char> m_text;
+    std::vector<uint32_t> m_slots; // entry numbers (from 1), 0 for a free slot
+    uint64_t m_budget = UINT32_MAX;
 };
 
 // The fields of an Unreal Engine 3 export beyond pkgExportItem's.
