@@ -57,8 +57,8 @@ private:
 std::string SamplesDir();
 std::vector<std::string> SampleFiles();
 // The Unreal Engine 3 sample packages (../shared/ue3-samples beside
-// SamplesDir), kept apart because not every test expects them to open; an
-// empty text where they are absent.
+// SamplesDir), or an empty text where they are absent; the package files
+// there.
 std::string UE3SamplesDir();
 std::vector<std::string> UE3SampleFiles();
 
