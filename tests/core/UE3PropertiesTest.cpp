@@ -154,7 +154,7 @@ protected:
     }
 
     // Writes every case as an object of its own, then compares their rows.
-    void CheckCases(uint16_t version, const std::vector<TagCase>& cases)
+    void CheckCases(uint16_t version, const std::vector<TagCase>& cases, uint32_t compression = 0)
     {
         Begin(version);
         std::vector<int32_t> objects;
@@ -164,9 +164,10 @@ protected:
             c.Write(tags, m_writer, m_thing);
             objects.push_back(Object(c.Label, Join(NetIndex(), tags.End())));
         }
-        Load();
+        Load(compression);
         for (size_t i = 0; i < cases.size(); ++i)
-            EXPECT_EQ(Rows(objects[i]), cases[i].Rows) << cases[i].Label << ", version " << version;
+            EXPECT_EQ(Rows(objects[i]), cases[i].Rows)
+                << cases[i].Label << ", version " << version << ", compression " << compression;
     }
 
     UE3PackageWriter m_writer;
@@ -322,6 +323,9 @@ TEST_F(UE3PropertiesTest, TagsOfEveryTypeInBothLayouts)
 {
     for (const uint16_t version : {512, 868})
         CheckCases(version, CommonCases());
+    // Stored in LZO chunks: the offsets are those of the uncompressed
+    // package, as the export's SerialOffset is.
+    CheckCases(868, CommonCases(), 2);
 }
 
 TEST_F(UE3PropertiesTest, BoolAndByteTagsFollowTheirVersion)
