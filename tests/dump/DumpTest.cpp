@@ -1050,7 +1050,8 @@ TEST(UE3SamplesDumpTest, PropertiesOfEveryObjectThatHoldsData)
             const pkgExportItem& item = package.Exports.Records.at(index);
             stopped.push_back(file.substr(file.rfind('/') + 1) + ": " +
                               package.GetObjectPath(static_cast<int32_t>(index + 1)) + " (" +
-                              pkgClassNameOf(package, item) + "): " + line.substr(line.rfind('\t') + 1));
+                              pkgClassNameOf(package, item) +
+                              "): " + line.substr(line.rfind('\t') + 1));
         }
     }
     std::string list;
