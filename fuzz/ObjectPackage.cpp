@@ -2,6 +2,7 @@
 
 #include "support/PackageBuilder.h"
 #include "support/PropertyBytes.h"
+#include "support/UE3PackageWriter.h"
 
 namespace
 {
@@ -12,6 +13,74 @@ const char* const Names[] = {
     "Location",   "Vector", "Rotator", "Info",        "Count",  "Tag",        "Message",
     "ScriptText", "Object", "Items",   "bHidden",     "Format", "Palette",    "bMasked",
     "WAV",        "Color",  "Range",   "RangeVector", "Min",    "Max",        "OnClick"};
+
+// The Unreal Engine 3 package's further names, after those.
+const char* const UE3Names[] = {"IntProperty",
+                                "BoolProperty",
+                                "ByteProperty",
+                                "FloatProperty",
+                                "ObjectProperty",
+                                "NameProperty",
+                                "StrProperty",
+                                "StructProperty",
+                                "ArrayProperty",
+                                "DelegateProperty",
+                                "ComponentProperty",
+                                "StaticMeshComponent",
+                                "Guid",
+                                "LinearColor",
+                                "Matrix",
+                                "EBlendMode",
+                                "BLEND_Masked",
+                                "Default__Object"};
+
+UE3PackageWriter UE3Base(bool ue3Of512)
+{
+    UE3PackageWriter w;
+    w.Version = ue3Of512 ? 512 : 868;
+    for (const char* name : Names)
+        w.Name(name);
+    for (const char* name : UE3Names)
+        w.Name(name);
+    return w;
+}
+
+// The UE3 package for an input: an Actor (or a StaticMeshComponent in a
+// class default object), or a class, whose data are the input's bytes.
+std::vector<uint8_t> UE3ObjectPackage(uint8_t shape, const std::vector<uint8_t>& data)
+{
+    UE3PackageWriter w = UE3Base(shape & ShapeUE2);
+    const int32_t core = w.Import(
+        UE3Import().ClassIn(w.NameOf("Core")).OfClass(w.NameOf("Package")).Named(w.NameOf("Core")));
+    const auto importClass = [&](const char* name)
+    {
+        return w.Import(UE3Import()
+                            .ClassIn(w.NameOf("Core"))
+                            .OfClass(w.NameOf("Class"))
+                            .In(core)
+                            .Named(w.NameOf(name)));
+    };
+    const int32_t actor = importClass("Actor");
+    const int32_t component = importClass("StaticMeshComponent");
+    const uint64_t flags = (shape & ShapeHasStack) ? 0x0200000000000000ull : 0;
+    if (shape & ShapeClass)
+    {
+        w.Export(UE3Export().Extends(actor).Named(w.NameOf("Object")).Flags(flags), data);
+    }
+    else if (shape & ShapeTextBuffer)
+    {
+        const int32_t defaults =
+            w.Export(UE3Export().OfClass(actor).Named(w.NameOf("Default__Object")).Flags(0x200));
+        w.Export(
+            UE3Export().OfClass(component).In(defaults).Named(w.NameOf("Object"), 1).Flags(flags),
+            data);
+    }
+    else
+    {
+        w.Export(UE3Export().OfClass(actor).Named(w.NameOf("Object")).Flags(flags), data);
+    }
+    return w.Bytes();
+}
 
 PackageWriter Base()
 {
@@ -27,6 +96,9 @@ std::vector<uint8_t> ObjectPackage(const uint8_t* input, size_t size)
     PackageWriter w = Base();
     PackageBuilder b(w);
     const uint8_t shape = size > 0 ? input[0] : 0;
+    if (shape & ShapeUE3)
+        return UE3ObjectPackage(shape,
+                                std::vector<uint8_t>(input + (size > 0 ? 1 : 0), input + size));
     if (shape & ShapeUE2)
     {
         w.Version = 127;
@@ -149,6 +221,49 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> ObjectSeeds()
         sound.End().Raw(PropertyBytes::Compact(w.NameOf("WAV"))).Raw({0, 0, 0x80, 0x3F});
         sound.Raw(PropertyBytes::Le32(0)).Raw(PropertyBytes::Compact(4)).Raw({'R', 'I', 'F', 'F'});
         add("sound-ue2", ShapeUE2, sound);
+    }
+    // Unreal Engine 3: tags of every type after the NetIndex, in the
+    // layouts of 868 and 512; a component's template and a state frame
+    // before them.
+    for (const bool of512 : {false, true})
+    {
+        UE3PackageWriter u = UE3Base(of512);
+        const uint16_t version = u.Version;
+        UE3TagWriter members(u, version);
+        members.Int("Count", 1).Struct("Location", "Vector", PropertyBytes::Floats(1, 2, 3));
+        UE3TagWriter tags(u, version);
+        std::vector<uint8_t> bytes = {static_cast<uint8_t>(ShapeUE3 | (of512 ? ShapeUE2 : 0))};
+        UE3PackageWriter::Put32(bytes, 0); // NetIndex
+        tags.Int("Health", 100)
+            .Bool("bHidden", true)
+            .Float("Count", 0.5f)
+            .Object("Object", -2)
+            .Name("Tag", "Actor", 2)
+            .Str("Message", "Hello")
+            .Byte("Format", "None", 5)
+            .Byte("Format", "EBlendMode", 0, "BLEND_Masked")
+            .Struct("Info", "Info", members.End())
+            .Struct("Color", "LinearColor", PropertyBytes::Floats(1, 2, 3))
+            .Struct("Info", "Matrix", std::vector<uint8_t>(64, 0x3F))
+            .Array("Items", 2, {1, 0, 0, 0, 2, 0, 0, 0})
+            .Tag("OnClick", "DelegateProperty", std::vector<uint8_t>(12, 0));
+        const std::vector<uint8_t> list = tags.End();
+        bytes.insert(bytes.end(), list.begin(), list.end());
+        seeds.emplace_back(of512 ? "ue3-512-tags" : "ue3-tags", bytes);
+    }
+    {
+        UE3PackageWriter u = UE3Base(false);
+        std::vector<uint8_t> bytes = {ShapeUE3 | ShapeTextBuffer | ShapeHasStack};
+        for (const uint32_t value : {1u, 0u, 0u}) // Node, StateNode, ProbeMask
+            UE3PackageWriter::Put32(bytes, value);
+        bytes.insert(bytes.end(), {0, 0, 0, 0, 0, 0}); // LatentAction, StateStack
+        UE3PackageWriter::Put32(bytes, 12);            // the offset at the node
+        UE3PackageWriter::Put32(bytes, 0);             // TemplateOwnerClass
+        UE3PackageWriter::PutName(bytes, UE3NameRef{u.NameOf("StaticMeshComponent"), 1});
+        UE3PackageWriter::Put32(bytes, 0); // NetIndex
+        const std::vector<uint8_t> list = UE3TagWriter(u, u.Version).Int("Health", 1).End();
+        bytes.insert(bytes.end(), list.begin(), list.end());
+        seeds.emplace_back("ue3-component-frame", bytes);
     }
     return seeds;
 }

@@ -17,6 +17,9 @@ enum ObjectShape : uint8_t
     ShapeClass = 2,      // a class (Class 0), with a ScriptText under it
     ShapeHasStack = 4,   // ObjectFlags hold HasStack
     ShapeUE2 = 8,        // a package of version 127, licensee 29 (else 69)
+    // An Unreal Engine 3 package of version 868 (512 with ShapeUE2); with
+    // ShapeTextBuffer the export is a component, in a class default object.
+    ShapeUE3 = 16,
 };
 
 // The package file for an input.

@@ -91,6 +91,43 @@ bool pkgByteCursor::TryStr(wxString& text)
     return true;
 }
 
+bool pkgByteCursor::TryFName(const pkgPackage& package, pkgNameRef& name)
+{
+    if (Left() < 8)
+        return false;
+    const auto index = static_cast<int32_t>(pkgLe32(m_at));
+    if (!package.Names.Find(index))
+        return false;
+    name = pkgNameRef{index, static_cast<int32_t>(pkgLe32(m_at + 4))};
+    m_at += 8;
+    return true;
+}
+
+bool pkgByteCursor::TryObject32(const pkgPackage& package, int32_t& reference)
+{
+    if (Left() < 4)
+        return false;
+    const auto value = static_cast<int32_t>(pkgLe32(m_at));
+    if (value != 0 && !package.FindExport(value) && !package.FindImport(value))
+        return false;
+    reference = value;
+    m_at += 4;
+    return true;
+}
+
+bool pkgByteCursor::TryStr32(wxString& text)
+{
+    if (Left() < 4)
+        return false;
+    const auto length = static_cast<int32_t>(pkgLe32(m_at));
+    if (pkgStrBytes(length) > Left() - 4)
+        return false;
+    m_at += 4;
+    text = pkgStrCharacters(m_at, length);
+    m_at += static_cast<size_t>(pkgStrBytes(length));
+    return true;
+}
+
 void pkgByteCursor::Fail(const char* what) const
 {
     throw exFail(pkgAtOffset(what, FileOffset(), " runs past the end of the data"));

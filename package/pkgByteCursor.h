@@ -14,6 +14,7 @@
 #include <wx/string.h>
 
 class pkgPackage;
+struct pkgNameRef;
 
 // Bytes held elsewhere: a pointer and a count.
 class pkgByteView
@@ -196,6 +197,13 @@ public:
     // A Str: a length as a compact index, then that many characters
     // (negative: UTF-16LE); the text without its final zeros.
     bool TryStr(wxString& text);
+    // Unreal Engine 3's forms, with no compact indexes: a name as an index
+    // naming a name of the table and a number; an object reference as a
+    // 4-byte integer naming an import or export (or 0); a Str with a 4-byte
+    // length.
+    bool TryFName(const pkgPackage& package, pkgNameRef& name);
+    bool TryObject32(const pkgPackage& package, int32_t& reference);
+    bool TryStr32(wxString& text);
     bool TrySkip(size_t count)
     {
         if (Left() < count)

@@ -99,6 +99,15 @@ std::string pkgPackage::GetName(int32_t nameIndex) const
     return std::string(GetNameView(nameIndex));
 }
 
+std::string pkgPackage::GetName(pkgNameRef name) const
+{
+    std::string_view text;
+    if (name.Number == 0 || NumberedNames.Find(name, text))
+        return std::string(GetNameView(name));
+    return std::string(GetNameView(name.Index)) + "_" +
+           std::to_string(static_cast<int64_t>(name.Number) - 1);
+}
+
 std::string pkgPackage::GetObjectName(int32_t reference) const
 {
     if (reference == 0)

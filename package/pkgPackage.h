@@ -63,7 +63,9 @@ public:
     // A record's name with its instance number: the bare name for number 0,
     // else the name, "_" and the number - 1 (Unreal Engine 3's rule).
     std::string_view GetNameView(pkgNameRef name) const;
-    std::string GetName(pkgNameRef name) const { return std::string(GetNameView(name)); }
+    // The same as text, also for a name with a number that no record holds
+    // (a property's name or value).
+    std::string GetName(pkgNameRef name) const;
     std::string GetObjectName(int32_t reference) const;
     std::string GetObjectPath(int32_t reference) const;
     // The same path as its pieces, where the name table holds them.

@@ -3,6 +3,7 @@
 #include "base/psStrings.h"
 #include "package/pkgByteCursor.h"
 #include "package/pkgPackage.h"
+#include "package/pkgTagListUE3.h"
 #include "package/pkgVersions.h"
 
 #include <algorithm>
@@ -127,20 +128,20 @@ Decoder::Result Decoder::List(pkgByteCursor& list, int depth, int32_t parent, bo
                         { return pkgAtOffset("Tag", at, " has type 0: this is not a tag list"); });
         pkgProperty property;
         property.Offset = at;
-        property.Name = name;
+        property.Name = pkgNameRef{name, 0};
         property.Type = type;
         property.Parent = parent;
         property.Depth = static_cast<uint8_t>(depth);
         if (type == pkgPropertyType::Struct)
         {
-            if (!cursor.TryCompact(property.StructName))
+            if (!cursor.TryCompact(property.StructName.Index))
                 return TagPastEnd(at, trial);
-            if (!KnownName(property.StructName))
+            if (!KnownName(property.StructName.Index))
                 return Fail(at, trial,
                             [at, &property]
                             {
                                 return pkgAtOffset("Struct name index " +
-                                                       std::to_string(property.StructName) +
+                                                       std::to_string(property.StructName.Index) +
                                                        " of the tag",
                                                    at, " is out of range");
                             });
@@ -362,11 +363,11 @@ size_t Decoder::ReadStruct(const pkgByteCursor& value, bool sized, int depth, Re
 const char* pkgPropertyTypeName(pkgPropertyType type)
 {
     static const char* const Names[] = {
-        "Unknown",          "ByteProperty",   "IntProperty",    "BoolProperty",
-        "FloatProperty",    "ObjectProperty", "NameProperty",   "StringProperty",
-        "ClassProperty",    "ArrayProperty",  "StructProperty", "VectorProperty",
-        "RotatorProperty",  "StrProperty",    "MapProperty",    "FixedArrayProperty",
-        "DelegateProperty",
+        "Unknown",          "ByteProperty",      "IntProperty",       "BoolProperty",
+        "FloatProperty",    "ObjectProperty",    "NameProperty",      "StringProperty",
+        "ClassProperty",    "ArrayProperty",     "StructProperty",    "VectorProperty",
+        "RotatorProperty",  "StrProperty",       "MapProperty",       "FixedArrayProperty",
+        "DelegateProperty", "ComponentProperty", "InterfaceProperty",
     };
     const auto value = static_cast<size_t>(type);
     return value < sizeof Names / sizeof Names[0] ? Names[value] : Names[0];
@@ -375,6 +376,8 @@ const char* pkgPropertyTypeName(pkgPropertyType type)
 bool pkgSkipObjectStart(const pkgPackage& package, const pkgExportItem& item, pkgByteCursor& cursor,
                         bool& hasStateFrame, std::string& error)
 {
+    if (package.Header.Features.UnrealEngine3)
+        return pkgSkipObjectStartUE3(package, item, cursor, hasStateFrame, error);
     hasStateFrame = false;
     const uint64_t base = cursor.FileOffset();
     if (package.Header.Features.SwatObjectHeader)
@@ -417,6 +420,11 @@ pkgPropertyList pkgDecodeTagList(const pkgPackage& package, pkgByteCursor& curso
     list.HasList = true;
     // Room for a usual list; a long one grows.
     list.Properties.reserve(std::min<size_t>(cursor.Left() / 8, 16));
+    if (package.Header.Features.UnrealEngine3)
+    {
+        pkgDecodeTagListUE3(package, cursor, list);
+        return list;
+    }
     Decoder decoder(package, list);
     if (decoder.List(cursor, 0, -1, false) == Decoder::Result::Ended)
         list.End = cursor.FileOffset();

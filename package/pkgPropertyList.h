@@ -1,5 +1,7 @@
 #pragma once
 
+#include "package/pkgTables.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -11,6 +13,8 @@ struct pkgExportItem;
 // Property types as the tag's Info byte holds them (bits 0 to 3), but for
 // Delegate: type 7 is a delegate in Unreal Engine 2 packages
 // (pkgFeatures::TypeSevenIsDelegate), and the decoder records it as Delegate.
+// Unreal Engine 3's tags name their type; Component and Interface are its
+// own.
 enum class pkgPropertyType : uint8_t
 {
     Byte = 1,
@@ -29,6 +33,8 @@ enum class pkgPropertyType : uint8_t
     Map = 14,
     FixedArray = 15,
     Delegate = 16,
+    Component = 17,
+    Interface = 18,
 };
 
 // "IntProperty" and the others; "Unknown" outside 1 to 16.
@@ -44,7 +50,11 @@ enum class pkgStructForm : uint8_t
     Bytes,   // none of those: shown as its bytes
     // Structs stored member by member, recognised by name and exact size.
     Color,       // four Bytes (B, G, R, A; R, G, B, A before Unreal Engine 2)
-    Plane,       // X, Y, Z, W as Floats (also Sphere and Quat)
+    LinearColor, // R, G, B, A as Floats
+    Guid,        // A, B, C, D as 32-bit numbers
+    Vector2D,    // X, Y as Floats
+    Matrix,      // XPlane, YPlane, ZPlane, WPlane as Planes
+    Plane,       // X, Y, Z, W as Floats (also Sphere, Quat and Vector4)
     Range,       // Min, Max as Floats
     RangeVector, // X, Y, Z as Ranges
     Box,         // Min, Max as Vectors, IsValid a Byte
@@ -62,8 +72,8 @@ struct pkgProperty
     // File offset just after the value: ValueOffset + Size, except for a
     // struct whose tag list ends at its "None" before that.
     uint64_t ValueEnd = 0;
-    int32_t Name = 0;        // name index
-    int32_t StructName = -1; // name index, for a struct only
+    pkgNameRef Name;                 // a name index, with its number in Unreal Engine 3
+    pkgNameRef StructName = {-1, 0}; // the same, for a struct only
     int32_t ArrayIndex = 0;
     int32_t Parent = -1; // position of the enclosing struct in the list, -1 at the top
     uint8_t Depth = 0;   // 0 at the top, one more per enclosing struct
@@ -93,14 +103,15 @@ class pkgByteCursor;
 
 // Reads what an export's data hold before its tag list (or, for a class,
 // before its fields): SWAT 4's object header, then a state frame where the
-// export has HasStack. False, with error naming the offset, where they do
-// not fit.
+// export has HasStack. In Unreal Engine 3 packages: the state frame, a
+// component's template, then the NetIndex. False, with error naming the
+// offset, where they do not fit.
 bool pkgSkipObjectStart(const pkgPackage& package, const pkgExportItem& item, pkgByteCursor& cursor,
                         bool& hasStateFrame, std::string& error);
 
 // Decodes a tag list from the cursor's position, reading nothing past its
-// end; the cursor is left just after the "None" tag, or where decoding
-// stopped.
+// end, in the layout of the package's generation; the cursor is left just
+// after the "None" tag, or where decoding stopped.
 pkgPropertyList pkgDecodeTagList(const pkgPackage& package, pkgByteCursor& cursor);
 
 // Decodes the property list of an export from its serial data: size bytes

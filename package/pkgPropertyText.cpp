@@ -59,6 +59,12 @@ wxString RangeText(const uint8_t* at)
     return "(Min=" + FloatText(pkgLeFloat(at)) + ",Max=" + FloatText(pkgLeFloat(at + 4)) + ")";
 }
 
+wxString PlaneText(const uint8_t* at)
+{
+    return "(X=" + FloatText(pkgLeFloat(at)) + ",Y=" + FloatText(pkgLeFloat(at + 4)) +
+           ",Z=" + FloatText(pkgLeFloat(at + 8)) + ",W=" + FloatText(pkgLeFloat(at + 12)) + ")";
+}
+
 // A struct stored member by member, its form found by the decoder from its
 // name and size; value reads its bytes, which lie at `at`.
 wxString MemberByMemberText(const pkgPackage& package, pkgStructForm form, const uint8_t* at,
@@ -75,9 +81,26 @@ wxString MemberByMemberText(const pkgPackage& package, pkgStructForm form, const
         return wxString::Format("(%s=%u,%s=%u,%s=%u,%s=%u)", names[0], at[0], names[1], at[1],
                                 names[2], at[2], names[3], at[3]);
     }
+    case pkgStructForm::LinearColor:
+        return "(R=" + FloatText(pkgLeFloat(at)) + ",G=" + FloatText(pkgLeFloat(at + 4)) +
+               ",B=" + FloatText(pkgLeFloat(at + 8)) + ",A=" + FloatText(pkgLeFloat(at + 12)) + ")";
+    case pkgStructForm::Guid:
+        return wxString::Format("(A=%d,B=%d,C=%d,D=%d)", static_cast<int32_t>(pkgLe32(at)),
+                                static_cast<int32_t>(pkgLe32(at + 4)),
+                                static_cast<int32_t>(pkgLe32(at + 8)),
+                                static_cast<int32_t>(pkgLe32(at + 12)));
+    case pkgStructForm::Vector2D:
+        return "(X=" + FloatText(pkgLeFloat(at)) + ",Y=" + FloatText(pkgLeFloat(at + 4)) + ")";
+    case pkgStructForm::Matrix:
+    {
+        static const char* const Planes[4] = {"XPlane", "YPlane", "ZPlane", "WPlane"};
+        wxString text = "(";
+        for (int i = 0; i < 4; ++i)
+            text += wxString(i > 0 ? "," : "") + Planes[i] + "=" + PlaneText(at + 16 * i);
+        return text + ")";
+    }
     case pkgStructForm::Plane:
-        return "(X=" + FloatText(pkgLeFloat(at)) + ",Y=" + FloatText(pkgLeFloat(at + 4)) +
-               ",Z=" + FloatText(pkgLeFloat(at + 8)) + ",W=" + FloatText(pkgLeFloat(at + 12)) + ")";
+        return PlaneText(at);
     case pkgStructForm::Range:
         return RangeText(at);
     case pkgStructForm::RangeVector:
@@ -120,6 +143,50 @@ bool DelegateText(const pkgPackage& package, pkgByteCursor value, wxString& out)
     if (object != 0)
         out = psAnsiToWx(package.GetObjectName(object)) + "." + out;
     return true;
+}
+// The values that Unreal Engine 3 stores otherwise than the older
+// generations: names with their number, 4-byte references and lengths, a
+// byte as an enum value's name. False for the others, which read alike;
+// understood is false where the value does not fit its type.
+bool UE3ValueText(const pkgPackage& package, pkgPropertyType type, pkgByteCursor value,
+                  wxString& out, bool& understood)
+{
+    const auto fills = [&value, &understood](bool read)
+    { return understood = read && value.AtEnd(); };
+    pkgNameRef name;
+    int32_t object = 0;
+    switch (type)
+    {
+    case pkgPropertyType::Byte:
+        if (value.Size() == 1)
+            return false;
+        [[fallthrough]];
+    case pkgPropertyType::Name:
+        if (fills(value.TryFName(package, name)))
+            out = psAnsiToWx(package.GetName(name));
+        return true;
+    case pkgPropertyType::Str:
+        if (fills(value.TryStr32(out)))
+            out = "\"" + out + "\"";
+        return true;
+    case pkgPropertyType::Object:
+    case pkgPropertyType::Class:
+    case pkgPropertyType::Component:
+    case pkgPropertyType::Interface:
+        if (fills(value.TryObject32(package, object)))
+            out = pkgObjectReferenceText(package, object);
+        return true;
+    case pkgPropertyType::Delegate:
+        if (fills(value.TryObject32(package, object) && value.TryFName(package, name)))
+        {
+            out = psAnsiToWx(package.GetName(name));
+            if (object != 0)
+                out = psAnsiToWx(package.GetObjectName(object)) + "." + out;
+        }
+        return true;
+    default:
+        return false;
+    }
 }
 } // namespace
 
@@ -170,8 +237,8 @@ wxString pkgPropertyNameText(const pkgPackage& package, const pkgProperty& prope
     return text;
 }
 
-wxString pkgPropertyValueText(const pkgPackage& package, const pkgPropertyList& list,
-                              size_t index, const uint8_t* data, uint64_t base)
+wxString pkgPropertyValueText(const pkgPackage& package, const pkgPropertyList& list, size_t index,
+                              const uint8_t* data, uint64_t base)
 {
     const pkgProperty& property = list.Properties[index];
     const uint8_t* at = data + (property.ValueOffset - base);
@@ -180,6 +247,13 @@ wxString pkgPropertyValueText(const pkgPackage& package, const pkgPropertyList& 
     const auto size = static_cast<size_t>(property.ValueEnd - property.ValueOffset);
     const pkgByteCursor value(at, size, property.ValueOffset);
     const auto bytes = [at, size] { return pkgBytesText(at, size); };
+    if (package.Header.Features.UnrealEngine3)
+    {
+        wxString text;
+        bool understood = false;
+        if (UE3ValueText(package, property.Type, value, text, understood))
+            return understood ? text : bytes();
+    }
     switch (property.Type)
     {
     case pkgPropertyType::Byte:

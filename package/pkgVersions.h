@@ -105,7 +105,7 @@ struct pkgFeatures
     // of 8-bit characters up to a zero byte (Unreal Engine 1).
     bool TypeSevenIsDelegate = false;
     // A Color struct stored member by member holds B, G, R, A (Unreal
-    // Engine 2) rather than R, G, B, A (Unreal Engine 1).
+    // Engine 2 and 3) rather than R, G, B, A (Unreal Engine 1).
     bool ColorIsBgra = false;
 
     // Script objects (classes, states, functions, structs, properties,
@@ -196,6 +196,7 @@ struct pkgFeatures
         f.ByteTagEnumName = version >= pkgVersion::ue3::ByteEnumName;
         f.ObjectNetIndex = version >= pkgVersion::ue3::NetObjects;
         f.TypeSevenIsDelegate = true;
+        f.ColorIsBgra = true;
         return f;
     }
 };

@@ -75,7 +75,7 @@ protected:
             lines.push_back(
                 pkgPropertyNameText(*m_package, p).utf8_string() + "|" +
                 pkgPropertyTypeName(p.Type) + "|" +
-                (p.StructName >= 0 ? m_package->GetName(p.StructName) : "") + "|" +
+                (p.StructName.Index >= 0 ? m_package->GetName(p.StructName) : "") + "|" +
                 std::to_string(p.Size) + "|" +
                 pkgPropertyValueText(*m_package, list, i, data.Bytes().data(), data.Offset())
                     .utf8_string() +

@@ -4,6 +4,7 @@
 #include "base/psProduct.h"
 #include "controls/psListModel.h"
 #include "package/pkgFlags.h"
+#include "package/pkgObjectData.h"
 #include "package/pkgPackage.h"
 #include "package/pkgWaveFormat.h"
 #include "support/GameFolders.h"
@@ -22,6 +23,8 @@
 #include <cctype>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -1040,6 +1043,52 @@ TEST_F(ObjectDumpTest, PropertiesPrintOneTableEscapedWithNestedMembersAndErrorLi
     EXPECT_EQ(RunDump({"--properties", "--object", "Door0.Broken", file}).Out, title + broken);
     // A class and a TextBuffer with an empty list print no lines.
     EXPECT_EQ(RunDump({"--properties", "--object", "Door.ScriptText", file}).Out, title);
+}
+
+// Every object of the Unreal Engine 3 samples that holds data, but a class,
+// has its tag list read to its "None": at least 99 in 100 of them (the
+// exceptions known are objects whose own data come before their tags).
+TEST(UE3SamplesDumpTest, PropertiesOfEveryObjectThatHoldsData)
+{
+    const std::vector<std::string> files = UE3SampleFiles();
+    if (files.empty())
+        GTEST_SKIP() << "The Unreal Engine 3 samples (../shared/ue3-samples) are absent";
+    size_t withData = 0;
+    std::vector<std::string> stopped;
+    for (const std::string& file : files)
+    {
+        const DumpRun run = RunDump({"--properties", file});
+        ASSERT_EQ(run.Status, 0) << file << ": " << run.Err;
+        pkgPackage package;
+        {
+            LogCapture quiet;
+            package.OpenFile(file);
+        }
+        for (const pkgExportItem& item : package.Exports.Records)
+            withData += item.SerialSize.Value > 0 && item.Class.Value != 0;
+        // An Error line: "EXPORT<TAB>OFFSET<TAB><TAB><TAB>Error<TAB>...".
+        std::istringstream lines(run.Out);
+        std::string line;
+        while (std::getline(lines, line))
+        {
+            const size_t error = line.find("\t\t\tError\t");
+            if (error == std::string::npos)
+                continue;
+            const auto index = std::stoul(line.substr(0, line.find('\t')));
+            const pkgExportItem& item = package.Exports.Records.at(index);
+            stopped.push_back(file.substr(file.rfind('/') + 1) + ": " +
+                              package.GetObjectPath(static_cast<int32_t>(index + 1)) + " (" +
+                              pkgClassNameOf(package, item) +
+                              "): " + line.substr(line.rfind('\t') + 1));
+        }
+    }
+    std::string list;
+    for (const std::string& s : stopped)
+        list += "\n  " + s;
+    EXPECT_GT(withData, 0u);
+    EXPECT_LE(stopped.size() * 100, withData) << stopped.size() << " of " << withData << list;
+    std::printf("%zu of %zu objects with data stop before their \"None\":%s\n", stopped.size(),
+                withData, list.c_str());
 }
 
 TEST_F(ObjectDumpTest, PropertiesOfAnUnrealEngine2ObjectInventNoValue)

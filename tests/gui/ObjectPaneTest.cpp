@@ -9,6 +9,7 @@
 #include "controls/psHexView.h"
 #include "support/PackageBuilder.h"
 #include "support/PropertyBytes.h"
+#include "support/UE3PackageWriter.h"
 #include "views/psColumnSets.h"
 #include "views/psListPage.h"
 #include "views/psNotebook.h"
@@ -506,3 +507,67 @@ TEST_F(ObjectPaneTest, TheFindDialogSelectsAndScrollsToTheMatch)
         PumpUntil([&] { return m_pane->GetFindDialog() && m_pane->GetFindDialog()->IsShown(); }));
 }
 } // namespace
+
+// An Unreal Engine 3 package: its objects' tags, with the state frame and
+// NetIndex before them, fill the Properties tab.
+class UE3ObjectPaneTest : public FrameTest
+{
+};
+
+TEST_F(UE3ObjectPaneTest, ThePropertiesTabShowsTheTags)
+{
+    UE3PackageWriter w;
+    const int32_t core = w.Import(
+        UE3Import().ClassIn(w.NameOf("Core")).OfClass(w.NameOf("Package")).Named(w.NameOf("Core")));
+    const int32_t actor = w.Import(UE3Import()
+                                       .ClassIn(w.NameOf("Core"))
+                                       .OfClass(w.NameOf("Class"))
+                                       .In(core)
+                                       .Named(w.NameOf("Actor")));
+    UE3TagWriter members(w, w.Version);
+    members.Int("Mask", 3);
+    UE3TagWriter tags(w, w.Version);
+    tags.Int("Health", 5)
+        .Bool("bOpen", true)
+        .Name("State", "UIState_Active", 2)
+        .Struct("Input", "ExpressionInput", members.End());
+    // A state frame at no node (18 bytes), then the NetIndex.
+    std::vector<uint8_t> data(14, 0);
+    UE3PackageWriter::Put32(data, 0);
+    UE3PackageWriter::Put32(data, 7);
+    const std::vector<uint8_t> list = tags.End();
+    data.insert(data.end(), list.begin(), list.end());
+    const int32_t door = w.Export(
+        UE3Export().OfClass(actor).Named(w.NameOf("Door"), 1).Flags(0x0200000000000000ull), data);
+    Open(w.Write(m_dir.File("Level.upk")));
+    psObjectPane* pane = m_frame->GetObjectPane();
+    psFilterList* exports = ShowExportsPage(m_frame);
+    ClickListRow(exports, door - 1);
+    ASSERT_TRUE(PumpUntil([&] { return pane->GetExportIndex() == door - 1; }));
+
+    psPropertyTree* tree = pane->GetProperties();
+    tree->Expand(tree->GetVisibleItem(3));
+    std::vector<std::string> lines;
+    for (size_t i = 0; i < tree->GetVisibleCount(); ++i)
+    {
+        std::string line;
+        for (int c = 0; c < 4; ++c)
+            line += (c ? "|" : "") + tree->GetItemText(tree->GetVisibleItem(i), c).utf8_string();
+        lines.push_back(line);
+    }
+    // The tags after the frame and the NetIndex, and the struct's member.
+    const uint32_t start = w.DataOffset(door) + 22;
+    const auto at = [start](uint32_t offset)
+    {
+        char text[16];
+        std::snprintf(text, sizeof text, "0x%08X", start + offset);
+        return std::string(text);
+    };
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "Health|IntProperty|5|" + at(0),
+                         "bOpen|BoolProperty|True|" + at(28),
+                         "State|NameProperty|UIState_Active_1|" + at(53),
+                         "Input|StructProperty ExpressionInput|(Mask=3)|" + at(85),
+                         "Mask|IntProperty|3|" + at(85 + 32),
+                     }));
+}

@@ -74,6 +74,20 @@ std::string UE3SamplesDir()
     return fs::is_directory(dir, error) ? fs::canonical(dir).string() : std::string();
 }
 
+std::vector<std::string> UE3SampleFiles()
+{
+    std::vector<std::string> files;
+    const std::string dir = UE3SamplesDir();
+    if (dir.empty())
+        return files;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(dir, error))
+        if (entry.is_regular_file() && entry.path().extension() != ".md")
+            files.push_back(entry.path().string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
 std::vector<std::string> SampleFiles()
 {
     std::vector<std::string> files;

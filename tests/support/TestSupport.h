@@ -57,8 +57,10 @@ private:
 std::string SamplesDir();
 std::vector<std::string> SampleFiles();
 // The Unreal Engine 3 sample packages (../shared/ue3-samples beside
-// SamplesDir), or an empty text where they are absent.
+// SamplesDir), or an empty text where they are absent; the package files
+// there.
 std::string UE3SamplesDir();
+std::vector<std::string> UE3SampleFiles();
 
 // Path of a program built beside the tests (PAKSCOPE_BINARY_DIR/name).
 std::string BuiltProgram(const std::string& name);
