@@ -87,6 +87,27 @@ std::vector<std::string> SampleFiles()
     return files;
 }
 
+std::string UE3SamplesDir()
+{
+    const fs::path dir = fs::path(PAKSCOPE_SOURCE_DIR) / ".." / "shared" / "ue3-samples";
+    std::error_code error;
+    return fs::is_directory(dir, error) ? fs::canonical(dir).string() : std::string();
+}
+
+std::vector<std::string> UE3SampleFiles()
+{
+    std::vector<std::string> files;
+    const std::string dir = UE3SamplesDir();
+    if (dir.empty())
+        return files;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(dir, error))
+        if (entry.is_regular_file() && entry.path().extension() != ".md")
+            files.push_back(entry.path().string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
 std::string BuiltProgram(const std::string& name)
 {
     return std::string(PAKSCOPE_BINARY_DIR) + "/" + name;

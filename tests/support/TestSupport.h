@@ -56,6 +56,10 @@ private:
 // text where they are absent.
 std::string SamplesDir();
 std::vector<std::string> SampleFiles();
+// The Unreal Engine 3 sample packages (../shared/ue3-samples beside the
+// samples), sorted, or none where they are absent.
+std::string UE3SamplesDir();
+std::vector<std::string> UE3SampleFiles();
 
 // Path of a program built beside the tests (PAKSCOPE_BINARY_DIR/name).
 std::string BuiltProgram(const std::string& name);
