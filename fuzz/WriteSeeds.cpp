@@ -2,13 +2,16 @@
 // packages of every shape the reader and the pages know (names, imports in
 // packages, classes with members, data objects nested in groups, tables in
 // any order, loops and references outside the tables), packages of the
-// first versions, of Killing Floor and of Lineage II, and a few broken ones.
+// first versions, of Killing Floor and of Lineage II, and a few broken ones;
+// and the inputs of fuzz_object and fuzz_chunks, into directories of their own.
 //
 //   fuzz_write_seeds DIR
 
+#include "ChunkInput.h"
 #include "ObjectPackage.h"
 #include "support/PackageBuilder.h"
 #include "support/ScriptPackage.h"
+#include "support/UE3PackageWriter.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -376,13 +379,159 @@ const std::vector<Seed>& Seeds()
     };
     return seeds;
 }
+
+// The inputs of fuzz_chunks (ChunkInput.h): a stored file whose head names
+// the method, the summary's end and the chunks, with the chunks after it.
+struct ChunkSeedFile
+{
+    uint32_t Method = 2;
+    std::vector<uint8_t> Head; // the summary's bytes after the chunk table
+    std::vector<UE3Chunk> Chunks;
+    std::vector<std::vector<uint8_t>> Stored;
+
+    // The plain bytes, cut in chunks of `sizes` (the last takes the rest)
+    // and blocks of blockSize.
+    ChunkSeedFile(uint32_t method, size_t plainSize, const std::vector<size_t>& sizes,
+                  uint32_t blockSize)
+        : Method(method)
+    {
+        std::vector<uint8_t> plain(plainSize);
+        for (size_t i = 0; i < plain.size(); ++i)
+            plain[i] = static_cast<uint8_t>(i / 5 + (i % 7 == 0 ? i / 97 : 0));
+        const size_t head = 64;
+        Head.assign(plain.begin(), plain.begin() + static_cast<long>(head));
+        for (size_t from = head, i = 0; from < plain.size(); ++i)
+        {
+            const size_t size = i < sizes.size() ? sizes[i] : plain.size() - from;
+            UE3Chunk chunk;
+            chunk.UncompressedOffset = static_cast<int32_t>(from);
+            chunk.UncompressedSize = static_cast<int32_t>(size);
+            Stored.push_back(
+                UE3PackageWriter::CompressChunk(method, plain.data() + from, size, blockSize));
+            chunk.CompressedSize = static_cast<int32_t>(Stored.back().size());
+            Chunks.push_back(chunk);
+            from += size;
+        }
+    }
+
+    // The input: the head's fields, the chunk table, the summary's bytes,
+    // the chunks. Offsets are set unless edit sets them otherwise.
+    std::vector<uint8_t> Bytes(const std::function<void(ChunkSeedFile&)>& edit = nullptr)
+    {
+        const size_t table = ChunkInput::HeaderSize + ChunkInput::EntrySize * Chunks.size();
+        // The package's head: what lies before the first chunk in the file.
+        size_t at = table + Head.size();
+        for (size_t i = 0; i < Chunks.size(); ++i)
+        {
+            Chunks[i].CompressedOffset = static_cast<int32_t>(at);
+            at += Stored[i].size();
+        }
+        // The uncompressed package begins with the file's first bytes, as
+        // far as the summary's end.
+        const auto shift = static_cast<int32_t>(table + Head.size()) -
+                           (Chunks.empty() ? 0 : Chunks[0].UncompressedOffset);
+        for (UE3Chunk& chunk : Chunks)
+            chunk.UncompressedOffset += shift;
+        const auto end = static_cast<uint32_t>(table + Head.size());
+        if (edit)
+            edit(*this);
+        std::vector<uint8_t> out;
+        UE3PackageWriter::Put32(out, Method);
+        UE3PackageWriter::Put32(out, end);
+        UE3PackageWriter::Put32(out, static_cast<uint32_t>(Chunks.size()));
+        for (const UE3Chunk& c : Chunks)
+            for (int32_t field :
+                 {c.UncompressedOffset, c.UncompressedSize, c.CompressedOffset, c.CompressedSize})
+                UE3PackageWriter::Put32(out, static_cast<uint32_t>(field));
+        out.insert(out.end(), Head.begin(), Head.end());
+        for (const std::vector<uint8_t>& chunk : Stored)
+            out.insert(out.end(), chunk.begin(), chunk.end());
+        return out;
+    }
+
+    static void Set(std::vector<uint8_t>& bytes, size_t at, uint32_t value)
+    {
+        for (size_t i = 0; i < 4 && at + i < bytes.size(); ++i)
+            bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
+    }
+};
+
+std::vector<std::pair<std::string, std::vector<uint8_t>>> ChunkSeeds()
+{
+    constexpr uint32_t Zlib = 1, Lzo = 2;
+    auto three = [](uint32_t method) { return ChunkSeedFile(method, 9000, {3000, 2500}, 1024); };
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> seeds = {
+        {"zlib-chunks", three(Zlib).Bytes()},
+        {"lzo-chunks", three(Lzo).Bytes()},
+        {"lzo-usual-blocks", ChunkSeedFile(Lzo, 0x20000 + 3000, {}, 0x20000).Bytes()},
+        // Old console files: the tag as the block size.
+        {"lzo-tag-block-size",
+         []
+         {
+             ChunkSeedFile f(Lzo, 0x20000 + 3000, {}, 0x20000);
+             ChunkSeedFile::Set(f.Stored[0], 4, 0x9E2A83C1);
+             return f.Bytes();
+         }()},
+        // Chunks 1 and 2 stored at chunk 0's bytes: the same 2000 bytes thrice.
+        {"lzo-overlapping",
+         []
+         {
+             ChunkSeedFile f(Lzo, 64 + 3 * 2000, {2000, 2000}, 512);
+             return f.Bytes(
+                 [](ChunkSeedFile& s)
+                 {
+                     for (size_t i = 1; i < s.Chunks.size(); ++i)
+                     {
+                         s.Chunks[i].CompressedOffset = s.Chunks[0].CompressedOffset;
+                         s.Chunks[i].CompressedSize = s.Chunks[0].CompressedSize;
+                     }
+                 });
+         }()},
+        {"zlib-outside",
+         three(Zlib).Bytes([](ChunkSeedFile& s) { s.Chunks[1].CompressedOffset = 0x7FFFFF00; })},
+        {"zlib-gap",
+         three(Zlib).Bytes([](ChunkSeedFile& s) { s.Chunks[2].UncompressedOffset += 16; })},
+        // A chunk that claims 2 GiB in one block, and 4 GiB in the header.
+        {"lzo-claims-2gb",
+         []
+         {
+             ChunkSeedFile f(Lzo, 4000, {}, 4096);
+             ChunkSeedFile::Set(f.Stored[0], 4, 0x7FFFFFFF);
+             ChunkSeedFile::Set(f.Stored[0], 12, 0x7FFFFFFF);
+             ChunkSeedFile::Set(f.Stored[0], 20, 0x7FFFFFFF);
+             return f.Bytes([](ChunkSeedFile& s) { s.Chunks[0].UncompressedSize = 0x7FFFFFFF; });
+         }()},
+        {"zlib-claims-4gb",
+         []
+         {
+             ChunkSeedFile f(Zlib, 4000, {}, 4096);
+             ChunkSeedFile::Set(f.Stored[0], 12, 0xFFFFFFFF);
+             return f.Bytes([](ChunkSeedFile& s) { s.Chunks[0].UncompressedSize = -1; });
+         }()},
+    };
+    // Blocks that decompress to one byte more or less than they say (the
+    // sizes around them agree).
+    for (uint32_t method : {Zlib, Lzo})
+        for (int delta : {-1, 1})
+        {
+            ChunkSeedFile f(method, 5000, {}, 1024);
+            ChunkSeedFile::Set(f.Stored[0], 4, 1025);
+            ChunkSeedFile::Set(f.Stored[0], 12, static_cast<uint32_t>(5000 - 64 + delta));
+            ChunkSeedFile::Set(f.Stored[0], 20, static_cast<uint32_t>(1024 + delta));
+            seeds.emplace_back(
+                std::string(method == Zlib ? "zlib" : "lzo") +
+                    (delta < 0 ? "-block-more" : "-block-less"),
+                f.Bytes([delta](ChunkSeedFile& s) { s.Chunks[0].UncompressedSize += delta; }));
+        }
+    return seeds;
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2 && argc != 3)
+    if (argc < 2 || argc > 4)
     {
-        std::fputs("Usage: fuzz_write_seeds DIR [OBJECT_DIR]\n", stderr);
+        std::fputs("Usage: fuzz_write_seeds DIR [OBJECT_DIR [CHUNKS_DIR]]\n", stderr);
         return 2;
     }
     try
@@ -391,11 +540,18 @@ int main(int argc, char** argv)
         for (const Seed& seed : Seeds())
             WriteFile(std::string(argv[1]) + "/" + seed.File, seed.Bytes());
         // The inputs of fuzz_object: a shape byte and an object's data.
-        if (argc == 3)
+        if (argc >= 3)
         {
             std::filesystem::create_directories(argv[2]);
             for (const auto& [file, bytes] : ObjectSeeds())
                 WriteFile(std::string(argv[2]) + "/" + file, bytes);
+        }
+        // The inputs of fuzz_chunks: stored files of compressed chunks.
+        if (argc == 4)
+        {
+            std::filesystem::create_directories(argv[3]);
+            for (const auto& [file, bytes] : ChunkSeeds())
+                WriteFile(std::string(argv[3]) + "/" + file, bytes);
         }
     }
     catch (const std::exception& e)

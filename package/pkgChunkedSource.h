@@ -15,13 +15,19 @@
 // read needs it and kept in a small cache, so that a package is never held
 // whole in memory. Positions and the length are those of the uncompressed
 // package.
+//
+// Not thread-safe: reads change the cache, so callers serialise them (the
+// package's ReadRange holds its lock while it reads).
 class pkgChunkedSource : public pkgByteSource
 {
 public:
     // Checks the chunk table and reads every chunk's header and block table
     // from the stored file; summaryEnd is where the summary ends in it.
-    // Every fault of chunk i throws exFail("Invalid compressed chunk i").
-    // method is pkgCompression::Zlib or Lzo.
+    // Every fault of chunk i throws exFail("Invalid compressed chunk i"),
+    // and so does a block that claims more bytes than its compressed bytes
+    // can give, so that nothing is reserved beyond what the file justifies.
+    // method is pkgCompression::Zlib or Lzo. With no chunks the package is
+    // the stored file up to summaryEnd.
     pkgChunkedSource(std::unique_ptr<pkgByteSource> stored, uint32_t method,
                      const std::vector<pkgCompressedChunk>& chunks, uint64_t summaryEnd);
     ~pkgChunkedSource() override;
@@ -42,5 +48,6 @@ private:
     uint64_t m_length = 0;       // of the uncompressed package
     std::vector<Block> m_blocks; // every block of every chunk, in package order
     std::vector<Cached> m_cache;
-    uint64_t m_clock = 0; // for the cache's least recently used
+    std::vector<uint8_t> m_input; // a block's compressed bytes, while it is decompressed
+    uint64_t m_clock = 0;         // for the cache's least recently used
 };

@@ -53,6 +53,17 @@ std::vector<std::string> pkgPackage::DescribeKind() const
                                  static_cast<unsigned>(encryption.Key)));
     if (Header.Signature != pkgTableReaderUE12::Signature)
         lines.push_back(psFormat("Signature: 0x%08X", static_cast<unsigned>(Header.Signature)));
+    if (Header.Features.UnrealEngine3)
+    {
+        lines.push_back("Format: Unreal Engine 3");
+        const size_t chunks = Header.UE3.Chunks.size();
+        if (chunks > 0)
+        {
+            const char* method = pkgCompression::Name(Header.UE3.CompressionFlags);
+            lines.push_back(psFormat("Compression: %s, %zu chunk%s", method ? method : "?", chunks,
+                                     chunks == 1 ? "" : "s"));
+        }
+    }
     return lines;
 }
 

@@ -22,6 +22,20 @@ uint16_t Read16(pkgStreamReader& reader)
     reader.Read(b, 2);
     return static_cast<uint16_t>(b[0] | (b[1] << 8));
 }
+
+// Whether the 4 bytes after the tag, of which the reader has read the first
+// 2 (the version), begin a whole file's chunk header rather than a summary.
+// The reader stays after the version; a file too short to tell is not one.
+bool IsWholeFileCompression(pkgStreamReader& reader)
+{
+    const uint64_t at = reader.Tell();
+    if (reader.Length() < at + 2)
+        return false;
+    reader.Seek(at - 2);
+    const uint32_t word = Read32(reader);
+    reader.Seek(at);
+    return pkgTableReaderUE3::IsWholeFileCompression(word);
+}
 } // namespace
 
 std::unique_ptr<pkgTableReader> pkgChooseTableReader(pkgStreamReader& reader,
@@ -29,10 +43,14 @@ std::unique_ptr<pkgTableReader> pkgChooseTableReader(pkgStreamReader& reader,
 {
     pkgHeader& header = contents.Header;
     header.Signature = Read32(reader);
+    if (header.Signature == pkgTableReaderUE3::SignatureBigEndian)
+        throw exFail("Unsupported Format: big-endian package");
     if (header.Signature != pkgTableReaderUE12::Signature &&
         header.Signature != pkgTableReaderUE12::SignatureKillingFloor)
         throw exFail("Unknown Format");
     header.Version = Read16(reader);
+    if (header.Signature == pkgTableReaderUE3::Signature && IsWholeFileCompression(reader))
+        throw exFail("Unsupported Format: fully compressed package");
     if (header.Version < pkgVersion::Oldest)
         throw exFail("Unsupported Format");
     if (header.Version >= pkgVersion::UnrealEngine3)

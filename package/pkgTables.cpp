@@ -58,7 +58,8 @@ void Link(std::vector<Item>& records, Item& root, std::vector<pkgTableItem*>& st
 // on the first such record.
 template <class Item, class Position>
 void CheckAndLink(std::vector<Item>& records, Item& root, std::vector<pkgTableItem*>& store,
-                  const char* otherTable, const char* outOfRange, Position position)
+                  const char* otherTable, const char* outOfRange, Position position,
+                  bool otherTableAtTop = false)
 {
     const auto count = static_cast<uint32_t>(records.size());
     std::vector<uint32_t> parentOf(count);
@@ -73,7 +74,12 @@ void CheckAndLink(std::vector<Item>& records, Item& root, std::vector<pkgTableIt
         }
         const int64_t at = position(package);
         if (at < 0)
-            throw exFail(Message(otherTable, records[i].Index));
+        {
+            if (!otherTableAtTop)
+                throw exFail(Message(otherTable, records[i].Index));
+            parentOf[i] = count;
+            continue;
+        }
         if (at >= static_cast<int64_t>(count))
             throw exFail(Message(outOfRange, records[i].Index));
         parentOf[i] = static_cast<uint32_t>(at);
@@ -125,13 +131,15 @@ void pkgExportTable::LinkTree()
     wxLogMessage("%s %s", "pkgExportTable::InitTable", watch.Text());
 }
 
-void pkgImportTable::LinkTree()
+void pkgImportTable::LinkTree(pkgGeneration generation)
 {
     psStopwatch watch;
     // Imports sit in imports: Package v < 0 is record -v - 1.
-    CheckAndLink(Records, Root, ChildStore, "ImportItem[%d] package is in export tree!",
-                 "ImportItem[%d] package is out of range!",
-                 [](int32_t package) { return -static_cast<int64_t>(package) - 1; });
+    CheckAndLink(
+        Records, Root, ChildStore, "ImportItem[%d] package is in export tree!",
+        "ImportItem[%d] package is out of range!",
+        [](int32_t package) { return -static_cast<int64_t>(package) - 1; },
+        generation == pkgGeneration::Unreal3);
     watch.Stop();
     wxLogMessage("%s %s", "pkgImportTable::InitTable", watch.Text());
 }

@@ -213,8 +213,10 @@ struct pkgImportTable : pkgTable<pkgImportItem>
 
     // Links every import under the import that encloses it and logs the
     // step's time (as "pkgImportTable::InitTable"); fails on a Package that
-    // names an export or no record.
-    void LinkTree();
+    // names no record. A Package that names an export fails too, but in
+    // Unreal Engine 3 (generation Unreal3), whose cooked packages hold
+    // imports inside exports, such an import stands at the top of the tree.
+    void LinkTree(pkgGeneration generation = pkgGeneration::Unreal12);
 
     pkgImportItem Root;                    // not in Records; its Children are the top-level imports
     std::vector<pkgTableItem*> ChildStore; // every Children list is a range of it

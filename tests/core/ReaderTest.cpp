@@ -2,6 +2,7 @@
 #include "package/pkgPackage.h"
 #include "support/PackageWriter.h"
 #include "support/TestSupport.h"
+#include "support/UE3PackageWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -286,22 +287,32 @@ TEST_F(ReaderTest, HeaderChecks)
         {61, ""},
         {68, ""},
         {199, ""},
-        {200, "Unsupported Format: Unreal Engine 3 package, version 200"},
-        {867, "Unsupported Format: Unreal Engine 3 package, version 867"},
-        {65535, "Unsupported Format: Unreal Engine 3 package, version 65535"}};
+        // From 200 on the Unreal Engine 3 summary, which the older layout
+        // does not fill.
+        {200, "Unsupported Format: Unreal Engine 3 package, version 200, licensee 0"},
+        {867, "Unsupported Format: Unreal Engine 3 package, version 867, licensee 0"},
+        {65535, "Unsupported Format: Unreal Engine 3 package, version 65535, licensee 0"}};
     for (const auto& [version, message] : versions)
     {
         PackageWriter writer;
         writer.Version = version;
         EXPECT_EQ(Failure(writer), message) << version;
     }
-    // An Unreal Engine 3 package is refused before anything after its
-    // version is read.
+    // Those versions read where the summary is theirs.
+    for (const uint16_t version : {200, 867, 65535})
+    {
+        UE3PackageWriter udk;
+        udk.Version = version;
+        udk.Name("None");
+        EXPECT_EQ(Failure(Save(udk.Bytes())), "") << version;
+    }
+    // A package cut after its version is refused as one whose summary does
+    // not add up.
     PackageWriter udk;
     udk.Version = 867;
     const std::vector<uint8_t> udkBytes = udk.Bytes();
     EXPECT_EQ(Failure(Save({udkBytes.begin(), udkBytes.begin() + 6})),
-              "Unsupported Format: Unreal Engine 3 package, version 867");
+              "Unsupported Format: Unreal Engine 3 package, version 867, licensee 0");
 
     PackageWriter fields;
     fields.Version = 127;

@@ -13,6 +13,8 @@
 
 #include "AllocationCounter.h"
 
+#include "base/psException.h"
+#include "package/pkgChunkedSource.h"
 #include "package/pkgDecompiler.h"
 #include "package/pkgFlags.h"
 #include "package/pkgObjectData.h"
@@ -20,17 +22,20 @@
 #include "package/pkgPackageSet.h"
 #include "package/pkgPropertyText.h"
 #include "package/pkgScriptObject.h"
+#include "support/MemorySource.h"
 #include "support/PackageBuilder.h"
 #include "support/PackageWriter.h"
 #include "support/PageExercise.h"
 #include "support/PropertyBytes.h"
 #include "support/ScriptPackage.h"
 #include "support/TestSupport.h"
+#include "support/UE3PackageWriter.h"
 
 #include <gtest/gtest.h>
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <memory>
 #include <thread>
 
@@ -162,6 +167,66 @@ TEST(MemoryBound, CountsInTheHeaderReserveNothing)
         EXPECT_THROW(package.OpenFile(path), std::exception);
     }
     EXPECT_LE(AllocationCounter::Peak() - before, Constant);
+}
+
+// A compressed package read whole holds a handful of decompressed blocks at
+// a time, not the package; and a block that claims far more than its bytes
+// give reserves about what they give, not what it claims.
+TEST(MemoryBound, ChunkedPackagesHoldAFewBlocks)
+{
+    const uint32_t head = 64;
+    for (uint32_t method : {pkgCompression::Zlib, pkgCompression::Lzo})
+    {
+        // 24 MiB in 128 KiB blocks, in one chunk after a 64-byte head.
+        std::vector<uint8_t> plain(24u << 20);
+        for (size_t i = 0; i < plain.size(); ++i)
+            plain[i] = static_cast<uint8_t>(i / 3 + i / 4099);
+        std::vector<uint8_t> file(plain.begin(), plain.begin() + head);
+        const std::vector<uint8_t> chunk = UE3PackageWriter::CompressChunk(
+            method, plain.data() + head, plain.size() - head, 0x20000);
+        file.insert(file.end(), chunk.begin(), chunk.end());
+        const pkgCompressedChunk entry{
+            static_cast<int32_t>(head), static_cast<int32_t>(plain.size() - head),
+            static_cast<int32_t>(head), static_cast<int32_t>(chunk.size())};
+
+        // The source is given the file; what is counted is what it takes
+        // beside it.
+        auto stored = std::make_unique<MemorySource>(std::move(file));
+        AllocationCounter::ResetPeak();
+        size_t before = AllocationCounter::Current();
+        {
+            pkgChunkedSource source(std::move(stored), method, {entry}, head);
+            std::vector<uint8_t> piece(65536);
+            for (uint64_t at = 0; at < source.Length(); at += piece.size())
+            {
+                ASSERT_EQ(source.ReadAt(at, piece.data(), piece.size()), piece.size());
+                ASSERT_TRUE(
+                    std::equal(piece.begin(), piece.end(), plain.begin() + static_cast<long>(at)));
+            }
+        }
+        EXPECT_LE(AllocationCounter::Peak() - before, size_t{4} << 20) << "method " << method;
+
+        // 256 KiB that are no compressed data, as one block claiming 60 MiB (no more than such
+        // bytes could give).
+        std::vector<uint8_t> liar(head + 16 + 8 + (256u << 10), 0x5A);
+        const uint32_t fields[] = {0x9E2A83C1, 60u << 20,  256u << 10,
+                                   60u << 20,  256u << 10, 60u << 20};
+        for (size_t f = 0; f < 6; ++f)
+            for (size_t b = 0; b < 4; ++b)
+                liar[head + f * 4 + b] = static_cast<uint8_t>(fields[f] >> (8 * b));
+        const pkgCompressedChunk claim{static_cast<int32_t>(head), 60 << 20,
+                                       static_cast<int32_t>(head),
+                                       static_cast<int32_t>(liar.size() - head)};
+        stored = std::make_unique<MemorySource>(std::move(liar));
+        AllocationCounter::ResetPeak();
+        before = AllocationCounter::Current();
+        {
+            pkgChunkedSource source(std::move(stored), method, {claim}, head);
+            uint8_t byte = 0;
+            EXPECT_THROW(source.ReadAt(head, &byte, 1), exFail);
+        }
+        EXPECT_LE(AllocationCounter::Peak() - before, size_t{8} << 20) << "method " << method;
+    }
 }
 
 // Reading and decoding one object costs a fixed multiple of its size, with

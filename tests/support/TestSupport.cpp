@@ -67,6 +67,13 @@ std::string SamplesDir()
     return fs::is_directory(dir, error) ? fs::canonical(dir).string() : std::string();
 }
 
+std::string UE3SamplesDir()
+{
+    const fs::path dir = fs::path(PAKSCOPE_SOURCE_DIR) / ".." / "shared" / "ue3-samples";
+    std::error_code error;
+    return fs::is_directory(dir, error) ? fs::canonical(dir).string() : std::string();
+}
+
 std::vector<std::string> SampleFiles()
 {
     std::vector<std::string> files;
@@ -85,13 +92,6 @@ std::vector<std::string> SampleFiles()
     }
     std::sort(files.begin(), files.end());
     return files;
-}
-
-std::string UE3SamplesDir()
-{
-    const fs::path dir = fs::path(PAKSCOPE_SOURCE_DIR) / ".." / "shared" / "ue3-samples";
-    std::error_code error;
-    return fs::is_directory(dir, error) ? fs::canonical(dir).string() : std::string();
 }
 
 std::vector<std::string> UE3SampleFiles()

@@ -56,8 +56,9 @@ private:
 // text where they are absent.
 std::string SamplesDir();
 std::vector<std::string> SampleFiles();
-// The Unreal Engine 3 sample packages (../shared/ue3-samples beside the
-// samples), sorted, or none where they are absent.
+// The Unreal Engine 3 sample packages (../shared/ue3-samples beside
+// SamplesDir), or an empty text where they are absent; its package files,
+// sorted (none where it is absent).
 std::string UE3SamplesDir();
 std::vector<std::string> UE3SampleFiles();
 

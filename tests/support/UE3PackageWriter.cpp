@@ -95,6 +95,13 @@ struct Offsets
 
 std::vector<uint8_t> UE3PackageWriter::UncompressedBytes() const
 {
+    // A record's name: an index, and its number from version 343.
+    auto putName = [this](std::vector<uint8_t>& out, UE3NameRef name)
+    {
+        Put32(out, static_cast<uint32_t>(name.Index));
+        if (Version >= 343)
+            Put32(out, static_cast<uint32_t>(name.Number));
+    };
     // Tables first, to know their sizes; then the summary (its size does
     // not depend on the offsets), then everything in place.
     std::vector<uint8_t> names, imports, exportsTable, depends;
@@ -102,10 +109,14 @@ std::vector<uint8_t> UE3PackageWriter::UncompressedBytes() const
     {
         if (name.Utf16)
         {
-            const auto stored = -static_cast<int32_t>(name.Text.size() + 1);
+            std::u16string units = name.Units;
+            if (units.empty())
+                for (char c : name.Text)
+                    units += static_cast<char16_t>(static_cast<uint8_t>(c));
+            const auto stored = -static_cast<int32_t>(units.size() + 1);
             Put32(names, static_cast<uint32_t>(name.Length.value_or(stored)));
-            for (char c : name.Text)
-                PackageWriter::Put16(names, static_cast<uint8_t>(c));
+            for (char16_t c : units)
+                PackageWriter::Put16(names, static_cast<uint16_t>(c));
             PackageWriter::Put16(names, 0);
         }
         else
@@ -122,10 +133,10 @@ std::vector<uint8_t> UE3PackageWriter::UncompressedBytes() const
     }
     for (const UE3Import& i : Imports)
     {
-        PutName(imports, i.ClassPackage);
-        PutName(imports, i.ClassName);
+        putName(imports, i.ClassPackage);
+        putName(imports, i.ClassName);
         Put32(imports, static_cast<uint32_t>(i.Package));
-        PutName(imports, i.ObjectName);
+        putName(imports, i.ObjectName);
     }
     for (size_t i = 0; i < Exports.size(); ++i)
         Put32(depends, 0);
@@ -160,7 +171,7 @@ std::vector<uint8_t> UE3PackageWriter::UncompressedBytes() const
         if (Version >= 584)
             Put32(out, 0);
         out.insert(out.end(), Guid, Guid + 16);
-        Put32(out, static_cast<uint32_t>(GenerationCount));
+        Put32(out, static_cast<uint32_t>(StoredGenerationCount.value_or(GenerationCount)));
         for (int32_t g = 0; g < GenerationCount; ++g)
         {
             Put32(out, static_cast<uint32_t>(Exports.size()));
@@ -175,7 +186,8 @@ std::vector<uint8_t> UE3PackageWriter::UncompressedBytes() const
         if (Version >= 334)
         {
             Put32(out, CompressionFlags.value_or(chunks.empty() ? 0 : Compression));
-            Put32(out, static_cast<uint32_t>(chunks.size()));
+            Put32(out, static_cast<uint32_t>(
+                           StoredChunkCount.value_or(static_cast<int32_t>(chunks.size()))));
             for (const UE3Chunk& c : chunks)
             {
                 Put32(out, static_cast<uint32_t>(c.UncompressedOffset));
@@ -188,18 +200,21 @@ std::vector<uint8_t> UE3PackageWriter::UncompressedBytes() const
             Put32(out, PackageSource);
         if (Version >= 516)
         {
-            Put32(out, static_cast<uint32_t>(AdditionalPackages.size()));
+            Put32(out, static_cast<uint32_t>(StoredAdditionalPackageCount.value_or(
+                           static_cast<int32_t>(AdditionalPackages.size()))));
             for (const std::string& p : AdditionalPackages)
                 PutString(out, p);
         }
         if (Version >= 767)
         {
-            Put32(out, static_cast<uint32_t>(TextureAllocations.size()));
+            Put32(out, static_cast<uint32_t>(StoredTextureAllocationCount.value_or(
+                           static_cast<int32_t>(TextureAllocations.size()))));
             for (const TextureAllocation& t : TextureAllocations)
             {
                 for (int32_t f : t.Fields)
                     Put32(out, static_cast<uint32_t>(f));
-                Put32(out, static_cast<uint32_t>(t.Exports.size()));
+                Put32(out, static_cast<uint32_t>(t.StoredExportCount.value_or(
+                               static_cast<int32_t>(t.Exports.size()))));
                 for (int32_t e : t.Exports)
                     Put32(out, static_cast<uint32_t>(e));
             }
@@ -231,7 +246,7 @@ std::vector<uint8_t> UE3PackageWriter::UncompressedBytes() const
             Put32(out, static_cast<uint32_t>(e.Class));
             Put32(out, static_cast<uint32_t>(e.Super));
             Put32(out, static_cast<uint32_t>(e.Package));
-            PutName(out, e.ObjectName);
+            putName(out, e.ObjectName);
             if (Version >= 220)
                 Put32(out, static_cast<uint32_t>(e.Archetype));
             if (Version >= 195)
@@ -246,7 +261,7 @@ std::vector<uint8_t> UE3PackageWriter::UncompressedBytes() const
                 Put32(out, static_cast<uint32_t>(e.ComponentMap.size()));
                 for (const auto& entry : e.ComponentMap)
                 {
-                    PutName(out, entry.first);
+                    putName(out, entry.first);
                     Put32(out, static_cast<uint32_t>(entry.second));
                 }
             }
@@ -304,7 +319,8 @@ std::vector<uint8_t> UE3PackageWriter::CompressBlock(uint32_t method, const uint
     {
         uLongf length = compressBound(static_cast<uLong>(size));
         out.resize(length);
-        if (compress2(out.data(), &length, data, static_cast<uLong>(size), 9) != Z_OK)
+        if (compress2(out.data(), &length, data, static_cast<uLong>(size), Z_DEFAULT_COMPRESSION) !=
+            Z_OK)
             throw std::runtime_error("zlib compress failed");
         out.resize(length);
         return out;
@@ -324,6 +340,27 @@ std::vector<uint8_t> UE3PackageWriter::CompressBlock(uint32_t method, const uint
         return out;
     }
     throw std::invalid_argument("compression is 1 (zlib) or 2 (LZO)");
+}
+
+std::vector<uint8_t> UE3PackageWriter::CompressChunk(uint32_t method, const uint8_t* data,
+                                                     size_t size, uint32_t blockSize)
+{
+    std::vector<uint8_t> out, table, blocks;
+    Put32(out, Tag);
+    Put32(out, blockSize);
+    for (size_t b = 0; b < size; b += blockSize)
+    {
+        const size_t length = std::min<size_t>(blockSize, size - b);
+        const std::vector<uint8_t> block = CompressBlock(method, data + b, length);
+        Put32(table, static_cast<uint32_t>(block.size()));
+        Put32(table, static_cast<uint32_t>(length));
+        Append(blocks, block);
+    }
+    Put32(out, static_cast<uint32_t>(blocks.size()));
+    Put32(out, static_cast<uint32_t>(size));
+    Append(out, table);
+    Append(out, blocks);
+    return out;
 }
 
 std::vector<uint8_t> UE3PackageWriter::Bytes() const
@@ -375,23 +412,8 @@ std::vector<uint8_t> UE3PackageWriter::Bytes() const
         UE3Chunk chunk;
         chunk.UncompressedOffset = static_cast<int32_t>(from);
         chunk.UncompressedSize = static_cast<int32_t>(size);
-        std::vector<uint8_t> bytes;
-        Put32(bytes, Tag);
-        Put32(bytes, BlockSize);
-        std::vector<uint8_t> table, blocks;
-        for (uint32_t b = 0; b < size; b += BlockSize)
-        {
-            const uint32_t length = std::min(BlockSize, size - b);
-            const std::vector<uint8_t> block =
-                CompressBlock(Compression, plain.data() + from + b, length);
-            Put32(table, static_cast<uint32_t>(block.size()));
-            Put32(table, length);
-            Append(blocks, block);
-        }
-        Put32(bytes, static_cast<uint32_t>(blocks.size()));
-        Put32(bytes, size);
-        Append(bytes, table);
-        Append(bytes, blocks);
+        std::vector<uint8_t> bytes =
+            CompressChunk(Compression, plain.data() + from, size, BlockSize);
         chunk.CompressedSize = static_cast<int32_t>(bytes.size());
         chunks.push_back(chunk);
         stored.push_back(std::move(bytes));
@@ -434,7 +456,8 @@ std::vector<uint8_t> UE3PackageWriter::Bytes() const
     // countAt is CompressionFlags.
     std::vector<uint8_t> file(summary.begin(), summary.begin() + static_cast<long>(countAt));
     Put32(file, CompressionFlags.value_or(Compression));
-    Put32(file, static_cast<uint32_t>(chunks.size()));
+    Put32(file,
+          static_cast<uint32_t>(StoredChunkCount.value_or(static_cast<int32_t>(chunks.size()))));
     for (const UE3Chunk& c : chunks)
     {
         Put32(file, static_cast<uint32_t>(c.UncompressedOffset));

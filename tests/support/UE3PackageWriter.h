@@ -28,6 +28,9 @@ struct UE3Name
     // characters.
     bool Utf16 = false;
     std::optional<int32_t> Length; // the stored length, when it must lie
+    // UTF-16 code units to store (with Utf16) instead of Text's bytes, for
+    // characters beyond 0xFF.
+    std::u16string Units;
 };
 
 // An FName of a record: an index into the name table and a number (0: the
@@ -117,6 +120,7 @@ public:
     {
         int32_t Fields[5] = {256, 256, 9, 5, 0};
         std::vector<int32_t> Exports;
+        std::optional<int32_t> StoredExportCount; // stored instead of Exports' count
     };
     std::vector<TextureAllocation> TextureAllocations;
 
@@ -138,6 +142,10 @@ public:
     std::optional<uint32_t> ExportCount, ExportOffset;
     std::optional<uint32_t> ImportCount, ImportOffset;
     std::optional<int32_t> TotalHeaderSize;
+    // Counts stored in the summary instead of those of the entries written
+    // (hostile fixtures: a count that claims more than the file holds).
+    std::optional<int32_t> StoredGenerationCount, StoredChunkCount;
+    std::optional<int32_t> StoredAdditionalPackageCount, StoredTextureAllocationCount;
     // Bytes written after the summary's last field and before the tables
     // (what a licensee's extra field does to the layout).
     std::vector<uint8_t> AfterSummary;
@@ -176,6 +184,11 @@ public:
 
     // One block compressed as the chunks hold it (zlib stream or raw LZO1X).
     static std::vector<uint8_t> CompressBlock(uint32_t method, const uint8_t* data, size_t size);
+    // A chunk as it lies at its CompressedOffset: the header (tag, block
+    // size, the blocks' compressed size, size), the block table and the
+    // blocks, each of blockSize bytes but the last.
+    static std::vector<uint8_t> CompressChunk(uint32_t method, const uint8_t* data, size_t size,
+                                              uint32_t blockSize);
 
 private:
     struct SerialData
