@@ -893,7 +893,7 @@ TEST_F(UE3DumpTest, ObjectsGiveTheirBytesButNoTextSourceOrFile)
     const std::string path = Write(writer, "Objects.upk");
     const DumpRun hex = RunDump({"--hex", "Mesh.Mesh_2", path});
     EXPECT_EQ(hex.Status, 0) << hex.Err;
-    EXPECT_EQ(FirstLine(hex.Out).substr(0, 10), Hex32(writer.DataOffset(3)) + ":");
+    EXPECT_EQ(FirstLine(hex.Out).substr(0, 10), Hex32(writer.DataOffset(3)).substr(2) + ": ");
 
     TempDir out;
     const DumpRun exported = RunDump({"--export", out.Path(), path});

@@ -87,7 +87,7 @@ TEST_F(UE3WindowTest, AFixtureShowsItsNumberedNamesFlagsTreeAndUncompressedBytes
         {"plain", 0, {"Format: Unreal Engine 3"}, ""},
         {"LZO",
          2,
-         {"Format: Unreal Engine 3", "Compression: LZO, 1 chunks"},
+         {"Format: Unreal Engine 3", "Compression: LZO, 1 chunk"},
          "Offsets and bytes of the uncompressed package"},
     };
     for (const auto& c : cases)
