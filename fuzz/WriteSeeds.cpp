@@ -3,9 +3,10 @@
 // packages, classes with members, data objects nested in groups, tables in
 // any order, loops and references outside the tables), packages of the
 // first versions, of Killing Floor and of Lineage II, and a few broken ones;
-// and the inputs of fuzz_object and fuzz_chunks, into directories of their own.
+// and the inputs of fuzz_object, fuzz_chunks and fuzz_ue3, into directories of
+// their own.
 //
-//   fuzz_write_seeds DIR
+//   fuzz_write_seeds DIR [OBJECT_DIR [CHUNKS_DIR [UE3_DIR]]]
 
 #include "ChunkInput.h"
 #include "ObjectPackage.h"
@@ -525,13 +526,128 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> ChunkSeeds()
         }
     return seeds;
 }
+// Unreal Engine 3 packages for fuzz_ue3: plain in the layouts of UT3, UDK,
+// XCOM 2 and Killing Floor 2, compressed with zlib and LZO in several chunks
+// of small blocks, and cut or broken ones.
+UE3PackageWriter UE3Package(uint16_t version, uint16_t licensee)
+{
+    UE3PackageWriter w;
+    w.Version = version;
+    w.Licensee = licensee;
+    const int32_t core = w.Import(UE3Import()
+                                      .ClassIn(w.NameOf("Core"))
+                                      .OfClass(w.NameOf("Package"))
+                                      .Named(w.NameOf("Engine")));
+    const int32_t mesh = w.Import(UE3Import()
+                                      .ClassIn(w.NameOf("Core"))
+                                      .OfClass(w.NameOf("Class"))
+                                      .In(core)
+                                      .Named(w.NameOf("StaticMesh")));
+    const int32_t group = w.Export(UE3Export().Named(w.NameOf("Meshes")));
+    for (int32_t i = 0; i < 6; ++i)
+    {
+        UE3Export item = UE3Export()
+                             .Named(w.NameOf("Rock"), i)
+                             .OfClass(mesh)
+                             .In(group)
+                             .Flags(0x0007000400000000);
+        item.NetObjects.assign(static_cast<size_t>(i % 3), i);
+        if (version < 543)
+            item.ComponentMap = {{UE3NameRef{w.NameOf("Rock"), 1}, 0}};
+        UE3TagWriter tags(w, version);
+        tags.Int("Count", i).Name("Kind", "Rock", i).End();
+        std::vector<uint8_t> data;
+        UE3PackageWriter::Put32(data, 0); // NetIndex
+        data.insert(data.end(), tags.Bytes().begin(), tags.Bytes().end());
+        data.resize(data.size() + 200u * static_cast<size_t>(i), static_cast<uint8_t>(i));
+        w.Export(item, data);
+    }
+    // An import inside an export, as cooked packages hold.
+    w.Import(UE3Import()
+                 .ClassIn(w.NameOf("Engine"))
+                 .OfClass(w.NameOf("Texture2D"))
+                 .In(group)
+                 .Named(w.NameOf("Floor"), 3));
+    return w;
+}
+
+std::vector<std::pair<std::string, std::vector<uint8_t>>> UE3Seeds()
+{
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> seeds;
+    auto add = [&seeds](const std::string& file, const UE3PackageWriter& w)
+    { seeds.emplace_back(file, w.Bytes()); };
+    add("ut3-512.upk", UE3Package(512, 0));
+    add("xcom2-845.upk", UE3Package(845, 107));
+    add("kf2-871.upk", UE3Package(871, 1117));
+    add("old-300.upk", UE3Package(300, 0));
+    {
+        UE3PackageWriter w = UE3Package(868, 0);
+        w.FolderName = "Gameplay";
+        w.GenerationCount = 2;
+        w.AdditionalPackages = {"Extra"};
+        UE3PackageWriter::TextureAllocation allocation;
+        allocation.Exports = {2, 3};
+        w.TextureAllocations = {allocation};
+        UE3Name wide;
+        wide.Utf16 = true;
+        wide.Units = u"Wide\u4E2D";
+        w.Names.push_back(wide);
+        add("udk-868.udk", w);
+        for (uint32_t method : {1u, 2u})
+        {
+            w.Compression = method;
+            w.ChunkSize = 512;
+            w.BlockSize = 256;
+            const std::string kind = method == 1 ? "zlib" : "lzo";
+            add("udk-" + kind + ".udk", w);
+            // The chunk table lying about the uncompressed offsets and sizes.
+            UE3PackageWriter gap = w;
+            gap.EditChunks = [](std::vector<UE3Chunk>& chunks)
+            { chunks.back().UncompressedOffset += 8; };
+            add("udk-" + kind + "-gap.udk", gap);
+            // Cut inside the last chunk.
+            std::vector<uint8_t> cut = w.Bytes();
+            cut.resize(cut.size() - 40);
+            seeds.emplace_back("udk-" + kind + "-cut.udk", cut);
+        }
+    }
+    // Cut inside the summary and inside the tables.
+    {
+        const std::vector<uint8_t> whole = UE3Package(868, 0).Bytes();
+        for (size_t cut : {size_t{40}, size_t{200}, whole.size() / 2})
+            seeds.emplace_back(
+                "cut-" + std::to_string(cut) + ".upk",
+                std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<long>(cut)));
+    }
+    // Refused: a licensee's layout, another compression, counts that claim
+    // more than the file.
+    {
+        UE3PackageWriter w = UE3Package(684, 130);
+        w.AfterSummary = {1, 0, 0, 0};
+        add("licensee-layout.upk", w);
+        w = UE3Package(868, 0);
+        w.Compression = 2;
+        w.CompressionFlags = 4;
+        add("lzx.upk", w);
+        w = UE3Package(868, 0);
+        w.StoredGenerationCount = 0x7FFFFFFF;
+        add("generations.upk", w);
+        w = UE3Package(868, 0);
+        w.ExportCount = 0x7FFFFFFF;
+        add("exports.upk", w);
+        w = UE3Package(868, 0);
+        w.Names[1].Length = 5000;
+        add("name-length.upk", w);
+    }
+    return seeds;
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 2 || argc > 4)
+    if (argc < 2 || argc > 5)
     {
-        std::fputs("Usage: fuzz_write_seeds DIR [OBJECT_DIR [CHUNKS_DIR]]\n", stderr);
+        std::fputs("Usage: fuzz_write_seeds DIR [OBJECT_DIR [CHUNKS_DIR [UE3_DIR]]]\n", stderr);
         return 2;
     }
     try
@@ -547,12 +663,23 @@ int main(int argc, char** argv)
                 WriteFile(std::string(argv[2]) + "/" + file, bytes);
         }
         // The inputs of fuzz_chunks: stored files of compressed chunks.
-        if (argc == 4)
+        if (argc >= 4)
         {
             std::filesystem::create_directories(argv[3]);
             for (const auto& [file, bytes] : ChunkSeeds())
                 WriteFile(std::string(argv[3]) + "/" + file, bytes);
         }
+        // The inputs of fuzz_ue3: Unreal Engine 3 package files; the
+        // package targets take the ones that load too.
+        if (argc == 5)
+        {
+            std::filesystem::create_directories(argv[4]);
+            for (const auto& [file, bytes] : UE3Seeds())
+                WriteFile(std::string(argv[4]) + "/" + file, bytes);
+        }
+        for (const auto& [file, bytes] : UE3Seeds())
+            if (file.find('-') == std::string::npos || file.rfind("udk-", 0) == 0)
+                WriteFile(std::string(argv[1]) + "/ue3-" + file, bytes);
     }
     catch (const std::exception& e)
     {

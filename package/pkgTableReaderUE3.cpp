@@ -348,6 +348,35 @@ pkgTableReaderUE3& pkgTableReaderUE3::operator>>(pkgNameItem& item)
 void pkgTableReaderUE3::ReadExport(pkgExportItem& item, pkgExportUE3& extra)
 {
     const uint16_t version = m_version;
+    // The usual layout (every field, no ComponentMap): the 44 bytes up to
+    // the net object list straight from the reader's buffer.
+    constexpr size_t Head = 44;
+    const uint8_t* at = version >= ue3::NoComponentMap ? m_reader.Peek(Head) : nullptr;
+    if (at)
+    {
+        auto word = [at](size_t i)
+        {
+            const uint8_t* p = at + 4 * i;
+            return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+                   static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+        };
+        item.Class = pkgCompactIndex{static_cast<int32_t>(word(0)), 4};
+        item.Super = pkgCompactIndex{static_cast<int32_t>(word(1)), 4};
+        item.Package = static_cast<int32_t>(word(2));
+        item.ObjectName = pkgNameRef{static_cast<int32_t>(word(3)), static_cast<int32_t>(word(4))};
+        extra.Archetype = static_cast<int32_t>(word(5));
+        item.ObjectFlags = static_cast<uint64_t>(word(7)) << 32 | word(6);
+        item.SerialSize = pkgCompactIndex{static_cast<int32_t>(word(8)), 4};
+        item.SerialOffset = pkgCompactIndex{static_cast<int32_t>(word(9)), 4};
+        extra.ExportFlags = word(10);
+        m_reader.Skip(Head);
+        *this >> extra.NetObjectCount;
+        SkipEntries(extra.NetObjectCount, 4);
+        m_reader.Read(extra.PackageGuid, sizeof extra.PackageGuid);
+        *this >> extra.PackageFlags;
+        return;
+    }
+
     *this >> item.Class >> item.Super >> item.Package >> item.ObjectName;
     if (version >= ue3::Archetype)
         *this >> extra.Archetype;

@@ -14,6 +14,7 @@
 #include "support/ScriptPackage.h"
 #include "support/TestSupport.h"
 #include "support/UE3Fixture.h"
+#include "support/UE3PackageWriter.h"
 #include "views/psColumnSets.h"
 
 #include <gtest/gtest.h>
@@ -513,6 +514,33 @@ TEST_F(DumpTest, AnEncryptedPackagePrintsAsThePlainOne)
     const DumpRun kf = RunDump({"--verbose", killingFloor.Write(m_dir.File("kf.u"))});
     EXPECT_EQ(kf.Status, 0);
     EXPECT_EQ(Lines(kf.Err).back(), "Signature: 0x9E2A83C2");
+
+    // Unreal Engine 3 packages: the format, and how a compressed one is stored.
+    UE3PackageWriter ue3;
+    ue3.Export(UE3Export().Named(ue3.NameOf("Thing")), std::vector<uint8_t>(100, 1));
+    const struct
+    {
+        uint32_t Compression;
+        uint32_t ChunkSize; // the tables' chunk, then the data's
+        std::vector<std::string> Kind;
+    } kinds[] = {
+        {0, 64, {"Format: Unreal Engine 3"}},
+        {2, 64, {"Format: Unreal Engine 3", "Compression: LZO, 3 chunks"}},
+        {1, 0x100000, {"Format: Unreal Engine 3", "Compression: zlib, 1 chunk"}},
+    };
+    for (const auto& k : kinds)
+    {
+        SCOPED_TRACE(k.Compression);
+        ue3.Compression = k.Compression;
+        ue3.ChunkSize = k.ChunkSize;
+        const DumpRun run = RunDump({"--verbose", "--header", ue3.Write(m_dir.File("ue3.upk"))});
+        EXPECT_EQ(run.Status, 0);
+        const std::vector<std::string> lines = Lines(run.Err);
+        ASSERT_GE(lines.size(), k.Kind.size());
+        EXPECT_EQ(
+            std::vector<std::string>(lines.end() - static_cast<long>(k.Kind.size()), lines.end()),
+            k.Kind);
+    }
 }
 
 TEST_F(DumpTest, APackageThatDoesNotLoadGivesTheWindowsErrorLineAndStatus1)

@@ -169,6 +169,74 @@ TEST(MemoryBound, CountsInTheHeaderReserveNothing)
     EXPECT_LE(AllocationCounter::Peak() - before, Constant);
 }
 
+// An Unreal Engine 3 summary or table that claims 2^31 entries of anything
+// in a small file, plain or compressed: refused or failed with its message,
+// having reserved about what the file holds.
+TEST(MemoryBound, UE3CountsReserveWhatTheFileHolds)
+{
+    TempDir dir;
+    LogCapture quiet;
+    static constexpr int32_t huge = 0x7FFFFFFF;
+    const std::string refused =
+        "Unsupported Format: Unreal Engine 3 package, version 868, licensee 0";
+    const struct
+    {
+        const char* What;
+        void (*Edit)(UE3PackageWriter&);
+        std::string Message;
+    } cases[] = {
+        // The imports' bytes after the one name read as a name of length 0.
+        {"names", [](UE3PackageWriter& w) { w.NameCount = 0x80000000u; },
+         "Invalid name length (0) at offset 147"},
+        {"exports", [](UE3PackageWriter& w) { w.ExportCount = 0x80000000u; }, "Unexpected EOF"},
+        {"imports", [](UE3PackageWriter& w) { w.ImportCount = 0x80000000u; }, "Unexpected EOF"},
+        {"generations", [](UE3PackageWriter& w) { w.StoredGenerationCount = huge; }, refused},
+        {"chunks", [](UE3PackageWriter& w) { w.StoredChunkCount = huge; }, refused},
+        {"additional packages", [](UE3PackageWriter& w) { w.StoredAdditionalPackageCount = huge; },
+         refused},
+        {"texture allocations", [](UE3PackageWriter& w) { w.StoredTextureAllocationCount = huge; },
+         refused},
+        {"an allocation's exports",
+         [](UE3PackageWriter& w)
+         {
+             w.TextureAllocations.resize(1);
+             w.TextureAllocations[0].StoredExportCount = huge;
+         },
+         refused},
+    };
+    for (const uint32_t compression : {0u, 2u})
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.What) + (compression ? ", compressed" : ""));
+            UE3PackageWriter w;
+            w.Compression = compression;
+            const int32_t name = w.Name("Thing");
+            w.Export(UE3Export().Named(name), std::vector<uint8_t>(64, 1));
+            w.Import(UE3Import().Named(name));
+            c.Edit(w);
+            const std::string path = w.Write(dir.File("liar.upk"));
+
+            AllocationCounter::ResetPeak();
+            const size_t before = AllocationCounter::Current();
+            std::string message;
+            {
+                pkgPackage package;
+                try
+                {
+                    package.OpenFile(path);
+                }
+                catch (const std::exception& e)
+                {
+                    message = e.what();
+                }
+            }
+            EXPECT_EQ(message, c.Message);
+            EXPECT_LE(AllocationCounter::Peak() - before, size_t{1} << 20);
+        }
+    }
+}
+
 // A compressed package read whole holds a handful of decompressed blocks at
 // a time, not the package; and a block that claims far more than its bytes
 // give reserves about what they give, not what it claims.
