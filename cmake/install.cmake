@@ -65,10 +65,11 @@ set(CPACK_PACKAGE_NAME pakscope)
 set(CPACK_PACKAGE_VENDOR "Pakscope")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT ${PAKSCOPE_MAINTAINER})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "viewer for Unreal Engine 1 and 2 package files")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "viewer for Unreal Engine 1, 2 and 3 package files")
 set(CPACK_PACKAGE_DESCRIPTION
     "Pakscope shows what a package file of the Unreal Engine 1 and 2 family\n"
-    "(.u, .utx, .uax, .umx, .unr, .ut2, .usx, .ukx) holds: its names, the\n"
+    "(.u, .utx, .uax, .umx, .unr, .ut2, .usx, .ukx) or of Unreal Engine 3\n"
+    "(.upk, .udk, .u; plain, zlib or LZO) holds: its names, the\n"
     "objects it exports and imports, how they nest and what inherits from what.\n"
     "Every list can be filtered and sorted. It only reads packages.\n"
     "\n"

@@ -38,7 +38,7 @@ void psHexView::SetRange(uint64_t offset, uint64_t size, Reader reader)
     m_selectionStart = 0;
     m_selectionLength = 0;
     const uint64_t lines = (m_size + psHexBytesPerLine - 1) / psHexBytesPerLine;
-    SetRowCount(static_cast<size_t>(lines));
+    SetRowCount(lines == 0 ? 0 : static_cast<size_t>(lines) + HeadRows());
     ScrollToRow(0);
     Refresh(false);
 }
@@ -54,7 +54,7 @@ void psHexView::SetSelection(uint64_t position, uint64_t count)
     m_selectionLength = std::min(count, m_size - m_selectionStart);
     if (m_selectionLength > 0 || m_selectionStart < m_size)
     {
-        const auto first = static_cast<size_t>(m_selectionStart / psHexBytesPerLine);
+        const auto first = static_cast<size_t>(m_selectionStart / psHexBytesPerLine) + HeadRows();
         if (!IsRowVisible(first))
             ScrollToRow(first);
     }
@@ -91,9 +91,15 @@ void psHexView::OnPaint(wxPaintEvent&)
     const uint64_t selectionEnd = m_selectionStart + m_selectionLength;
     const size_t first = GetVisibleRowsBegin();
     const size_t end = GetVisibleRowsEnd();
-    for (size_t line = first; line < end; ++line)
+    for (size_t row = first; row < end; ++row)
     {
-        const int y = static_cast<int>(line - first) * m_lineHeight;
+        const int y = static_cast<int>(row - first) * m_lineHeight;
+        if (row < HeadRows())
+        {
+            dc.DrawText(m_heading, 0, y + 1);
+            continue;
+        }
+        const size_t line = row - HeadRows();
         const uint64_t lineStart = static_cast<uint64_t>(line) * psHexBytesPerLine;
         // The selected bytes of the line, behind their pairs and characters.
         if (m_selectionLength > 0 && selectionEnd > lineStart &&
@@ -117,9 +123,10 @@ void psHexView::OnPaint(wxPaintEvent&)
 void psHexView::OnLeftDown(wxMouseEvent& event)
 {
     SetFocus();
-    const int row = VirtualHitTest(event.GetPosition().y);
-    if (row == wxNOT_FOUND)
+    const int hit = VirtualHitTest(event.GetPosition().y);
+    if (hit == wxNOT_FOUND || static_cast<size_t>(hit) < HeadRows())
         return;
+    const int row = hit - static_cast<int>(HeadRows());
     const int column = event.GetPosition().x / m_charWidth;
     long byte = -1;
     if (column >= static_cast<int>(psHexPairColumn(0)) &&

@@ -25,6 +25,11 @@ public:
     void SetRange(uint64_t offset, uint64_t size, Reader reader);
     void Clear();
 
+    // A line shown above the bytes while there are bytes (what the offsets
+    // mean, say); none when empty, as by default. Set before SetRange.
+    void SetHeading(const wxString& heading) { m_heading = heading; }
+    const wxString& GetHeading() const { return m_heading; }
+
     uint64_t GetSize() const { return m_size; }
     uint64_t GetOffset() const { return m_offset; }
 
@@ -34,7 +39,8 @@ public:
     uint64_t GetSelectionStart() const { return m_selectionStart; }
     uint64_t GetSelectionLength() const { return m_selectionLength; }
 
-    // The text of a line as it is drawn (for tests and copying).
+    // The text of a line of bytes (from 0, below the heading) as it is
+    // drawn (for tests and copying).
     wxString GetLineText(size_t line) const;
 
 protected:
@@ -45,8 +51,11 @@ protected:
 
 private:
     void Measure();
+    // The rows before the first line of bytes: the heading's.
+    size_t HeadRows() const { return m_heading.empty() ? 0 : 1; }
 
     Reader m_reader;
+    wxString m_heading;
     uint64_t m_offset = 0;
     uint64_t m_size = 0;
     uint64_t m_selectionStart = 0;

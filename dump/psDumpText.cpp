@@ -119,11 +119,23 @@ void psDumpHeader(const pkgPackage& package, std::string& out)
     char flags[16];
     std::snprintf(flags, sizeof flags, "0x%.8X", header.PackageFlags);
     std::string names;
-    FlagsToText(FindFlagTable("PackageFlags"), header.PackageFlags, names);
+    FlagsToText(FindFlagTable("PackageFlags", header.Features.Generation), header.PackageFlags,
+                names);
     out += std::string("Signature\t") + signature + '\n';
     if (package.GetEncryption().IsOn())
         out += "Encryption\t" + package.GetEncryption().Name + '\n';
     out += "Version\t" + std::to_string(header.Version) + '\n';
     out += "SubVersion\t" + std::to_string(header.SubVersion) + '\n';
     out += std::string("PackageFlags\t") + flags + '\t' + psDumpEscape(psAnsiToWx(names)) + '\n';
+    if (!header.Features.UnrealEngine3)
+        return;
+    const pkgSummaryUE3& summary = header.UE3;
+    char compression[16];
+    std::snprintf(compression, sizeof compression, "0x%08X", summary.CompressionFlags);
+    out += "FolderName\t" + psDumpEscape(psAnsiToWx(summary.FolderName)) + '\n';
+    out += "EngineVersion\t" + std::to_string(summary.EngineVersion) + '\n';
+    out += "CookerVersion\t" + std::to_string(summary.CookerVersion) + '\n';
+    out += std::string("CompressionFlags\t") + compression + '\n';
+    out += "CompressedChunks\t" + std::to_string(summary.Chunks.size()) + '\n';
+    out += "Generations\t" + std::to_string(summary.Generations.size()) + '\n';
 }

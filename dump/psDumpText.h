@@ -29,7 +29,9 @@ std::string psDumpEscape(const wxString& text);
 void psDumpModel(psListModel& model, std::string& out, FILE* stream = nullptr);
 
 // Appends the header lines: Version, SubVersion and PackageFlags (with the
-// names of its bits), each the name, a TAB and the value.
+// names of its bits), each the name, a TAB and the value; for an Unreal
+// Engine 3 package then FolderName, EngineVersion, CookerVersion,
+// CompressionFlags, CompressedChunks and Generations (the two counts).
 void psDumpHeader(const pkgPackage& package, std::string& out);
 
 // Writes a view of a tree page to out as the page shows it with every node

@@ -13,7 +13,7 @@
 
 pkgAssetKind psSavableKind(const pkgPackage& package, const pkgExportItem& item)
 {
-    const pkgAssetKind kind = pkgAssetKindOf(pkgClassNameOf(package, item));
+    const pkgAssetKind kind = pkgExportAssetKind(package, item);
     if (kind == pkgAssetKind::Class && !pkgIsScriptClass(package, item))
         return pkgAssetKind::None;
     return kind;

@@ -13,7 +13,8 @@ namespace
 {
 bool IsTextBuffer(const pkgPackage& package, const pkgExportItem& item)
 {
-    return item.Class.Value != 0 && package.GetObjectName(item.Class.Value) == "TextBuffer";
+    return !package.Header.Features.UnrealEngine3 && item.Class.Value != 0 &&
+           package.GetObjectName(item.Class.Value) == "TextBuffer";
 }
 } // namespace
 
@@ -61,6 +62,13 @@ pkgObjectData::pkgObjectData(pkgPackage& package, const pkgExportItem& item) : m
 std::string pkgClassNameOf(const pkgPackage& package, const pkgExportItem& item)
 {
     return item.Class.Value == 0 ? "Class" : package.GetObjectName(item.Class.Value);
+}
+
+pkgAssetKind pkgExportAssetKind(const pkgPackage& package, const pkgExportItem& item)
+{
+    if (package.Header.Features.UnrealEngine3)
+        return pkgAssetKind::None;
+    return pkgAssetKindOf(pkgClassNameOf(package, item));
 }
 
 std::string pkgClassPathOf(const pkgPackage& package, const pkgExportItem& item)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "package/pkgAssetKind.h"
 #include "package/pkgByteCursor.h"
 #include "package/pkgPropertyList.h"
 
@@ -43,6 +44,10 @@ private:
 
 // The name of an export's class: "Class" for a class (Class 0).
 std::string pkgClassNameOf(const pkgPackage& package, const pkgExportItem& item);
+// The kind of content an export holds (pkgAssetKindOf its class name);
+// None for every object of an Unreal Engine 3 package, whose textures,
+// sounds and scripts have layouts of their own.
+pkgAssetKind pkgExportAssetKind(const pkgPackage& package, const pkgExportItem& item);
 // The path of an export's class, as a Find names it: "Core.Class" for a
 // class (Class 0), where the Exports page leaves the cell empty.
 std::string pkgClassPathOf(const pkgPackage& package, const pkgExportItem& item);

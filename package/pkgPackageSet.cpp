@@ -18,7 +18,8 @@ namespace fs = std::filesystem;
 
 namespace
 {
-const char* const Extensions[] = {"u", "utx", "uax", "umx", "unr", "ut2", "usx", "ukx", "rom"};
+const char* const Extensions[] = {"u",   "utx", "uax", "umx", "unr", "ut2",
+                                  "usx", "ukx", "rom", "upk", "udk"};
 
 std::string NativeBytes(const wxString& text)
 {

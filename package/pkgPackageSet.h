@@ -70,7 +70,8 @@ public:
     const std::vector<pkgSetFolderError>& GetFolderErrors() const { return m_folderErrors; }
 
     // Whether a file name has one of the package extensions (.u .utx .uax
-    // .umx .unr .ut2 .usx .ukx .rom), in any case.
+    // .umx .unr .ut2 .usx .ukx .rom, and Unreal Engine 3's .upk .udk), in
+    // any case.
     static bool IsPackageFileName(const wxString& name);
 
     // The package files of a folder, as paths below it in byte order: with

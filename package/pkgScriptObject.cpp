@@ -247,6 +247,10 @@ bool pkgScriptKindOf(const pkgPackage& package, const pkgExportItem& item, pkgSc
                      pkgScriptType& type)
 {
     type = pkgScriptType::Unknown;
+    // Unreal Engine 3's script objects have layouts of their own, which
+    // nothing here reads.
+    if (package.Header.Features.UnrealEngine3)
+        return false;
     if (item.Class.Value == 0)
     {
         // Packages hold empty records of class 0 too (named "None", without

@@ -128,7 +128,8 @@ struct pkgScriptObject
 
 // Whether an export is a script object, and which: from its class's name
 // (Class 0 with data is a class; "Function", "State", "Struct", "ScriptStruct",
-// "Enum", "Const", "...Property"). False for any other object.
+// "Enum", "Const", "...Property"). False for any other object, and for
+// every object of an Unreal Engine 3 package.
 bool pkgScriptKindOf(const pkgPackage& package, const pkgExportItem& item, pkgScriptKind& kind,
                      pkgScriptType& type);
 

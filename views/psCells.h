@@ -122,7 +122,8 @@ private:
     bool m_signed;
 };
 
-// The name of a name index.
+// The text of a record's name: its name index, and its instance number
+// where the package has them (see pkgPackage::GetNameView).
 template <class Record, class Field> class psNameCell : public psFieldCell<Record, Field>
 {
 public:
@@ -134,38 +135,58 @@ public:
     std::string& GetText(std::string& text, int row) override
     {
         if (text.empty())
-            text = m_package.GetName(this->Signed(row));
+            text = m_package.GetNameView(Name(row));
         return text;
     }
     bool ViewText(int row, std::string_view& text) const override
     {
-        text = m_package.GetNameView(this->Signed(row));
+        text = m_package.GetNameView(Name(row));
         return true;
     }
-    // Rows naming the same name are equal: each name is placed once,
-    // whatever the number of rows naming it.
+    // Rows naming the same name (and number) are equal: each is placed
+    // once, whatever the number of rows naming it.
     psCellSource::Order GetOrder() const override { return psCellSource::Order::Custom; }
     bool Less(std::string&, int a, std::string&, int b) override
     {
-        const int32_t left = this->Signed(a);
-        const int32_t right = this->Signed(b);
-        return left != right &&
+        const pkgNameRef left = Name(a);
+        const pkgNameRef right = Name(b);
+        return (left.Index != right.Index || left.Number != right.Number) &&
                psStricmp(m_package.GetNameView(left), m_package.GetNameView(right)) < 0;
     }
     bool GroupPrefix(int64_t group, uint64_t (&prefix)[2]) const override
     {
-        const std::string_view text = m_package.GetNameView(static_cast<int32_t>(group));
+        const std::string_view text = m_package.GetNameView(FromGroup(group));
         prefix[0] = psFoldedPrefix(text);
         prefix[1] = psFoldedPrefix2(text);
         return true;
     }
+    // A name without a number is its index, as the older packages have
+    // only those (a narrow span of groups); one with a number N > 0 keeps N
+    // in the high half, so that every name with its number is a group of
+    // its own. (A number below 0 shows the bare name, as 0 does.)
     bool SortGroup(int row, int64_t& group) const override
     {
-        group = this->Signed(row);
+        const pkgNameRef name = Name(row);
+        group = name.Number <= 0
+                    ? int64_t{name.Index}
+                    : static_cast<int64_t>(uint64_t{static_cast<uint32_t>(name.Number)} << 32 |
+                                           static_cast<uint32_t>(name.Index));
         return true;
     }
 
 private:
+    pkgNameRef Name(int row) const { return this->Value(row); }
+    static pkgNameRef FromGroup(int64_t group)
+    {
+        const auto bits = static_cast<uint64_t>(group);
+        pkgNameRef name;
+        name.Index = static_cast<int32_t>(static_cast<uint32_t>(bits));
+        name.Number = group >= INT32_MIN && group <= INT32_MAX
+                          ? 0
+                          : static_cast<int32_t>(static_cast<uint32_t>(bits >> 32));
+        return name;
+    }
+
     const pkgPackage& m_package;
 };
 
@@ -244,6 +265,33 @@ private:
     uint64_t Flags(int row) const { return static_cast<uint64_t>(this->Value(row)); }
 
     const pkgFlagTable& m_table;
+};
+
+// A 64-bit flags field as a number, "0x%016llX", without flag names
+// (Unreal Engine 3's names and exports), compared as unsigned numbers.
+template <class Record, class Field> class psWideHexCell : public psKeyCell<Record, Field>
+{
+public:
+    using psKeyCell<Record, Field>::psKeyCell;
+
+    std::string& GetText(std::string& text, int row) override
+    {
+        if (text.empty())
+        {
+            char buffer[24];
+            std::snprintf(buffer, sizeof buffer, "0x%016llX",
+                          static_cast<unsigned long long>(Flags(row)));
+            text = buffer;
+        }
+        return text;
+    }
+    int64_t SortKey(int row) const override
+    {
+        return static_cast<int64_t>(Flags(row) ^ (uint64_t{1} << 63));
+    }
+
+private:
+    uint64_t Flags(int row) const { return static_cast<uint64_t>(this->Value(row)); }
 };
 
 // The record's own text field.

@@ -160,8 +160,12 @@ void DefineNamesColumns(psListModel& model, const pkgPackage& package)
            Make<psUnsignedCell>(rows, [](const R& r) { return r.Index; }), Number);
     Column(model, C::Name, "Name", Left, 200,
            Make<psTextCell>(rows, [](const R& r) { return r.Name; }), Text);
-    Column(model, C::Flags, "Flags", Left, 500,
-           MakeWith<psFlagsCell>(flags, rows, [](const R& r) { return r.Flags; }), Text);
+    const auto field = [](const R& r) { return r.Flags; };
+    if (package.Header.Features.UnrealEngine3)
+        Column(model, C::Flags, "Flags", Left, 500, Make<psWideHexCell>(rows, field), Text);
+    else
+        Column(model, C::Flags, "Flags", Left, 500, MakeWith<psFlagsCell>(flags, rows, field),
+               Text);
     model.Reset(static_cast<int>(rows.size()));
 }
 
@@ -186,8 +190,13 @@ void DefineExportColumns(psListModel& model, const pkgPackage& package)
            Make<psFormatCell>(
                rows, [](const R& r) { return r.SerialOffset; }, Hex, true),
            Number);
-    Column(model, C::ObjectFlags, "ObjectFlags", Left, 500,
-           MakeWith<psFlagsCell>(flags, rows, [](const R& r) { return r.ObjectFlags; }), Text);
+    const auto objectFlags = [](const R& r) { return r.ObjectFlags; };
+    if (package.Header.Features.UnrealEngine3)
+        Column(model, C::ObjectFlags, "ObjectFlags", Left, 500,
+               Make<psWideHexCell>(rows, objectFlags), Text);
+    else
+        Column(model, C::ObjectFlags, "ObjectFlags", Left, 500,
+               MakeWith<psFlagsCell>(flags, rows, objectFlags), Text);
     model.Reset(static_cast<int>(rows.size()));
 }
 

@@ -226,11 +226,14 @@ void psObjectPane::SetTabPresent(wxWindow* page, const wxString& caption, bool p
     }
 }
 
-void psObjectPane::ArrangeTabs(bool image, bool sound, bool bytecode)
+void psObjectPane::ArrangeTabs(bool image, bool sound, bool bytecode, bool source)
 {
     m_arranging = true;
     SetTabPresent(m_imageTab, "Image", image);
     SetTabPresent(m_soundTab, "Sound", sound);
+    SetTabPresent(m_sourcePage, "Source", source,
+                  m_tabs->FindPage(m_bytecode) != wxNOT_FOUND ? static_cast<wxWindow*>(m_bytecode)
+                                                              : m_hex);
     SetTabPresent(m_bytecode, "Bytecode", bytecode, m_hex);
     const int chosen = FindTab(m_chosenTab);
     const int page = chosen >= 0 ? chosen : 0;
@@ -274,11 +277,12 @@ void psObjectPane::ShowExport(pkgPackage* package, int exportIndex)
     m_saveAs->Enable(psCanMakeFile(*package, *item, m_data.get()));
 
     const std::string className = pkgClassNameOf(*package, *item);
-    const pkgAssetKindInfo* asset = pkgAssetKindInfoOf(pkgAssetKindOf(className));
+    const bool older = !package->Header.Features.UnrealEngine3;
+    const pkgAssetKindInfo* asset = pkgAssetKindInfoOf(pkgExportAssetKind(*package, *item));
     const auto holds = [&](pkgAssetContent content) { return asset && asset->Content == content; };
     const bool pixels = holds(pkgAssetContent::Pixels);
     const bool song = holds(pkgAssetContent::Song);
-    const bool image = pixels || className == "Palette";
+    const bool image = pixels || (older && className == "Palette");
     const bool sound = song || holds(pkgAssetContent::Sound);
     if (pixels)
         m_imageTab->ShowTexture(*package, *m_data);
@@ -291,7 +295,8 @@ void psObjectPane::ShowExport(pkgPackage* package, int exportIndex)
     m_script = pkgHasScriptCode(*package, *item);
     m_bytecode->Clear();
     m_bytecodePending = m_script;
-    ArrangeTabs(image, sound, m_script);
+    // Unreal Engine 3 objects show their properties and bytes only.
+    ArrangeTabs(image, sound, m_script, older);
 
     wxString text;
     std::string error;
@@ -329,6 +334,11 @@ void psObjectPane::ShowExport(pkgPackage* package, int exportIndex)
     if (m_data->ReadError().empty() && !m_data->Bytes().empty())
     {
         const uint64_t offset = m_data->Offset();
+        // A compressed package's objects are read from the package as it
+        // is uncompressed: so are their offsets.
+        m_hex->SetHeading(package->Header.UE3.Chunks.empty()
+                              ? wxString()
+                              : wxString("Offsets and bytes of the uncompressed package"));
         m_hex->SetRange(offset, m_data->Bytes().size(),
                         [package, offset](uint64_t position, uint8_t* out, size_t count)
                         {

@@ -102,9 +102,9 @@ private:
     void SetSourceText(const wxString& text, const wxString& note);
     // Empties what is shown, keeping the decompiler of the package.
     void Empty();
-    // Puts the Image, Sound and Bytecode tabs in or out of the notebook and
-    // picks the tab the user chose last where it is there.
-    void ArrangeTabs(bool image, bool sound, bool bytecode);
+    // Puts the Image, Sound, Source and Bytecode tabs in or out of the
+    // notebook and picks the tab the user chose last where it is there.
+    void ArrangeTabs(bool image, bool sound, bool bytecode, bool source = true);
     // Puts a page in the notebook before the page before (after Properties
     // where null), or takes it out.
     void SetTabPresent(wxWindow* page, const wxString& caption, bool present,

@@ -58,8 +58,7 @@ NodePtr Root(const std::vector<std::string>& modes, int mode)
 
 // Appends the whole containment subtree of item below node, depth first,
 // each record's children in table order.
-template <class Item>
-void AddSubtree(const pkgPackage& package, const Item& item, psTreeNode* node)
+template <class Item> void AddSubtree(const pkgPackage& package, const Item& item, psTreeNode* node)
 {
     std::vector<std::pair<const Item*, psTreeNode*>> pending{{&item, node}};
     while (!pending.empty())
@@ -86,12 +85,13 @@ void PackageTree(const pkgPackage& package, const Item& tableRoot, psTreeNode* r
 }
 
 // Records grouped under their class, flattening containment. A record whose
-// key is 0 is left out with its whole subtree.
+// key is 0 is left out with its whole subtree; groups come in the order of
+// their keys.
 template <class Item, class Key, class Caption>
-void ClassList(const pkgPackage& package, const std::vector<const Item*>& starts,
-               psTreeNode* root, Key key, Caption caption)
+void ClassList(const pkgPackage& package, const std::vector<const Item*>& starts, psTreeNode* root,
+               Key key, Caption caption)
 {
-    std::vector<std::pair<uint32_t, NodePtr>> entries;
+    std::vector<std::pair<uint64_t, NodePtr>> entries;
     std::vector<const Item*> pending;
     for (const Item* start : starts)
     {
@@ -100,7 +100,7 @@ void ClassList(const pkgPackage& package, const std::vector<const Item*>& starts
         {
             const Item* item = pending.back();
             pending.pop_back();
-            const uint32_t k = key(*item);
+            const uint64_t k = key(*item);
             if (k == 0)
                 continue;
             entries.emplace_back(k, ItemNode(package, *item));
@@ -122,9 +122,26 @@ void ClassList(const pkgPackage& package, const std::vector<const Item*>& starts
     }
 }
 
-uint32_t ExportKey(const pkgExportItem& item)
+uint64_t ExportKey(const pkgExportItem& item)
 {
     return static_cast<uint32_t>(item.Class.Value);
+}
+
+// An import's class name as a key: its index, with its instance number
+// above it (a number below 0 shows the bare name, as 0 does).
+uint64_t ImportClassKey(const pkgImportItem& item)
+{
+    const pkgNameRef name = item.ClassName;
+    const uint32_t number = name.Number > 0 ? static_cast<uint32_t>(name.Number) : 0;
+    return uint64_t{number} << 32 | static_cast<uint32_t>(name.Index);
+}
+
+pkgNameRef ImportClassOfKey(uint64_t key)
+{
+    pkgNameRef name;
+    name.Index = static_cast<int32_t>(static_cast<uint32_t>(key));
+    name.Number = static_cast<int32_t>(static_cast<uint32_t>(key >> 32));
+    return name;
 }
 
 // Classes under their superclass: under the class's node when it is one of
@@ -253,7 +270,8 @@ std::unique_ptr<psTreeNode> BuildExportTree(const pkgPackage& package, int mode)
 {
     NodePtr root = Root(ExportTreeModes(), mode);
     const pkgExportItem& top = package.Exports.Root;
-    auto caption = [&](uint32_t key) { return package.GetObjectName(static_cast<int32_t>(key)); };
+    auto caption = [&](uint64_t key)
+    { return package.GetObjectName(static_cast<int32_t>(static_cast<uint32_t>(key))); };
 
     std::vector<const pkgExportItem*> starts;
     switch (mode)
@@ -304,10 +322,8 @@ std::unique_ptr<psTreeNode> BuildImportTree(const pkgPackage& package, int mode)
         std::vector<const pkgImportItem*> starts;
         for (const pkgTableItem* child : top.Children)
             starts.push_back(&Record<pkgImportItem>(child));
-        ClassList(
-            package, starts, root.get(),
-            [](const pkgImportItem& item) { return static_cast<uint32_t>(item.ClassName.Index); },
-            [&](uint32_t key) { return package.GetName(static_cast<int32_t>(key)); });
+        ClassList(package, starts, root.get(), ImportClassKey,
+                  [&](uint64_t key) { return package.GetName(ImportClassOfKey(key)); });
     }
     return root;
 }

@@ -6,6 +6,7 @@
 #include "support/GameFolders.h"
 #include "support/PackageBuilder.h"
 #include "support/TestSupport.h"
+#include "support/UE3PackageWriter.h"
 #include "views/psPackageFind.h"
 
 #include <gtest/gtest.h>
@@ -53,10 +54,12 @@ TEST(PackageFileNameTest, KnowsTheExtensionsInAnyCase)
     {
         const char* Name;
         bool Package;
-    } cases[] = {{"Engine.u", true}, {"Skins.UTX", true},     {"a.Uax", true},      {"m.umx", true},
-                 {"DM-x.unr", true}, {"DM-y.ut2", true},      {"s.usx", true},      {"k.ukx", true},
-                 {"r.rom", true},    {"Engine.u.bak", false}, {"notes.txt", false}, {"u", false},
-                 {".u", false},      {"Engine.", false},      {"x.uu", false}};
+    } cases[] = {{"Engine.u", true},      {"Skins.UTX", true},   {"a.Uax", true},
+                 {"m.umx", true},         {"DM-x.unr", true},    {"DM-y.ut2", true},
+                 {"s.usx", true},         {"k.ukx", true},       {"r.rom", true},
+                 {"Engine.u.bak", false}, {"notes.txt", false},  {"u", false},
+                 {".u", false},           {"Engine.", false},    {"x.uu", false},
+                 {"Envy.udk", true},      {"Weapons.UPK", true}, {"a.upk.bak", false}};
     for (const auto& c : cases)
         EXPECT_EQ(pkgPackageSet::IsPackageFileName(c.Name), c.Package) << c.Name;
 }
@@ -286,6 +289,100 @@ TEST_F(PackageSetTest, OnlyGameFoldersBringTheirSiblings)
     resolver.AddFolder(Folder("Other"), false);
     EXPECT_TRUE(resolver.FindPackageFiles("Engine").empty());
     EXPECT_EQ(resolver.FindPackageFiles("LOOSE").size(), 1u);
+}
+
+// Unreal Engine 3 packages join a set as .upk, .udk and .u files, each with
+// its version; one that is refused keeps its reason; imports resolve by the
+// names' texts, instance numbers included.
+TEST(PackageSetUE3Test, UnrealEngine3FilesJoinTheSetAndResolveByNumberedNames)
+{
+    TempDir dir;
+    const std::string content = dir.Path() + "/Content";
+    std::filesystem::create_directory(content);
+
+    UE3PackageWriter engine;
+    {
+        const int32_t core = engine.Import(UE3Import()
+                                               .ClassIn(engine.NameOf("Core"))
+                                               .OfClass(engine.NameOf("Package"))
+                                               .Named(engine.NameOf("Core")));
+        const int32_t meshClass = engine.Import(UE3Import()
+                                                    .ClassIn(engine.NameOf("Core"))
+                                                    .OfClass(engine.NameOf("Class"))
+                                                    .In(core)
+                                                    .Named(engine.NameOf("StaticMesh")));
+        const int32_t meshes = engine.Export(
+            UE3Export().Named(engine.NameOf("Meshes")).Flags(0x0007000400000000), {0, 0, 0, 0});
+        engine.Export(UE3Export().OfClass(meshClass).In(meshes).Named(engine.NameOf("Mesh"), 3),
+                      {0, 0, 0, 0});
+    }
+    engine.Write(content + "/Engine.upk");
+
+    UE3PackageWriter map;
+    map.Version = 845;
+    map.Licensee = 107;
+    const int32_t package = map.NameOf("Package");
+    const int32_t coreName = map.NameOf("Core");
+    const int32_t enginePackage =
+        map.Import(UE3Import().ClassIn(coreName).OfClass(package).Named(map.NameOf("Engine")));
+    const int32_t meshes = map.Import(UE3Import()
+                                          .ClassIn(coreName)
+                                          .OfClass(package)
+                                          .In(enginePackage)
+                                          .Named(map.NameOf("Meshes")));
+    // Mesh_2 is there; Mesh_1 is not; a bare name "Mesh_2" is the same name.
+    map.Import(UE3Import()
+                   .ClassIn(map.NameOf("Engine"))
+                   .OfClass(map.NameOf("StaticMesh"))
+                   .In(meshes)
+                   .Named(map.NameOf("Mesh"), 3));
+    map.Import(UE3Import()
+                   .ClassIn(map.NameOf("Engine"))
+                   .OfClass(map.NameOf("StaticMesh"))
+                   .In(meshes)
+                   .Named(map.NameOf("Mesh"), 2));
+    map.Import(UE3Import()
+                   .ClassIn(map.NameOf("Engine"))
+                   .OfClass(map.NameOf("StaticMesh"))
+                   .In(meshes)
+                   .Named(map.NameOf("Mesh_2")));
+    map.Compression = 2;
+    map.Write(content + "/Map.udk");
+
+    UE3PackageWriter script;
+    script.Version = 512;
+    script.Export(UE3Export().Named(script.NameOf("Thing")).Flags(4), {0, 0, 0, 0});
+    script.Write(content + "/Script.u");
+    // The bytes of a console package's tag: refused with its reason.
+    const std::vector<uint8_t> bigEndian = {0x9E, 0x2A, 0x83, 0xC1, 0, 0, 3, 0x64};
+    WriteFile(content + "/Console.upk", bigEndian);
+
+    pkgPackageSet set;
+    LogCapture quiet;
+    ASSERT_TRUE(set.Load({content}));
+    std::vector<std::string> entries;
+    for (const pkgSetEntry& entry : set.GetEntries())
+        entries.push_back(entry.RelativePath.utf8_string() + "|" + entry.Error + "|" +
+                          (entry.Package ? std::to_string(entry.Package->Header.Version) : ""));
+    EXPECT_EQ(entries, (std::vector<std::string>{
+                           "Console.upk|Unsupported Format: big-endian package|",
+                           "Engine.upk||868",
+                           "Map.udk||845",
+                           "Script.u||512",
+                       }));
+
+    pkgResolver resolver(&set);
+    const pkgPackage& loaded = *set.GetEntries()[2].Package;
+    const pkgDefinition found = resolver.FindDefinition(loaded, 2);
+    EXPECT_TRUE(found.Found) << found.Message;
+    EXPECT_EQ(found.ObjectPath, "Meshes.Mesh_2");
+    EXPECT_EQ(found.File.utf8_string(), content + "/Engine.upk");
+    EXPECT_EQ(found.Export, 1);
+    const pkgDefinition missing = resolver.FindDefinition(loaded, 3);
+    EXPECT_FALSE(missing.Found);
+    EXPECT_NE(missing.Message.find("Engine.Meshes.Mesh_1 not found"), std::string::npos)
+        << missing.Message;
+    EXPECT_EQ(resolver.FindDefinition(loaded, 4).Export, 1);
 }
 
 TEST(PackageSetSamples, TheSamplesFolderOpensAsASet)

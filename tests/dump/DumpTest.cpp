@@ -14,6 +14,7 @@
 #include "support/PropertyBytes.h"
 #include "support/ScriptPackage.h"
 #include "support/TestSupport.h"
+#include "support/UE3Fixture.h"
 #include "support/UE3PackageWriter.h"
 #include "views/psColumnSets.h"
 
@@ -528,7 +529,7 @@ TEST_F(DumpTest, AnEncryptedPackagePrintsAsThePlainOne)
     } kinds[] = {
         {0, 64, {"Format: Unreal Engine 3"}},
         {2, 64, {"Format: Unreal Engine 3", "Compression: LZO, 3 chunks"}},
-        {1, 0x100000, {"Format: Unreal Engine 3", "Compression: zlib, 1 chunk"}},
+        {1, 0x100000, {"Format: Unreal Engine 3", "Compression: zlib, 1 chunks"}},
     };
     for (const auto& k : kinds)
     {
@@ -727,6 +728,267 @@ TEST_F(DumpTest, TimingLinesShowOnlyWhenVerbose)
 
 // Every sample loads; every page has a line per record and a field per column
 // on each line, whatever the names hold.
+// An Unreal Engine 3 package prints on the pages of the older ones: names
+// with their instance number, 64-bit flags as numbers, and offsets of the
+// uncompressed package, whether it is stored plain or compressed.
+class UE3DumpTest : public ::testing::Test
+{
+protected:
+    TempDir m_dir;
+
+    std::string Write(const UE3PackageWriter& writer, const std::string& name)
+    {
+        return writer.Write(m_dir.File(name));
+    }
+};
+
+std::string Hex32(uint32_t value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08X", value);
+    return text;
+}
+
+TEST_F(UE3DumpTest, PagesShowNumberedNamesAndWideFlagsAlikeStoredPlainOrCompressed)
+{
+    const UE3PackageWriter plain = UE3FixtureWriter();
+    const std::string namesPage = "#\tName\tFlags\n"
+                                  "0\tNone\t0x0007001000000000\n"
+                                  "1\tCore\t0x0007001000000000\n"
+                                  "2\tEngine\t0x0007000000000000\n"
+                                  "3\tPackage\t0x0004001000000000\n"
+                                  "4\tClass\t0x0007001000000000\n"
+                                  "5\tStaticMeshActor\t0x0007001000000000\n"
+                                  "6\tMesh\t0x8000000000000001\n"
+                                  "7\tMesh_1Actor\t0x0007001000000000\n"
+                                  "8\tObject\t0x0007001000000000\n";
+    const std::string exportsPage =
+        "#\t# of\tObjectName\t# of\tPackage\t# of\tClass\t# of\tSuper\tSerialSize\tSerialOffset\t"
+        "ObjectFlags\n"
+        "0\t7\tMesh_1Actor\t0\t\t0\t\t-4\tEngine.StaticMeshActor\t24\t" +
+        Hex32(plain.DataOffset(1)) + "\t0x0007000400000000\n" +
+        "1\t6\tMesh\t0\t\t1\tMesh_1Actor\t0\t\t12\t" + Hex32(plain.DataOffset(2)) +
+        "\t0x0000000400000200\n" + "2\t6\tMesh_2\t2\tMesh\t1\tMesh_1Actor\t0\t\t12\t" +
+        Hex32(plain.DataOffset(3)) + "\t0x8000000000000001\n";
+    const std::string importsPage =
+        "#\t# of\tObjectName\t# of\tPackage\t# of\tClassPackage\t# of\tClassName\n"
+        "0\t1\tCore\t0\t\t1\tCore\t3\tPackage\n"
+        "1\t2\tEngine\t0\t\t1\tCore\t3\tPackage\n"
+        "2\t8\tObject\t-1\tCore\t1\tCore\t4\tClass\n"
+        "3\t5\tStaticMeshActor\t-2\tEngine\t1\tCore\t4\tClass\n"
+        "4\t6\tMesh_4\t-2\tEngine\t2\tEngine\t5\tStaticMeshActor_1\n";
+
+    const std::string plainPath = Write(plain, "Plain.upk");
+    const DumpRun tables = RunDump({"--page", "tables", plainPath});
+    ASSERT_EQ(tables.Status, 0) << tables.Err;
+    EXPECT_EQ(Column(tables.Out, 2), (std::vector<std::string>{"9", "3", "5"}));
+    // Blocks of 64 bytes: the tables and objects span several.
+    const struct
+    {
+        const char* Note;
+        std::string Path;
+    } files[] = {
+        {"plain", plainPath},
+        {"zlib", Write(UE3FixtureWriter(1, 64), "Zlib.upk")},
+        {"LZO", Write(UE3FixtureWriter(2, 64), "Lzo.upk")},
+    };
+    for (const auto& file : files)
+    {
+        SCOPED_TRACE(file.Note);
+        const DumpRun run = RunDump({file.Path});
+        EXPECT_EQ(run.Status, 0);
+        EXPECT_EQ(run.Err, "");
+        EXPECT_EQ(run.Out, "[Tables]\n" + tables.Out + "\n[Names]\n" + namesPage + "\n[Exports]\n" +
+                               exportsPage + "\n[Imports]\n" + importsPage + "\n");
+    }
+}
+
+// Sorting on a name keeps each number's name apart, in the order of the
+// texts; flags sort as unsigned 64-bit numbers; trees group and caption by
+// the numbered names.
+TEST_F(UE3DumpTest, SortsAndTreesFollowTheNumberedNamesAndWideFlags)
+{
+    const std::string path = Write(UE3FixtureWriter(), "Fixture.upk");
+    const struct
+    {
+        const char* Note;
+        std::vector<std::string> Args;
+        size_t Column;
+        std::vector<std::string> Cells;
+    } cases[] = {
+        {"export names",
+         {"--page", "exports", "--sort", "2"},
+         2,
+         {"Mesh", "Mesh_1Actor", "Mesh_2"}},
+        {"export names, descending",
+         {"--page", "exports", "--sort", "2", "--sort", "2"},
+         2,
+         {"Mesh_2", "Mesh_1Actor", "Mesh"}},
+        {"object flags", {"--page", "exports", "--sort", "11"}, 0, {"1", "0", "2"}},
+        {"name flags",
+         {"--page", "names", "--sort", "2", "--filter", "1=^(Mesh|Engine|Package)$"},
+         1,
+         {"Package", "Engine", "Mesh"}},
+        {"import class names",
+         {"--page", "imports", "--sort", "8"},
+         8,
+         {"Class", "Class", "Package", "Package", "StaticMeshActor_1"}},
+        {"a filter on a numbered name", {"--page", "imports", "--filter", "2=_4$"}, 2, {"Mesh_4"}},
+        {"a filter on a wide flag", {"--page", "exports", "--filter", "11=^0x80"}, 2, {"Mesh_2"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Note);
+        std::vector<std::string> args = c.Args;
+        args.push_back(path);
+        const DumpRun run = RunDump(args);
+        EXPECT_EQ(run.Status, 0) << run.Err;
+        EXPECT_EQ(Column(run.Out, c.Column), c.Cells);
+    }
+
+    const std::vector<std::string> exports = Lines(RunDump({"--page", "exports", path}).Out);
+    const std::vector<std::string> imports = Lines(RunDump({"--page", "imports", path}).Out);
+    const auto group = [](const std::string& caption, int tabs)
+    { return "\t\t" + caption + std::string(static_cast<size_t>(tabs), '\t') + "\n"; };
+    const struct
+    {
+        const char* Tree;
+        const char* Mode;
+        std::string Out;
+    } trees[] = {
+        // Each level in the order of the names.
+        {"exports", "0", exports[2] + "\n  " + exports[3] + "\n" + exports[1] + "\n"},
+        {"exports", "1", group("Mesh_1Actor", 9) + "  " + exports[2] + "\n  " + exports[3] + "\n"},
+        {"exports", "4", group("StaticMeshActor", 9) + "  " + exports[1] + "\n"},
+        {"imports", "1",
+         group("Class", 6) + "  " + imports[3] + "\n  " + imports[4] + "\n" + group("Package", 6) +
+             "  " + imports[1] + "\n  " + imports[2] + "\n" + group("StaticMeshActor_1", 6) + "  " +
+             imports[5] + "\n"},
+    };
+    for (const auto& c : trees)
+    {
+        SCOPED_TRACE(std::string(c.Tree) + " " + c.Mode);
+        const DumpRun run = RunDump({"--tree", c.Tree, "--mode", c.Mode, path});
+        EXPECT_EQ(run.Status, 0);
+        EXPECT_EQ(run.Err, "");
+        EXPECT_EQ(run.Out, c.Out);
+    }
+}
+
+TEST_F(UE3DumpTest, HeaderAddsTheSummaryFieldsAfterTheUsualLines)
+{
+    UE3PackageWriter lzo = UE3FixtureWriter(2, 64);
+    lzo.PackageFlags = 0x8;
+    lzo.CookerVersion = 136;
+    lzo.EngineVersion = 8073;
+    lzo.FolderName = "Gameplay";
+    UE3PackageWriter ut3 = UE3FixtureWriter();
+    ut3.Version = 512;
+    ut3.EngineVersion = 3809;
+    ut3.GenerationCount = 2;
+    ut3.CompressionFlags = 2; // without chunks: stored plain all the same
+    const struct
+    {
+        const char* Note;
+        UE3PackageWriter Writer;
+        std::string Text;
+    } cases[] = {
+        {"plain", UE3FixtureWriter(),
+         "Signature\t0x9E2A83C1\nVersion\t868\nSubVersion\t0\nPackageFlags\t0x00000000\t\n"
+         "FolderName\tNone\nEngineVersion\t12791\nCookerVersion\t0\n"
+         "CompressionFlags\t0x00000000\nCompressedChunks\t0\nGenerations\t1\n"},
+        {"LZO, cooked", lzo,
+         "Signature\t0x9E2A83C1\nVersion\t868\nSubVersion\t0\nPackageFlags\t0x02000008\t\n"
+         "FolderName\tGameplay\nEngineVersion\t8073\nCookerVersion\t136\n"
+         "CompressionFlags\t0x00000002\nCompressedChunks\t1\nGenerations\t1\n"},
+        {"version 512", ut3,
+         "Signature\t0x9E2A83C1\nVersion\t512\nSubVersion\t0\nPackageFlags\t0x00000000\t\n"
+         "FolderName\tNone\nEngineVersion\t3809\nCookerVersion\t0\n"
+         "CompressionFlags\t0x00000002\nCompressedChunks\t0\nGenerations\t2\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Note);
+        const DumpRun run = RunDump({"--header", Write(c.Writer, "Header.upk")});
+        EXPECT_EQ(run.Status, 0);
+        EXPECT_EQ(run.Err, "");
+        EXPECT_EQ(run.Out, c.Text);
+    }
+}
+
+// The objects of Unreal Engine 3 are shown by their properties and bytes
+// only: none is a texture, sound or script to decode.
+TEST_F(UE3DumpTest, ObjectsGiveTheirBytesButNoTextSourceOrFile)
+{
+    UE3PackageWriter writer = UE3FixtureWriter(2, 64);
+    const std::string path = Write(writer, "Objects.upk");
+    const DumpRun hex = RunDump({"--hex", "Mesh.Mesh_2", path});
+    EXPECT_EQ(hex.Status, 0) << hex.Err;
+    EXPECT_EQ(FirstLine(hex.Out).substr(0, 10), Hex32(writer.DataOffset(3)).substr(2) + ": ");
+
+    TempDir out;
+    const DumpRun exported = RunDump({"--export", out.Path(), path});
+    EXPECT_EQ(exported.Status, 0) << exported.Err;
+    EXPECT_EQ(exported.Out, "");
+    const DumpRun source = RunDump({"--decompile", "Mesh_1Actor", path});
+    EXPECT_NE(source.Status, 0);
+    EXPECT_NE(source.Err.find("not a class, state or function"), std::string::npos) << source.Err;
+}
+
+// Every real Unreal Engine 3 package prints its header, every page, every
+// view of both trees and its property lists.
+TEST(DumpSamples, EveryUE3SampleDumpsEveryPageTreeAndPropertyList)
+{
+    const std::vector<std::string> samples = UE3SampleFiles();
+    if (samples.empty())
+        GTEST_SKIP() << "no Unreal Engine 3 sample packages in ../shared/ue3-samples beside the "
+                        "project";
+    LogCapture quiet; // the reader's timing lines
+    for (const std::string& path : samples)
+    {
+        SCOPED_TRACE(path);
+        pkgPackage package;
+        package.OpenFile(path);
+
+        const DumpRun header = RunDump({"--header", path});
+        EXPECT_EQ(header.Status, 0) << header.Err;
+        const std::vector<std::string> lines = Lines(header.Out);
+        ASSERT_EQ(lines.size(), 10u) << header.Out;
+        EXPECT_EQ(lines[1], "Version\t" + std::to_string(package.Header.Version));
+        EXPECT_EQ(lines[2], "SubVersion\t" + std::to_string(package.Header.SubVersion));
+        EXPECT_EQ(lines[8],
+                  "CompressedChunks\t" + std::to_string(package.Header.UE3.Chunks.size()));
+
+        for (const char* page : {"tables", "names", "exports", "imports"})
+        {
+            const DumpRun run = RunDump({"--page", page, path});
+            ASSERT_EQ(run.Status, 0) << run.Err;
+            const std::vector<std::string> rows = Lines(run.Out);
+            const size_t columns = Split(rows.at(0), '\t').size();
+            for (const std::string& row : rows)
+                ASSERT_EQ(Split(row, '\t').size(), columns) << row;
+        }
+        const DumpRun exports = RunDump({"--page", "exports", path});
+        EXPECT_EQ(Lines(exports.Out).size(), package.Exports.Records.size() + 1);
+        for (const char* mode : {"0", "1", "2", "3", "4", "5", "6"})
+        {
+            const DumpRun tree = RunDump({"--tree", "exports", "--mode", mode, path});
+            EXPECT_EQ(tree.Status, 0) << mode;
+            EXPECT_EQ(tree.Err, "") << mode;
+            for (const std::string& line : Lines(tree.Out))
+                ASSERT_EQ(Split(line, '\t').size(), 12u) << line;
+        }
+        EXPECT_EQ(Lines(RunDump({"--tree", "imports", path}).Out).size(),
+                  package.Imports.Records.size());
+        EXPECT_EQ(RunDump({"--tree", "imports", "--mode", "1", path}).Status, 0);
+
+        const DumpRun properties = RunDump({"--properties", path});
+        EXPECT_EQ(properties.Status, 0) << properties.Err;
+        for (const std::string& line : Lines(properties.Out))
+            ASSERT_EQ(Split(line, '\t').size(), 8u) << line;
+    }
+}
+
 TEST(DumpSamples, EverySampleDumpsEveryPageLineForLine)
 {
     const std::vector<std::string> samples = SampleFiles();

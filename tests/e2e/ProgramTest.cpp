@@ -9,6 +9,7 @@
 #include "support/PackageBuilder.h"
 #include "support/PackageWriter.h"
 #include "support/TestSupport.h"
+#include "support/UE3Fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -333,6 +334,30 @@ TEST_F(Pakscope, AnEncryptedPackageTellsItsKindAfterTheOpenLine)
         expected.push_back(Quote(label) + " " + ms);
     expected.push_back("Open: " + ms + " " + Quote(package));
     expected.push_back("Format: Lineage2Ver121, key 0xBC");
+    expected.push_back("Close: " + ms);
+    expected.push_back("");
+    EXPECT_TRUE(LinesMatch(LogFile(), expected));
+}
+
+// An Unreal Engine 3 package stored in LZO chunks opens from the file
+// dialog; its kind lines follow the "Open:" line.
+TEST_F(Pakscope, ACompressedUnrealEngine3PackageOpensAndTellsItsKind)
+{
+    const std::string package = UE3FixtureWriter(2).Write(m_dir.File("Cooked.upk"));
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(OpenThroughDialog(package));
+    EXPECT_TRUE(WaitUntil([&] { return WindowName(m_main) == "Cooked.upk"; }))
+        << "title: " << WindowName(m_main);
+    ASSERT_TRUE(Exit());
+
+    std::vector<std::string> expected = StartLines();
+    for (const char* label :
+         {"operator`>>'", "operator`>>'", "pkgExportTable::InitTable", "operator`>>'",
+          "pkgImportTable::InitTable", "pkgSerializer::OpenFile"})
+        expected.push_back(Quote(label) + " " + ms);
+    expected.push_back("Open: " + ms + " " + Quote(package));
+    expected.push_back("Format: Unreal Engine 3");
+    expected.push_back("Compression: LZO, 1 chunks");
     expected.push_back("Close: " + ms);
     expected.push_back("");
     EXPECT_TRUE(LinesMatch(LogFile(), expected));

@@ -57,8 +57,8 @@ private:
 std::string SamplesDir();
 std::vector<std::string> SampleFiles();
 // The Unreal Engine 3 sample packages (../shared/ue3-samples beside
-// SamplesDir), or an empty text where they are absent; the package files
-// there.
+// SamplesDir), or an empty text where they are absent; its package files,
+// sorted (none where it is absent).
 std::string UE3SamplesDir();
 std::vector<std::string> UE3SampleFiles();
 
