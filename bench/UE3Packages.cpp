@@ -2,6 +2,7 @@
 
 #include "support/UE3PackageWriter.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 #include <vector>
@@ -75,6 +76,12 @@ GeneratedPackage GenerateUE3Package(const std::string& directory, uint32_t recor
     while (w.Names.size() < records)
         w.Name(Word(random, w.Names.size()), 0x0007001000000000);
     std::uniform_int_distribution<int32_t> anyName(16, static_cast<int32_t>(records) - 1);
+    // The engine names what it places after its class (StaticMeshActor_12):
+    // numbered objects take one of a few thousand class-like names.
+    std::uniform_int_distribution<int32_t> classLikeName(
+        16, std::max<int32_t>(16, std::min<int32_t>(2015, static_cast<int32_t>(records) - 1)));
+    auto objectName = [&](int32_t number)
+    { return number > 0 ? classLikeName(random) : anyName(random); };
     // Most placed objects carry a number; a few numbers run high.
     auto number = [&random]
     {
@@ -116,7 +123,10 @@ GeneratedPackage GenerateUE3Package(const std::string& directory, uint32_t recor
                          .ClassIn(2)
                          .OfClass(7 + static_cast<int32_t>(random() % 3))
                          .In(groups[random() % groups.size()])
-                         .Named(anyName(random), number()));
+                         .Named(0, 0));
+        UE3Import& placed = w.Imports.back();
+        const int32_t n = number();
+        placed.Named(objectName(n), n);
     }
 
     // Exports: classes with members, and data objects with sub-objects a
@@ -131,7 +141,8 @@ GeneratedPackage GenerateUE3Package(const std::string& directory, uint32_t recor
         for (size_t i = 0; i < data.size(); ++i)
             data[i] = static_cast<uint8_t>(i % 8 < 4 ? random() % 16 : 0);
         UE3Export item;
-        item.Named(anyName(random), number());
+        const int32_t n = number();
+        item.Named(objectName(n), n);
         if (roll < 8 || holders.empty())
         {
             item.Extends(!exportedClasses.empty() && random() % 2

@@ -104,6 +104,17 @@ void pkgTableReaderUE3::Read()
     // Real packages make a few bytes of such texts per record; four times
     // the package's size is far more than any needs.
     numbered.SetBudget(4 * m_reader.Length() + 1024 * 1024);
+    {
+        // Every export may have a numbered name, every import three; a
+        // text takes its name and a few digits (the room a long one needs
+        // more is made as it comes).
+        const auto records = static_cast<size_t>(
+            m_reader.RecordsThatFit(exports.Info.Offset, MinExportSize(m_version),
+                                    exports.Info.Items) +
+            3 * m_reader.RecordsThatFit(imports.Info.Offset, MinImportSize(m_version),
+                                        imports.Info.Items));
+        numbered.Reserve(records, records * 24);
+    }
 
     ReadTable(names, MinNameSize(m_version),
               [this](pkgNameItem& item, uint32_t) { *this >> item; });

@@ -152,13 +152,13 @@ void pkgNumberedNames::Add(const pkgNameTable& names, pkgNameRef name)
 {
     if (name.Number <= 0)
         return;
-    if ((m_keys.size() + 1) * 2 > m_slots.size())
+    if ((m_ends.size() + 1) * 4 > m_slots.size() * 3)
         Grow();
     const uint64_t key = Key(name);
     const size_t mask = m_slots.size() - 1;
     size_t slot = Hash(key) & mask;
-    for (; m_slots[slot] != 0; slot = (slot + 1) & mask)
-        if (m_keys[m_slots[slot] - 1] == key)
+    for (; m_slots[slot].Entry != 0; slot = (slot + 1) & mask)
+        if (m_slots[slot].Key == key)
             return;
 
     const pkgNameItem* item = names.Find(name.Index);
@@ -166,26 +166,34 @@ void pkgNumberedNames::Add(const pkgNameTable& names, pkgNameRef name)
     if (m_text.size() + text.size() + 12 > std::min<uint64_t>(m_budget, UINT32_MAX))
         return;
     char digits[16];
-    const auto written =
-        std::to_chars(digits, digits + sizeof digits, static_cast<int64_t>(name.Number) - 1);
+    const auto written = std::to_chars(digits, digits + sizeof digits,
+                                       static_cast<int64_t>(name.Number) - 1);
     m_text.insert(m_text.end(), text.begin(), text.end());
     m_text.push_back('_');
     m_text.insert(m_text.end(), digits, written.ptr);
-    m_keys.push_back(key);
     m_ends.push_back(static_cast<uint32_t>(m_text.size()));
-    m_slots[slot] = static_cast<uint32_t>(m_keys.size());
+    m_slots[slot] = Slot{key, static_cast<uint32_t>(m_ends.size())};
+}
+
+void pkgNumberedNames::Reserve(size_t entries, size_t textBytes)
+{
+    const auto most = static_cast<size_t>(std::min<uint64_t>(m_budget, UINT32_MAX));
+    m_text.reserve(std::min(textBytes, most));
+    m_ends.reserve(std::min(entries, most / 2));
 }
 
 void pkgNumberedNames::Grow()
 {
-    std::vector<uint32_t> slots(m_slots.empty() ? 64 : m_slots.size() * 2, 0);
+    std::vector<Slot> slots(m_slots.empty() ? 64 : m_slots.size() * 2);
     const size_t mask = slots.size() - 1;
-    for (size_t entry = 0; entry < m_keys.size(); ++entry)
+    for (const Slot& old : m_slots)
     {
-        size_t slot = Hash(m_keys[entry]) & mask;
-        while (slots[slot] != 0)
+        if (old.Entry == 0)
+            continue;
+        size_t slot = Hash(old.Key) & mask;
+        while (slots[slot].Entry != 0)
             slot = (slot + 1) & mask;
-        slots[slot] = static_cast<uint32_t>(entry + 1);
+        slots[slot] = old;
     }
     m_slots.swap(slots);
 }

@@ -172,10 +172,10 @@ public:
         const size_t mask = m_slots.size() - 1;
         for (size_t slot = Hash(key) & mask;; slot = (slot + 1) & mask)
         {
-            const uint32_t entry = m_slots[slot];
+            const uint32_t entry = m_slots[slot].Entry;
             if (entry == 0)
                 return false;
-            if (m_keys[entry - 1] == key)
+            if (m_slots[slot].Key == key)
             {
                 const uint32_t begin = entry == 1 ? 0 : m_ends[entry - 2];
                 text = std::string_view(m_text.data() + begin, m_ends[entry - 1] - begin);
@@ -183,11 +183,15 @@ public:
             }
         }
     }
-    size_t Size() const { return m_keys.size(); }
+    size_t Size() const { return m_ends.size(); }
     // The most bytes of text Add may make: a hostile file whose records
     // repeat a long name under a million numbers must not make texts far
     // beyond its size. A name past the budget keeps no text and shows bare.
     void SetBudget(uint64_t bytes) { m_budget = bytes; }
+    // Room for up to entries names of textBytes in all, within the budget,
+    // so that the texts are not copied as they grow: pages of the room that
+    // no text reaches are never touched.
+    void Reserve(size_t entries, size_t textBytes);
 
 private:
     static uint64_t Key(pkgNameRef name)
@@ -197,17 +201,23 @@ private:
     }
     static size_t Hash(uint64_t key)
     {
-        key ^= key >> 29;
+        key ^= key >> 30;
         key *= 0xBF58476D1CE4E5B9ull;
-        key ^= key >> 32;
+        key ^= key >> 27;
+        key *= 0x94D049BB133111EBull;
+        key ^= key >> 31;
         return static_cast<size_t>(key);
     }
     void Grow();
 
-    std::vector<uint64_t> m_keys; // of entry i + 1
+    struct Slot
+    {
+        uint64_t Key = 0;
+        uint32_t Entry = 0; // from 1; 0 for a free slot
+    };
     std::vector<uint32_t> m_ends; // where entry i + 1's text ends in m_text
     std::vector<char> m_text;
-    std::vector<uint32_t> m_slots; // entry numbers (from 1), 0 for a free slot
+    std::vector<Slot> m_slots;
     uint64_t m_budget = UINT32_MAX;
 };
 
