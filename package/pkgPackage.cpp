@@ -60,8 +60,7 @@ std::vector<std::string> pkgPackage::DescribeKind() const
         if (chunks > 0)
         {
             const char* method = pkgCompression::Name(Header.UE3.CompressionFlags);
-            lines.push_back(
-                psFormat("Compression: %s, %zu chunks", method ? method : "?", chunks));
+            lines.push_back(psFormat("Compression: %s, %zu chunks", method ? method : "?", chunks));
         }
     }
     return lines;

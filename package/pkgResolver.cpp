@@ -218,8 +218,7 @@ int32_t pkgResolver::FindExportByPath(const pkgPackage& package,
         const pkgExportItem* item = &candidate;
         size_t at = path.size();
         bool top = false;
-        while (item && at > 0 &&
-               SameName(package.GetNameView(item->ObjectName), path[at - 1]))
+        while (item && at > 0 && SameName(package.GetNameView(item->ObjectName), path[at - 1]))
         {
             --at;
             top = item->Package == 0;

@@ -66,6 +66,30 @@ public:
         ReadSlow(static_cast<uint8_t*>(destination), count);
     }
 
+    // A little-endian 16- or 32-bit number.
+    uint16_t ReadUInt16()
+    {
+        uint8_t bytes[2];
+        Read(bytes, 2);
+        return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
+    }
+    uint32_t ReadUInt32()
+    {
+        uint8_t bytes[4];
+        const uint8_t* at = Peek(4);
+        if (at)
+        {
+            Skip(4);
+        }
+        else
+        {
+            Read(bytes, 4);
+            at = bytes;
+        }
+        return static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
+               static_cast<uint32_t>(at[2]) << 16 | static_cast<uint32_t>(at[3]) << 24;
+    }
+
     // The next count bytes where they already lie in the buffer, or null
     // when they do not all lie there; Skip(count) then moves past them.
     const uint8_t* Peek(size_t count) const

@@ -8,21 +8,6 @@
 
 namespace
 {
-uint32_t Read32(pkgStreamReader& reader)
-{
-    uint8_t b[4];
-    reader.Read(b, 4);
-    return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
-           static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24;
-}
-
-uint16_t Read16(pkgStreamReader& reader)
-{
-    uint8_t b[2];
-    reader.Read(b, 2);
-    return static_cast<uint16_t>(b[0] | (b[1] << 8));
-}
-
 // Whether the 4 bytes after the tag, of which the reader has read the first
 // 2 (the version), begin a whole file's chunk header rather than a summary.
 // The reader stays after the version; a file too short to tell is not one.
@@ -32,7 +17,7 @@ bool IsWholeFileCompression(pkgStreamReader& reader)
     if (reader.Length() < at + 2)
         return false;
     reader.Seek(at - 2);
-    const uint32_t word = Read32(reader);
+    const uint32_t word = reader.ReadUInt32();
     reader.Seek(at);
     return pkgTableReaderUE3::IsWholeFileCompression(word);
 }
@@ -42,13 +27,13 @@ std::unique_ptr<pkgTableReader> pkgChooseTableReader(pkgStreamReader& reader,
                                                      pkgPackageContents& contents)
 {
     pkgHeader& header = contents.Header;
-    header.Signature = Read32(reader);
+    header.Signature = reader.ReadUInt32();
     if (header.Signature == pkgTableReaderUE3::SignatureBigEndian)
         throw exFail("Unsupported Format: big-endian package");
     if (header.Signature != pkgTableReaderUE12::Signature &&
         header.Signature != pkgTableReaderUE12::SignatureKillingFloor)
         throw exFail("Unknown Format");
-    header.Version = Read16(reader);
+    header.Version = reader.ReadUInt16();
     if (header.Signature == pkgTableReaderUE3::Signature && IsWholeFileCompression(reader))
         throw exFail("Unsupported Format: fully compressed package");
     if (header.Version < pkgVersion::Oldest)

@@ -188,27 +188,13 @@ pkgTableReaderUE12& pkgTableReaderUE12::operator>>(uint8_t& value)
 
 pkgTableReaderUE12& pkgTableReaderUE12::operator>>(uint16_t& value)
 {
-    uint8_t bytes[2];
-    m_reader.Read(bytes, 2);
-    value = static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
+    value = m_reader.ReadUInt16();
     return *this;
 }
 
 pkgTableReaderUE12& pkgTableReaderUE12::operator>>(uint32_t& value)
 {
-    uint8_t bytes[4];
-    const uint8_t* at = m_reader.Peek(4);
-    if (at)
-    {
-        m_reader.Skip(4);
-    }
-    else
-    {
-        m_reader.Read(bytes, 4);
-        at = bytes;
-    }
-    value = static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
-            static_cast<uint32_t>(at[2]) << 16 | static_cast<uint32_t>(at[3]) << 24;
+    value = m_reader.ReadUInt32();
     return *this;
 }
 

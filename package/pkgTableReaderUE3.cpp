@@ -436,19 +436,7 @@ void pkgTableReaderUE3::SkipEntries(int32_t count, uint64_t bytesEach)
 
 pkgTableReaderUE3& pkgTableReaderUE3::operator>>(uint32_t& value)
 {
-    uint8_t bytes[4];
-    const uint8_t* at = m_reader.Peek(4);
-    if (at)
-    {
-        m_reader.Skip(4);
-    }
-    else
-    {
-        m_reader.Read(bytes, 4);
-        at = bytes;
-    }
-    value = static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
-            static_cast<uint32_t>(at[2]) << 16 | static_cast<uint32_t>(at[3]) << 24;
+    value = m_reader.ReadUInt32();
     return *this;
 }
 

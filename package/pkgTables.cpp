@@ -166,8 +166,8 @@ void pkgNumberedNames::Add(const pkgNameTable& names, pkgNameRef name)
     if (m_text.size() + text.size() + 12 > std::min<uint64_t>(m_budget, UINT32_MAX))
         return;
     char digits[16];
-    const auto written = std::to_chars(digits, digits + sizeof digits,
-                                       static_cast<int64_t>(name.Number) - 1);
+    const auto written =
+        std::to_chars(digits, digits + sizeof digits, static_cast<int64_t>(name.Number) - 1);
     m_text.insert(m_text.end(), text.begin(), text.end());
     m_text.push_back('_');
     m_text.insert(m_text.end(), digits, written.ptr);

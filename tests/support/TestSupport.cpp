@@ -108,7 +108,6 @@ std::vector<std::string> SampleFiles()
     return files;
 }
 
-
 std::string BuiltProgram(const std::string& name)
 {
     return std::string(PAKSCOPE_BINARY_DIR) + "/" + name;
