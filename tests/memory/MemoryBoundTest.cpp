@@ -237,6 +237,32 @@ TEST(MemoryBound, UE3CountsReserveWhatTheFileHolds)
     }
 }
 
+// Records that repeat the longest name under a different number each ask
+// for a text far longer than their own bytes: the texts stay within a
+// multiple of the file, past which names show bare.
+TEST(MemoryBound, NumberedNamesOfALongNameStayWithinAMultipleOfTheFile)
+{
+    TempDir dir;
+    LogCapture quiet;
+    UE3PackageWriter w;
+    const int32_t name = w.Name(std::string(1000, 'N'));
+    for (int32_t i = 0; i < 20000; ++i)
+        w.Export(UE3Export().Named(name, i + 1));
+    const std::string path = w.Write(dir.File("Long.upk"));
+    const size_t bytes = ReadWholeFile(path).size();
+
+    AllocationCounter::ResetPeak();
+    const size_t before = AllocationCounter::Current();
+    {
+        pkgPackage package;
+        package.OpenFile(path);
+        EXPECT_EQ(package.GetName(package.Exports.Records[0].ObjectName),
+                  std::string(1000, 'N') + "_0");
+    }
+    const size_t peak = AllocationCounter::Peak() - before;
+    EXPECT_LE(peak, 12 * bytes + (size_t{2} << 20)) << peak << " bytes for a file of " << bytes;
+}
+
 // A compressed package read whole holds a handful of decompressed blocks at
 // a time, not the package; and a block that claims far more than its bytes
 // give reserves about what they give, not what it claims.
