@@ -97,6 +97,39 @@ std::unique_ptr<pkgPackage> FuzzLoad(const uint8_t* data, size_t size)
     return package;
 }
 
+namespace
+{
+template <class Table> void CheckTable(const Table& table)
+{
+    FuzzCheck(table.Records.size() == table.Info.Items, "a table lost records");
+    for (const auto& record : table.Records)
+        FuzzCheck(record.Parent != nullptr, "a record has no parent");
+}
+} // namespace
+
+void FuzzCheckTables(const pkgPackage& package)
+{
+    FuzzCheck(package.Tables.size() == 3, "the table directory is not three tables");
+    CheckTable(package.Exports);
+    CheckTable(package.Imports);
+    FuzzCheck(package.Names.Records.size() == package.Names.Info.Items,
+              "the name table lost records");
+    if (package.Header.Features.UnrealEngine3)
+        FuzzCheck(package.Exports.UE3.size() == package.Exports.Records.size(),
+                  "an export lost its further fields");
+}
+
+std::unique_ptr<pkgPackage> FuzzLoadChecked(const uint8_t* data, size_t size,
+                                            const FuzzMemoryBudget& budget)
+{
+    std::unique_ptr<pkgPackage> package = FuzzLoad(data, size);
+    if (!package)
+        return nullptr;
+    budget.Check("after the load");
+    FuzzCheckTables(*package);
+    return package;
+}
+
 void FuzzCheck(bool condition, const char* what)
 {
     if (condition)

@@ -39,3 +39,13 @@ private:
     size_t m_start;
     size_t m_limit;
 };
+
+// What every loaded package must show: its table directory of three tables,
+// each table holding the records its header announced, each linked under a
+// parent, and for Unreal Engine 3 the further fields of every export.
+void FuzzCheckTables(const pkgPackage& package);
+
+// FuzzLoad, then the budget checked after the load and FuzzCheckTables.
+// Returns the package, or null where the load failed.
+std::unique_ptr<pkgPackage> FuzzLoadChecked(const uint8_t* data, size_t size,
+                                            const FuzzMemoryBudget& budget);

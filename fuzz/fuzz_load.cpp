@@ -10,18 +10,6 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace
-{
-// A loaded table holds the records its header announced, each linked under
-// a parent.
-template <class Table> void CheckTable(const Table& table)
-{
-    FuzzCheck(table.Records.size() == table.Info.Items, "a table lost records");
-    for (const auto& record : table.Records)
-        FuzzCheck(record.Parent != nullptr, "a record has no parent");
-}
-} // namespace
-
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     FuzzInitialize();
@@ -31,15 +19,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const FuzzMemoryBudget budget(size);
-    std::unique_ptr<pkgPackage> package = FuzzLoad(data, size);
+    std::unique_ptr<pkgPackage> package = FuzzLoadChecked(data, size, budget);
     if (!package)
         return 0;
-    budget.Check("after the load");
-    FuzzCheck(package->Tables.size() == 3, "the table directory is not three tables");
-    CheckTable(package->Exports);
-    CheckTable(package->Imports);
-    FuzzCheck(package->Names.Records.size() == package->Names.Info.Items,
-              "the name table lost records");
 
     // What a package set does with the tables: the packages imported from,
     // and each import's path looked up among the exports (of this package,

@@ -12,16 +12,6 @@
 #include <cstdint>
 #include <vector>
 
-namespace
-{
-template <class Table> void CheckTable(const Table& table)
-{
-    FuzzCheck(table.Records.size() == table.Info.Items, "a table lost records");
-    for (const auto& record : table.Records)
-        FuzzCheck(record.Parent != nullptr, "a record has no parent");
-}
-} // namespace
-
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     FuzzInitialize();
@@ -31,18 +21,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const FuzzMemoryBudget budget(size);
-    std::unique_ptr<pkgPackage> package = FuzzLoad(data, size);
+    std::unique_ptr<pkgPackage> package = FuzzLoadChecked(data, size, budget);
     if (!package)
         return 0;
-    budget.Check("after the load");
-    FuzzCheck(package->Tables.size() == 3, "the table directory is not three tables");
-    CheckTable(package->Exports);
-    CheckTable(package->Imports);
-    FuzzCheck(package->Names.Records.size() == package->Names.Info.Items,
-              "the name table lost records");
-    if (package->Header.Features.UnrealEngine3)
-        FuzzCheck(package->Exports.UE3.size() == package->Exports.Records.size(),
-                  "an export lost its further fields");
     package->DescribeKind();
 
     // Names and paths of every record (the number rule on each name).

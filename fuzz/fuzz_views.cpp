@@ -235,10 +235,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const FuzzMemoryBudget budget(size);
-    std::unique_ptr<pkgPackage> package = FuzzLoad(data, size);
+    std::unique_ptr<pkgPackage> package = FuzzLoadChecked(data, size, budget);
     if (!package)
         return 0;
-    budget.Check("after the load");
     Picks picks(data, size);
     for (const psPageInfo& page : psPageSet())
     {

@@ -3,6 +3,7 @@
 #include "base/psStrings.h"
 #include "package/pkgByteCursor.h"
 #include "package/pkgPackage.h"
+#include "package/pkgTagListDecoder.h"
 #include "package/pkgTagListUE3.h"
 #include "package/pkgVersions.h"
 
@@ -21,20 +22,13 @@ inline bool IsNone(std::string_view name)
 
 // Reads the tag lists of one object's data; every read is bounded by the
 // end of the list it belongs to.
-class Decoder
+class Decoder : public pkgTagListDecoder
 {
 public:
     Decoder(const pkgPackage& package, pkgPropertyList& list)
-        : m_package(package), m_list(list), m_delegates(package.Header.Features.TypeSevenIsDelegate)
+        : pkgTagListDecoder(package, list), m_delegates(package.Header.Features.TypeSevenIsDelegate)
     {
     }
-
-    enum class Result
-    {
-        Ended,  // the "None" tag was read
-        Failed, // something could not be read: not a tag list
-        Fatal,  // structs nest too deeply: the whole list stops
-    };
 
     // Reads tags up to the cursor's end, at a struct depth, under parent. A
     // trial (a struct that may or may not hold a tag list) records no
@@ -42,32 +36,6 @@ public:
     Result List(pkgByteCursor& cursor, int depth, int32_t parent, bool trial);
 
 private:
-    // Records why the list stopped at file offset at, unless in a trial,
-    // where no message is made.
-    template <typename Message> Result Fail(uint64_t at, bool trial, const Message& message)
-    {
-        if (!trial)
-        {
-            m_list.Failed = true;
-            m_list.ErrorOffset = at;
-            m_list.Error = message();
-        }
-        return Result::Failed;
-    }
-    Result TagPastEnd(uint64_t at, bool trial)
-    {
-        return Fail(at, trial,
-                    [at] { return pkgAtOffset("Tag", at, " runs past the end of the data"); });
-    }
-    Result ValuePastEnd(uint64_t at, uint32_t size, bool trial)
-    {
-        return Fail(at, trial,
-                    [at, size]
-                    {
-                        return pkgAtOffset("Value of " + std::to_string(size) + " bytes of the tag",
-                                           at, " runs past the end of the data");
-                    });
-    }
     bool KnownName(int32_t index) const { return m_package.Names.Find(index) != nullptr; }
     // Whether a tag of a struct's trial list looks like one a real struct
     // holds: a value of the size its type takes.
@@ -80,30 +48,18 @@ private:
     // it takes.
     size_t ReadStruct(const pkgByteCursor& value, bool sized, int depth, Result& result);
 
-    const pkgPackage& m_package;
-    pkgPropertyList& m_list;
-    bool m_delegates;       // type 7 is a delegate
-    uint64_t m_deepest = 0; // the struct tag found too deep
+    bool m_delegates; // type 7 is a delegate
 };
 
 Decoder::Result Decoder::List(pkgByteCursor& list, int depth, int32_t parent, bool trial)
 {
-    // Read through a copy the compiler can keep in registers, given back on
-    // every way out.
     pkgByteCursor cursor = list;
-    struct GiveBack
-    {
-        pkgByteCursor& To;
-        const pkgByteCursor& From;
-        ~GiveBack() { To = From; }
-    } giveBack{list, cursor};
+    const GiveBack giveBack{list, cursor};
     for (;;)
     {
         const uint64_t at = cursor.FileOffset();
         if (cursor.AtEnd())
-            return Fail(at, trial,
-                        [at]
-                        { return pkgAtOffset("No \"None\" tag before the end of the data", at); });
+            return NoNoneTag(at, trial);
         int32_t name = 0;
         if (!cursor.TryCompact(name))
             return TagPastEnd(at, trial);
@@ -220,14 +176,7 @@ Decoder::Result Decoder::List(pkgByteCursor& list, int depth, int32_t parent, bo
         cursor.TryLookAhead(fits ? size : cursor.Left(), value);
         const size_t taken = ReadStruct(value, fits, depth + 1, result);
         if (result == Result::Fatal)
-        {
-            if (!trial)
-                Fail(m_deepest, false,
-                     [this] {
-                         return pkgAtOffset("Structs nest deeper than any real package", m_deepest);
-                     });
-            return Result::Fatal;
-        }
+            return TooDeep(trial);
         if (!fits && m_list.Properties[kept].Form != pkgStructForm::Tagged)
         {
             m_list.Properties.resize(kept);

@@ -3,6 +3,7 @@
 #include "base/psStrings.h"
 #include "package/pkgByteCursor.h"
 #include "package/pkgPackage.h"
+#include "package/pkgTagListDecoder.h"
 #include "package/pkgVersions.h"
 
 #include <string_view>
@@ -94,21 +95,14 @@ pkgStructForm Native(std::string_view name, size_t size)
 // Reads the tag lists of one object's data; every read is bounded by the
 // end of the list it belongs to, and structs nest at most
 // pkgMaxStructDepth deep.
-class Decoder
+class Decoder : public pkgTagListDecoder
 {
 public:
     Decoder(const pkgPackage& package, pkgPropertyList& list)
-        : m_package(package), m_list(list), m_boolByte(package.Header.Features.BoolTagByte),
+        : pkgTagListDecoder(package, list), m_boolByte(package.Header.Features.BoolTagByte),
           m_enumName(package.Header.Features.ByteTagEnumName)
     {
     }
-
-    enum class Result
-    {
-        Ended,  // the "None" tag was read
-        Failed, // something could not be read: not a tag list
-        Fatal,  // structs nest too deeply: the whole list stops
-    };
 
     // Reads tags up to the cursor's end, at a struct depth, under parent. A
     // trial (a struct's value that may or may not be a tag list) records no
@@ -116,21 +110,6 @@ public:
     Result List(pkgByteCursor& cursor, int depth, int32_t parent, bool trial);
 
 private:
-    template <typename Message> Result Fail(uint64_t at, bool trial, const Message& message)
-    {
-        if (!trial)
-        {
-            m_list.Failed = true;
-            m_list.ErrorOffset = at;
-            m_list.Error = message();
-        }
-        return Result::Failed;
-    }
-    Result TagPastEnd(uint64_t at, bool trial)
-    {
-        return Fail(at, trial,
-                    [at] { return pkgAtOffset("Tag", at, " runs past the end of the data"); });
-    }
     // A name of the tag at `at`: what is read, or the failure.
     Result BadName(uint64_t at, bool trial, const char* what, int32_t index)
     {
@@ -166,29 +145,19 @@ private:
     // sets its form.
     void ReadStruct(const pkgByteCursor& value, int depth, Result& result);
 
-    const pkgPackage& m_package;
-    pkgPropertyList& m_list;
-    bool m_boolByte;        // a BoolProperty's value is 1 byte, not 4
-    bool m_enumName;        // a ByteProperty tag names its enum
-    uint64_t m_deepest = 0; // the struct tag found too deep
+    bool m_boolByte; // a BoolProperty's value is 1 byte, not 4
+    bool m_enumName; // a ByteProperty tag names its enum
 };
 
 Decoder::Result Decoder::List(pkgByteCursor& list, int depth, int32_t parent, bool trial)
 {
     pkgByteCursor cursor = list;
-    struct GiveBack
-    {
-        pkgByteCursor& To;
-        const pkgByteCursor& From;
-        ~GiveBack() { To = From; }
-    } giveBack{list, cursor};
+    const GiveBack giveBack{list, cursor};
     for (;;)
     {
         const uint64_t at = cursor.FileOffset();
         if (cursor.AtEnd())
-            return Fail(at, trial,
-                        [at]
-                        { return pkgAtOffset("No \"None\" tag before the end of the data", at); });
+            return NoNoneTag(at, trial);
         Result failure = Result::Failed;
         pkgNameRef name;
         if (!ReadName(cursor, at, trial, "Name", name, failure))
@@ -239,13 +208,7 @@ Decoder::Result Decoder::List(pkgByteCursor& list, int depth, int32_t parent, bo
                         });
         property.Size = static_cast<uint32_t>(size);
         if (cursor.Left() < property.Size)
-            return Fail(at, trial,
-                        [at, size]
-                        {
-                            return pkgAtOffset("Value of " + std::to_string(size) +
-                                                   " bytes of the tag",
-                                               at, " runs past the end of the data");
-                        });
+            return ValuePastEnd(at, property.Size, trial);
         property.ValueOffset = cursor.FileOffset();
         property.ValueEnd = property.ValueOffset + property.Size;
         m_list.Properties.push_back(property);
@@ -256,14 +219,7 @@ Decoder::Result Decoder::List(pkgByteCursor& list, int depth, int32_t parent, bo
         Result result = Result::Ended;
         ReadStruct(value, depth + 1, result);
         if (result == Result::Fatal)
-        {
-            if (!trial)
-                Fail(m_deepest, false,
-                     [this] {
-                         return pkgAtOffset("Structs nest deeper than any real package", m_deepest);
-                     });
-            return Result::Fatal;
-        }
+            return TooDeep(trial);
     }
 }
 

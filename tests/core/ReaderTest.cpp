@@ -1,5 +1,6 @@
 #include "base/psException.h"
 #include "package/pkgPackage.h"
+#include "support/PackageFileTest.h"
 #include "support/PackageWriter.h"
 #include "support/TestSupport.h"
 #include "support/UE3PackageWriter.h"
@@ -15,44 +16,17 @@
 
 namespace
 {
-class ReaderTest : public ::testing::Test
+class ReaderTest : public PackageFileTest
 {
 protected:
-    TempDir m_dir;
+    ReaderTest() : PackageFileTest("test.u") {}
 
-    std::string Save(const std::vector<uint8_t>& bytes, const std::string& name = "test.u")
-    {
-        const std::string path = m_dir.File(name);
-        WriteFile(path, bytes);
-        return path;
-    }
-
-    std::unique_ptr<pkgPackage> Load(const std::string& path)
-    {
-        auto package = std::make_unique<pkgPackage>();
-        package->OpenFile(path);
-        return package;
-    }
+    using PackageFileTest::Failure;
+    using PackageFileTest::Load;
 
     std::unique_ptr<pkgPackage> Load(const PackageWriter& writer)
     {
         return Load(Save(writer.Bytes()));
-    }
-
-    // The what() text of the failure of loading path; empty when it loads.
-    std::string Failure(const std::string& path, pkgPackage* keep = nullptr)
-    {
-        pkgPackage local;
-        pkgPackage& package = keep ? *keep : local;
-        try
-        {
-            package.OpenFile(path);
-        }
-        catch (const std::exception& e)
-        {
-            return e.what();
-        }
-        return "";
     }
 
     std::string Failure(const PackageWriter& writer) { return Failure(Save(writer.Bytes())); }

@@ -1,4 +1,5 @@
 #include "package/pkgPackage.h"
+#include "support/PackageFileTest.h"
 #include "support/PackageWriter.h"
 #include "support/TestSupport.h"
 #include "support/UE3PackageWriter.h"
@@ -14,24 +15,12 @@
 
 namespace
 {
-class UE3ReaderTest : public ::testing::Test
+class UE3ReaderTest : public PackageFileTest
 {
 protected:
-    TempDir m_dir;
+    UE3ReaderTest() : PackageFileTest("test.upk") {}
 
-    std::string Save(const std::vector<uint8_t>& bytes, const std::string& name = "test.upk")
-    {
-        const std::string path = m_dir.File(name);
-        WriteFile(path, bytes);
-        return path;
-    }
-
-    std::unique_ptr<pkgPackage> Load(const std::string& path)
-    {
-        auto package = std::make_unique<pkgPackage>();
-        package->OpenFile(path);
-        return package;
-    }
+    using PackageFileTest::Load;
 
     std::unique_ptr<pkgPackage> Load(const UE3PackageWriter& writer)
     {
@@ -41,16 +30,7 @@ protected:
     // The what() text of the failure of loading the bytes; empty when they load.
     std::string Failure(const std::vector<uint8_t>& bytes)
     {
-        pkgPackage package;
-        try
-        {
-            package.OpenFile(Save(bytes, "failure.upk"));
-        }
-        catch (const std::exception& e)
-        {
-            return e.what();
-        }
-        return "";
+        return PackageFileTest::Failure(Save(bytes, "failure.upk"));
     }
 
     std::string Failure(const UE3PackageWriter& writer) { return Failure(writer.Bytes()); }

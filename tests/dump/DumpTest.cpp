@@ -935,6 +935,24 @@ TEST_F(UE3DumpTest, ObjectsGiveTheirBytesButNoTextSourceOrFile)
     EXPECT_NE(source.Err.find("not a class, state or function"), std::string::npos) << source.Err;
 }
 
+// Every view of the export tree prints, each line of 12 cells, and the
+// import tree holds every import of the package at path (every record is
+// reachable from the top in the sample packages).
+void ExpectEveryTreePrints(const std::string& path, const pkgPackage& package)
+{
+    for (const char* mode : {"0", "1", "2", "3", "4", "5", "6"})
+    {
+        const DumpRun tree = RunDump({"--tree", "exports", "--mode", mode, path});
+        EXPECT_EQ(tree.Status, 0) << mode;
+        EXPECT_EQ(tree.Err, "") << mode;
+        for (const std::string& line : Lines(tree.Out))
+            ASSERT_EQ(Split(line, '\t').size(), 12u) << line;
+    }
+    EXPECT_EQ(Lines(RunDump({"--tree", "imports", path}).Out).size(),
+              package.Imports.Records.size());
+    EXPECT_EQ(RunDump({"--tree", "imports", "--mode", "1", path}).Status, 0);
+}
+
 // Every real Unreal Engine 3 package prints its header, every page, every
 // view of both trees and its property lists.
 TEST(DumpSamples, EveryUE3SampleDumpsEveryPageTreeAndPropertyList)
@@ -970,17 +988,7 @@ TEST(DumpSamples, EveryUE3SampleDumpsEveryPageTreeAndPropertyList)
         }
         const DumpRun exports = RunDump({"--page", "exports", path});
         EXPECT_EQ(Lines(exports.Out).size(), package.Exports.Records.size() + 1);
-        for (const char* mode : {"0", "1", "2", "3", "4", "5", "6"})
-        {
-            const DumpRun tree = RunDump({"--tree", "exports", "--mode", mode, path});
-            EXPECT_EQ(tree.Status, 0) << mode;
-            EXPECT_EQ(tree.Err, "") << mode;
-            for (const std::string& line : Lines(tree.Out))
-                ASSERT_EQ(Split(line, '\t').size(), 12u) << line;
-        }
-        EXPECT_EQ(Lines(RunDump({"--tree", "imports", path}).Out).size(),
-                  package.Imports.Records.size());
-        EXPECT_EQ(RunDump({"--tree", "imports", "--mode", "1", path}).Status, 0);
+        ExpectEveryTreePrints(path, package);
 
         const DumpRun properties = RunDump({"--properties", path});
         EXPECT_EQ(properties.Status, 0) << properties.Err;
@@ -1041,17 +1049,7 @@ TEST(DumpSamples, EverySampleDumpsEveryPageLineForLine)
 
         // Every view of both trees: the package trees hold every record
         // reachable from the top (all of them, in these packages).
-        for (const char* mode : {"0", "1", "2", "3", "4", "5", "6"})
-        {
-            const DumpRun tree = RunDump({"--tree", "exports", "--mode", mode, path});
-            EXPECT_EQ(tree.Status, 0) << mode;
-            EXPECT_EQ(tree.Err, "") << mode;
-            for (const std::string& line : Lines(tree.Out))
-                ASSERT_EQ(Split(line, '\t').size(), 12u) << line;
-        }
-        EXPECT_EQ(Lines(RunDump({"--tree", "imports", path}).Out).size(),
-                  package.Imports.Records.size());
-        EXPECT_EQ(RunDump({"--tree", "imports", "--mode", "1", path}).Status, 0);
+        ExpectEveryTreePrints(path, package);
     }
 }
 // --find and --deps on a small game installation in the test's folder, run

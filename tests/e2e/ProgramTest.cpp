@@ -251,6 +251,19 @@ protected:
         return {"Log file open: " + date, "Init: " + ms};
     }
 
+    // The lines of a run that opened one package, up to its "Open:" line:
+    // the start, then the timings of the load.
+    std::vector<std::string> OpenLines(const std::string& package) const
+    {
+        std::vector<std::string> lines = StartLines();
+        for (const char* label :
+             {"operator`>>'", "operator`>>'", "pkgExportTable::InitTable", "operator`>>'",
+              "pkgImportTable::InitTable", "pkgSerializer::OpenFile"})
+            lines.push_back(Quote(label) + " " + ms);
+        lines.push_back("Open: " + ms + " " + Quote(package));
+        return lines;
+    }
+
     // The program's windows that are up, with their titles, for messages.
     std::string Windows() const
     {
@@ -299,12 +312,7 @@ TEST_P(OpenAndLeave, PackageFromTheFileDialog)
         ASSERT_TRUE(Ended());
     }
 
-    std::vector<std::string> expected = StartLines();
-    for (const char* label :
-         {"operator`>>'", "operator`>>'", "pkgExportTable::InitTable", "operator`>>'",
-          "pkgImportTable::InitTable", "pkgSerializer::OpenFile"})
-        expected.push_back(Quote(label) + " " + ms);
-    expected.push_back("Open: " + ms + " " + Quote(package));
+    std::vector<std::string> expected = OpenLines(package);
     expected.push_back("Close: " + ms);
     expected.push_back("");
     EXPECT_TRUE(LinesMatch(LogFile(), expected));
@@ -327,12 +335,7 @@ TEST_F(Pakscope, AnEncryptedPackageTellsItsKindAfterTheOpenLine)
         << "title: " << WindowName(m_main);
     ASSERT_TRUE(Exit());
 
-    std::vector<std::string> expected = StartLines();
-    for (const char* label :
-         {"operator`>>'", "operator`>>'", "pkgExportTable::InitTable", "operator`>>'",
-          "pkgImportTable::InitTable", "pkgSerializer::OpenFile"})
-        expected.push_back(Quote(label) + " " + ms);
-    expected.push_back("Open: " + ms + " " + Quote(package));
+    std::vector<std::string> expected = OpenLines(package);
     expected.push_back("Format: Lineage2Ver121, key 0xBC");
     expected.push_back("Close: " + ms);
     expected.push_back("");
@@ -350,12 +353,7 @@ TEST_F(Pakscope, ACompressedUnrealEngine3PackageOpensAndTellsItsKind)
         << "title: " << WindowName(m_main);
     ASSERT_TRUE(Exit());
 
-    std::vector<std::string> expected = StartLines();
-    for (const char* label :
-         {"operator`>>'", "operator`>>'", "pkgExportTable::InitTable", "operator`>>'",
-          "pkgImportTable::InitTable", "pkgSerializer::OpenFile"})
-        expected.push_back(Quote(label) + " " + ms);
-    expected.push_back("Open: " + ms + " " + Quote(package));
+    std::vector<std::string> expected = OpenLines(package);
     expected.push_back("Format: Unreal Engine 3");
     expected.push_back("Compression: LZO, 1 chunks");
     expected.push_back("Close: " + ms);

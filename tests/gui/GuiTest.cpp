@@ -5,6 +5,7 @@
 #include "views/psListPage.h"
 #include "views/psNotebook.h"
 #include "views/psPageSet.h"
+#include "views/psTreePage.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 
 #include <unistd.h>
 #include <wx/app.h>
+#include <wx/combobox.h>
 #include <wx/evtloop.h>
 #include <wx/tokenzr.h>
 #include <wx/uiaction.h>
@@ -53,6 +55,17 @@ void ClickListRow(psFilterList* list, long row)
     Pump(50);
     mouse.MouseClick();
     Pump(100);
+}
+
+void PickTreeView(psTreePage* page, int mode)
+{
+    wxComboBox* choice = page->GetModeChoice();
+    choice->SetSelection(mode);
+    wxCommandEvent event(wxEVT_COMBOBOX, choice->GetId());
+    event.SetEventObject(choice);
+    event.SetInt(mode);
+    choice->GetEventHandler()->ProcessEvent(event);
+    Pump();
 }
 
 psFilterList* ShowExportsPage(wxPakscopeFrame* frame)

@@ -30,6 +30,12 @@ class psFilterList;
 // into view first.
 void ClickListRow(psFilterList* list, long row);
 
+class psTreePage;
+
+// Picks a view of a tree page in its view box, as choosing it there does,
+// and lets the page rebuild.
+void PickTreeView(psTreePage* page, int mode);
+
 // Brings the Exports page of the frame's notebook to the front; its list.
 psFilterList* ShowExportsPage(wxPakscopeFrame* frame);
 

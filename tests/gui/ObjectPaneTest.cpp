@@ -367,13 +367,7 @@ TEST_F(ObjectPaneTest, ExportTreeImportsViewObjectAndClosing)
     EXPECT_EQ(m_pane->GetExportIndex(), row);
 
     // Another view starts with nothing selected, and the pane empty.
-    wxComboBox* views = treePage->GetModeChoice();
-    views->SetSelection(1);
-    wxCommandEvent pick(wxEVT_COMBOBOX, views->GetId());
-    pick.SetEventObject(views);
-    pick.SetInt(1);
-    views->GetEventHandler()->ProcessEvent(pick);
-    Pump();
+    PickTreeView(treePage, 1);
     EXPECT_EQ(m_pane->GetExportIndex(), -1);
 
     // An import shows nothing.

@@ -63,17 +63,6 @@ protected:
             texts.push_back(tree->GetItemText(wxTreeItemId(node->Data), column).utf8_string());
         return texts;
     }
-
-    void Pick(psTreePage* page, int mode)
-    {
-        wxComboBox* choice = page->GetModeChoice();
-        choice->SetSelection(mode);
-        wxCommandEvent event(wxEVT_COMBOBOX, choice->GetId());
-        event.SetEventObject(choice);
-        event.SetInt(mode);
-        choice->GetEventHandler()->ProcessEvent(event);
-        Pump();
-    }
 };
 
 TEST_F(TreePageTest, SixPagesAndTheViewNames)
@@ -191,7 +180,7 @@ TEST_F(TreePageTest, PickingAViewRebuildsTheTree)
     tree->Expand(wxTreeItemId(TopLevel(page)[0]->Data));
     Pump();
 
-    Pick(page, 6); // "Data - Class List": caption-only groups
+    PickTreeView(page, 6); // "Data - Class List": caption-only groups
     EXPECT_EQ(page->GetRoot()->Caption, "Data - Class List");
     const std::vector<psTreeNode*> groups = TopLevel(page);
     ASSERT_EQ(groups.size(), 1u);
@@ -203,13 +192,13 @@ TEST_F(TreePageTest, PickingAViewRebuildsTheTree)
     EXPECT_EQ(tree->ItemCount(), 2u);
     EXPECT_FALSE(tree->IsExpanded(wxTreeItemId(groups[0]->Data)));
 
-    Pick(page, 0);
+    PickTreeView(page, 0);
     EXPECT_EQ(Texts(tree, TopLevel(page), 2), (std::vector<std::string>{"Holder", "Stone"}));
     EXPECT_EQ(tree->ItemCount(), 3u);
 
     // The import tree's class list groups by class name.
     psTreePage* imports = Page(5);
-    Pick(imports, 1);
+    PickTreeView(imports, 1);
     EXPECT_EQ(Texts(imports->GetTree(), TopLevel(imports), 2),
               (std::vector<std::string>{"Class", "Package"}));
 }

@@ -19,7 +19,6 @@
 
 #include <cstdio>
 
-#include <wx/combobox.h>
 #include <wx/dcclient.h>
 #include <wx/uiaction.h>
 
@@ -41,13 +40,7 @@ protected:
     {
         m_frame->GetNotebook()->SetSelection(page);
         auto* tree = dynamic_cast<psTreePage*>(m_frame->GetNotebook()->GetPage(page));
-        wxComboBox* choice = tree->GetModeChoice();
-        choice->SetSelection(mode);
-        wxCommandEvent event(wxEVT_COMBOBOX, choice->GetId());
-        event.SetEventObject(choice);
-        event.SetInt(mode);
-        choice->GetEventHandler()->ProcessEvent(event);
-        Pump();
+        PickTreeView(tree, mode);
         return tree;
     }
 
