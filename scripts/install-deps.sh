@@ -4,7 +4,7 @@
 #   scripts/install-deps.sh test   that, and what the tests need
 set -euo pipefail
 
-run_packages=(build-essential cmake libwxgtk3.2-dev libpng-dev zlib1g-dev libsquish-dev)
+run_packages=(build-essential cmake libwxgtk3.2-dev libpng-dev zlib1g-dev libsquish-dev liblzo2-dev)
 # clang and libclang-rt-14-dev: libFuzzer, for the fuzz targets ./test.sh runs.
 test_packages=(googletest libgtest-dev xvfb xauth xdotool libx11-dev desktop-file-utils appstream man-db dpkg-dev
     clang libclang-rt-14-dev)
