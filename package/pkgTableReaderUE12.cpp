@@ -55,32 +55,8 @@ void pkgTableReaderUE12::Read()
 
 template <class T> void pkgTableReaderUE12::ReadTable(T& table, uint32_t minRecordSize)
 {
-    psStopwatch watch;
-
-    // Storage is sized from the header's count only as far as the rest of the
-    // file could hold records of the smallest size: a count beyond that must
-    // fail in the reads below, so no file can reserve more than its size
-    // justifies.
-    const uint64_t offset = table.Info.Offset;
-    table.Records.clear();
-    table.Records.reserve(
-        static_cast<size_t>(m_reader.RecordsThatFit(offset, minRecordSize, table.Info.Items)));
-    pkgAdviseLarge(table.Records.data(), table.Records.capacity() * sizeof(typename T::Record));
-
-    m_reader.Seek(offset);
-    const uint64_t start = Tell();
-    for (uint32_t i = 0; i < table.Info.Items; ++i)
-    {
-        table.Records.emplace_back();
-        auto& record = table.Records.back();
-        record.Offset = static_cast<int32_t>(Tell());
-        record.Index = static_cast<int32_t>(i);
-        *this >> record;
-    }
-    table.Info.Size = static_cast<uint32_t>(Tell() - start);
-
-    watch.Stop();
-    wxLogMessage("%s %s", "operator`>>'", watch.Text());
+    ReadRecords(m_reader, table, minRecordSize,
+                [this](typename T::Record& record, uint32_t) { *this >> record; });
 }
 
 pkgTableReaderUE12& pkgTableReaderUE12::operator>>(pkgNameItem& item)

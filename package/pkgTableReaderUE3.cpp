@@ -297,31 +297,7 @@ void pkgTableReaderUE3::ReadSummary()
 template <class T, class ReadRecord>
 void pkgTableReaderUE3::ReadTable(T& table, uint32_t minRecordSize, ReadRecord readRecord)
 {
-    psStopwatch watch;
-
-    // Storage is sized from the summary's count only as far as the rest of
-    // the package could hold records of the smallest size: a count beyond
-    // that fails in the reads below.
-    const uint64_t offset = table.Info.Offset;
-    table.Records.clear();
-    table.Records.reserve(
-        static_cast<size_t>(m_reader.RecordsThatFit(offset, minRecordSize, table.Info.Items)));
-    pkgAdviseLarge(table.Records.data(), table.Records.capacity() * sizeof(typename T::Record));
-
-    m_reader.Seek(offset);
-    const uint64_t start = Tell();
-    for (uint32_t i = 0; i < table.Info.Items; ++i)
-    {
-        table.Records.emplace_back();
-        auto& record = table.Records.back();
-        record.Offset = static_cast<int32_t>(Tell());
-        record.Index = static_cast<int32_t>(i);
-        readRecord(record, i);
-    }
-    table.Info.Size = static_cast<uint32_t>(Tell() - start);
-
-    watch.Stop();
-    wxLogMessage("%s %s", "operator`>>'", watch.Text());
+    ReadRecords(m_reader, table, minRecordSize, readRecord);
 }
 
 pkgTableReaderUE3& pkgTableReaderUE3::operator>>(pkgNameItem& item)
