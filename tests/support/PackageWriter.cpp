@@ -29,6 +29,14 @@ int32_t PackageWriter::Export(const TestExport& item, const std::vector<uint8_t>
     return Export(item);
 }
 
+uint32_t PackageWriter::NextDataOffset() const
+{
+    uint32_t at = 36;
+    for (const SerialData& data : m_data)
+        at += static_cast<uint32_t>(data.Bytes.size());
+    return at;
+}
+
 uint32_t PackageWriter::DataOffset(int32_t reference) const
 {
     uint32_t at = 36;

@@ -95,6 +95,9 @@ public:
 
     // File offset of the serial data of an export added with its data.
     uint32_t DataOffset(int32_t reference) const;
+    // File offset the data of the next export added with its data will
+    // have (for data that hold file offsets of their own).
+    uint32_t NextDataOffset() const;
 
     static void PutCompact(std::vector<uint8_t>& out, int32_t value);
     static void Put32(std::vector<uint8_t>& out, uint32_t value);
