@@ -438,6 +438,33 @@ TEST(GltfFile, MeshesThatCannotBeExportedSayWhy)
          "The mesh's frames hold fewer points than it says"},
         {"no frames", [](pkgMesh& m) { m.FrameCount = 0; },
          "The mesh's frames hold fewer points than it says"},
+        // 15,000 corners on one point over 2,000 frames: 360 MB of targets
+        // from 200 KB of mesh.
+        {"corners out of proportion to the points",
+         [](pkgMesh& m)
+         {
+             m.FrameVerts = 1;
+             m.FrameCount = 2000;
+             m.Positions.assign(2000, pkgMeshPoint{1, 2, 3});
+             m.Wedges.assign(15000, pkgMeshWedge{});
+             m.Triangles.clear();
+             for (uint32_t w = 0; w < 15000; w += 3)
+                 m.Triangles.push_back({{w, w + 1, w + 2}, 0});
+         },
+         "The mesh's file would take 360 MB, out of all proportion to the mesh"},
+        // Each key of 5,000 frames weighs all 4,999 targets: 100 MB of
+        // weights for a triangle.
+        {"frames out of proportion to the points",
+         [](pkgMesh& m)
+         {
+             m.FrameVerts = 1;
+             m.FrameCount = 5000;
+             m.Positions.assign(5000, pkgMeshPoint{1, 2, 3});
+             m.Wedges.assign(3, pkgMeshWedge{});
+             m.Triangles = {{{0, 1, 2}, 0}};
+             m.Sequences = {{"All", 0, 5000, 30}};
+         },
+         "The mesh's animations would take 24995000 morph weights, too many to export"},
     };
     for (const Case& c : cases)
     {
