@@ -402,6 +402,9 @@ void AddMaterials(GlbBuilder& glb, const pkgMesh& mesh, const std::vector<pkgSlo
     json images = json::array();
     json gltfTextures = json::array();
     bool unlit = false;
+    // The textures embedded so far, and the index of each one's glTF texture:
+    // slots that show the same picture share it.
+    std::vector<std::pair<const pkgSlotTexture*, size_t>> embedded;
     for (const Primitive& primitive : primitives)
     {
         const uint32_t slot = primitive.Slot;
@@ -414,8 +417,21 @@ void AddMaterials(GlbBuilder& glb, const pkgMesh& mesh, const std::vector<pkgSlo
                                : "Slot " + std::to_string(slot);
         json pbr = {{"metallicFactor", 0.0}, {"roughnessFactor", 1.0}};
         const pkgRgbaImage* image = texture && texture->Found ? &texture->Image : nullptr;
-        if (image && image->Width && image->Height &&
-            image->Pixels.size() == uint64_t(image->Width) * image->Height * 4)
+        const auto same =
+            !image ? embedded.end()
+                   : std::find_if(embedded.begin(), embedded.end(),
+                                  [texture](const std::pair<const pkgSlotTexture*, size_t>& other)
+                                  {
+                                      const pkgSlotTexture& seen = *other.first;
+                                      return seen.TextureName == texture->TextureName &&
+                                             seen.Image.Width == texture->Image.Width &&
+                                             seen.Image.Height == texture->Image.Height &&
+                                             seen.Image.Pixels == texture->Image.Pixels;
+                                  });
+        if (image && same != embedded.end())
+            pbr["baseColorTexture"] = {{"index", same->second}};
+        else if (image && image->Width && image->Height &&
+                 image->Pixels.size() == uint64_t(image->Width) * image->Height * 4)
         {
             const std::vector<uint8_t> png = psEncodePng(*image);
             size_t offset = 0;
@@ -427,6 +443,7 @@ void AddMaterials(GlbBuilder& glb, const pkgMesh& mesh, const std::vector<pkgSlo
             images.push_back(std::move(gltfImage));
             gltfTextures.push_back({{"sampler", 0}, {"source", images.size() - 1}});
             pbr["baseColorTexture"] = {{"index", gltfTextures.size() - 1}};
+            embedded.emplace_back(texture, gltfTextures.size() - 1);
         }
         material["pbrMetallicRoughness"] = std::move(pbr);
         if (flags & FlagTwoSided)

@@ -1,4 +1,8 @@
 #include "export/psGltfFile.h"
+#include "package/pkgMeshReader.h"
+#include "package/pkgObjectData.h"
+#include "package/pkgPackage.h"
+#include "package/pkgResolver.h"
 #include "support/GlbFile.h"
 #include "support/GltfValidator.h"
 #include "support/PngDecoder.h"
@@ -7,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <limits>
@@ -414,6 +419,17 @@ TEST(GltfFile, MaterialsEmbedTexturesAndTakeHintsFromFlags)
     }
     EXPECT_EQ(doc.at("extensionsUsed"), json::array({"KHR_materials_unlit"}));
 
+    // Two slots showing the same texture share one image.
+    Fixture twin = Flagged();
+    twin.Textures[2] = twin.Textures[0];
+    twin.Textures[2].MaterialName = "Grille";
+    const GlbFile shared = Export(twin);
+    EXPECT_EQ(shared.Json.at("images").size(), 1u);
+    const json& materials = shared.Json.at("materials");
+    EXPECT_EQ(materials[2]["name"], "Grille");
+    EXPECT_EQ(materials[2]["pbrMetallicRoughness"]["baseColorTexture"],
+              materials[0]["pbrMetallicRoughness"]["baseColorTexture"]);
+
     // Without textures the materials are still named by slot.
     const GlbFile bare = ReadGlb(psMeshToGlb(fixture.Mesh, {}));
     EXPECT_EQ(bare.Json["materials"][0]["name"], "Slot 0");
@@ -482,6 +498,26 @@ TEST(GltfFile, MeshesThatCannotBeExportedSayWhy)
     }
 }
 
+void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+void ExpectValid(const std::vector<std::string>& files)
+{
+    const std::vector<GltfReport> reports = ValidateGltfFiles(files);
+    ASSERT_EQ(reports.size(), files.size());
+    for (const GltfReport& report : reports)
+    {
+        std::string messages;
+        for (const std::string& message : report.Messages)
+            messages += "\n  " + message;
+        EXPECT_EQ(report.Errors, 0) << report.File << messages;
+        EXPECT_EQ(report.Warnings, 0) << report.File << messages;
+    }
+}
+
 TEST(GltfFile, EveryFileTheTestsWritePassesTheValidator)
 {
     const std::string missing = GltfValidatorMissing();
@@ -500,20 +536,71 @@ TEST(GltfFile, EveryFileTheTestsWritePassesTheValidator)
     std::vector<std::string> files;
     for (const auto& [name, fixture] : fixtures)
     {
-        const std::vector<uint8_t> bytes = psMeshToGlb(fixture.Mesh, fixture.Textures);
         files.push_back(dir.File(name + ".glb"));
-        std::ofstream(files.back(), std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        WriteFile(files.back(), psMeshToGlb(fixture.Mesh, fixture.Textures));
     }
-    const std::vector<GltfReport> reports = ValidateGltfFiles(files);
-    ASSERT_EQ(reports.size(), files.size());
-    for (const GltfReport& report : reports)
+    ExpectValid(files);
+}
+
+// Every mesh of the sample packages reads, finds what textures it can in
+// the samples' folders, exports, and passes the validator.
+TEST(GltfFile, EverySampleMeshExportsAndPassesTheValidator)
+{
+    std::vector<std::string> packages = SampleFiles();
+    for (const std::string& file : MeshSampleFiles())
+        packages.push_back(file);
+    if (packages.empty())
+        GTEST_SKIP() << "no sample packages beside the project (../shared/samples, "
+                        "../shared/mesh-samples)";
+    const std::string missing = GltfValidatorMissing();
+    if (!missing.empty())
+        GTEST_SKIP() << missing;
+
+    const LogCapture log; // the reader's timing lines
+    const TempDir dir;
+    std::vector<std::string> files;
+    size_t textured = 0;
+    for (const std::string& file : packages)
     {
-        std::string messages;
-        for (const std::string& message : report.Messages)
-            messages += "\n  " + message;
-        EXPECT_EQ(report.Errors, 0) << report.File << messages;
-        EXPECT_EQ(report.Warnings, 0) << report.File << messages;
+        SCOPED_TRACE(file);
+        pkgPackage package;
+        try
+        {
+            package.OpenFile(file);
+        }
+        catch (const std::exception&)
+        {
+            continue; // kinds the reader does not take
+        }
+        pkgResolver resolver(nullptr);
+        resolver.AddFolder(wxString::FromUTF8(std::filesystem::path(file).parent_path().string()),
+                           false);
+        for (const pkgExportItem& item : package.Exports.Records)
+        {
+            if (!pkgIsMeshClass(pkgClassNameOf(package, item)))
+                continue;
+            const std::string name = package.GetName(item.ObjectName.Index);
+            SCOPED_TRACE(name);
+            try
+            {
+                const pkgObjectData data(package, item);
+                const pkgMesh mesh = pkgReadMesh(package, data);
+                const std::vector<pkgSlotTexture> textures =
+                    pkgFindMeshTextures(package, mesh, &resolver);
+                for (const pkgSlotTexture& texture : textures)
+                    textured += texture.Found;
+                files.push_back(dir.File(std::to_string(files.size()) + "-" + name + ".glb"));
+                WriteFile(files.back(), psMeshToGlb(mesh, textures));
+            }
+            catch (const std::exception& error)
+            {
+                ADD_FAILURE() << error.what();
+            }
+        }
     }
+    // 12 meshes of UT99, and the static meshes of the two UT2004 maps.
+    EXPECT_GT(files.size(), 12u);
+    EXPECT_GT(textured, 0u);
+    ExpectValid(files);
 }
 } // namespace
