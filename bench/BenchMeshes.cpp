@@ -3,7 +3,10 @@
 // vertices and 10,000 faces animated over 100 frames in four sequences, is
 // exported mesh by mesh to .glb files in memory (the object's bytes read,
 // the mesh read, the glTF file made; nothing written to disk), against
-// reading every mesh object's bytes alone (pkgObjectData).
+// reading every mesh object's bytes alone (pkgObjectData). The processor
+// time of the export shows apart what the program spends and what the
+// kernel spends giving it fresh pages, which on a busy virtual machine
+// can be most of it.
 //
 //   pakscope-bench-meshes [--runs N] [--dir DIR] [COUNT]
 
@@ -19,6 +22,8 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+
+#include <sys/resource.h>
 
 #include <wx/init.h>
 #include <wx/log.h>
@@ -100,16 +105,29 @@ double ReadBytes(pkgPackage& package, uint64_t& bytes)
 
 struct ExportFigures
 {
-    uint64_t Bytes = 0; // of the .glb files
-    double ReadMs = 0;  // of which reading the meshes
-    double GltfMs = 0;  // and making the files
+    uint64_t Bytes = 0;  // of the .glb files
+    double ReadMs = 0;   // of which reading the meshes
+    double GltfMs = 0;   // and making the files
+    double UserMs = 0;   // processor time in the program
+    double SystemMs = 0; // and in the kernel (mostly giving the process fresh pages)
 };
+
+// The process's processor time so far, user and system, in milliseconds.
+void CpuMs(double& user, double& system)
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    user = usage.ru_utime.tv_sec * 1e3 + usage.ru_utime.tv_usec / 1e3;
+    system = usage.ru_stime.tv_sec * 1e3 + usage.ru_stime.tv_usec / 1e3;
+}
 
 // Milliseconds to make every mesh's .glb in memory.
 double ExportAll(pkgPackage& package, ExportFigures& figures)
 {
     figures = ExportFigures();
-    return Timed(
+    double user = 0, system = 0;
+    CpuMs(user, system);
+    const double ms = Timed(
         [&]
         {
             for (const pkgExportItem& item : package.Exports.Records)
@@ -124,6 +142,10 @@ double ExportAll(pkgPackage& package, ExportFigures& figures)
                     figures.GltfMs += NowMs() - read;
                 }
         });
+    CpuMs(figures.UserMs, figures.SystemMs);
+    figures.UserMs -= user;
+    figures.SystemMs -= system;
+    return ms;
 }
 } // namespace
 
@@ -160,6 +182,8 @@ int main(int argc, char** argv)
         add("export every mesh to .glb in memory", exportMs, "ms");
         add("  of which reading the meshes (last run)", exported.ReadMs, "ms");
         add("  of which making the glTF files (last run)", exported.GltfMs, "ms");
+        add("  processor time, user (last run)", exported.UserMs, "ms");
+        add("  processor time, system (last run)", exported.SystemMs, "ms");
         add("export / read", exportMs / readMs, "x");
         add("peak memory of the process", PeakMiB(), "MiB");
     }

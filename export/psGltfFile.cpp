@@ -500,6 +500,16 @@ struct AnimationPlan
     }
 };
 
+// Whether count keys at j / rate seconds are finite and strictly increasing
+// as single-precision floats (the last two are the closest).
+bool TimesIncrease(uint64_t count, double rate)
+{
+    const double last = double(count - 1) / rate;
+    if (!(last <= std::numeric_limits<float>::max()))
+        return false;
+    return count < 2 || float(last) > float(double(count - 2) / rate);
+}
+
 // The keys of every sequence; throws where the weights would be out of all
 // proportion to the mesh.
 AnimationPlan PlanAnimations(const pkgMesh& mesh, uint32_t frames)
@@ -516,14 +526,10 @@ AnimationPlan PlanAnimations(const pkgMesh& mesh, uint32_t frames)
         keys.First = std::min<uint64_t>(sequence.StartFrame, frames - 1);
         keys.Count =
             std::min<uint64_t>(std::max<uint32_t>(sequence.FrameCount, 1), frames + KeysPastFrames);
-        // A rate that is not a positive number, or that makes times that do
-        // not increase in single precision, plays at a frame a second.
+        // A rate that is not a positive number, or whose times do not fit
+        // single precision or do not increase there, plays at a frame a second.
         double rate = sequence.Rate;
-        if (!(rate > 0) || !std::isfinite(rate))
-            rate = 1;
-        const float last = float(double(keys.Count - 1) / rate);
-        const float before = float(double(keys.Count >= 2 ? keys.Count - 2 : 0) / rate);
-        if (!std::isfinite(last) || (keys.Count >= 2 && !(last > before)) || float(1 / rate) <= 0)
+        if (!(rate > 0) || !std::isfinite(rate) || !TimesIncrease(keys.Count, rate))
             rate = 1;
         keys.Rate = rate;
         rows = std::max(rows, keys.First + keys.Count);

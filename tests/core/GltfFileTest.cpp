@@ -47,7 +47,8 @@ pkgMeshPoint Moving(uint32_t k, uint32_t f)
 // A LodMesh of four vertices and three frames; five wedges (the last a
 // second corner on vertex 0); three slots, of which the faces use 2 and 0,
 // stored out of slot order; sequences that run past the last frame, have
-// no frames, a rate of 0 or NaN, and a repeated name.
+// no frames, a rate of 0, NaN or too small for a float's times, and a
+// repeated name.
 Fixture VertexMesh()
 {
     Fixture fixture;
@@ -61,7 +62,11 @@ Fixture VertexMesh()
     mesh.Wedges = {{0, 0, 0}, {1, 1, 0}, {2, 0, 1}, {3, 1, 1}, {0, 0.25f, 0.75f}};
     mesh.Triangles = {{{0, 1, 2}, 2}, {{1, 3, 2}, 0}, {{4, 3, 1}, 2}};
     mesh.Slots = {{3, 0}, {0, 0}, {4, 0x100}};
-    mesh.Sequences = {{"Idle", 0, 3, 10}, {"Run", 1, 4, 2}, {"Idle", 5, 0, 0}, {"Bad", 0, 2, NaN}};
+    mesh.Sequences = {{"Idle", 0, 3, 10},
+                      {"Run", 1, 4, 2},
+                      {"Idle", 5, 0, 0},
+                      {"Bad", 0, 2, NaN},
+                      {"Tiny", 0, 2, 1e-45f}};
     fixture.Textures.resize(3);
     fixture.Textures[0].MaterialName = "Body";
     fixture.Textures[2].MaterialName = "Head";
@@ -262,7 +267,7 @@ TEST(GltfFile, AnimationsStepThroughTheFramesOfEachSequence)
 {
     const GlbFile glb = Export(VertexMesh());
     const json& animations = glb.Json.at("animations");
-    ASSERT_EQ(animations.size(), 4u);
+    ASSERT_EQ(animations.size(), 5u);
     // name, times, then the two weights of each key
     struct Case
     {
@@ -277,6 +282,8 @@ TEST(GltfFile, AnimationsStepThroughTheFramesOfEachSequence)
         // no frames: one key; start past the end; a rate of 0 plays at 1
         {"Idle", {0}, {0, 1}},
         {"Bad", {0, 1}, {0, 0, 1, 0}},
+        // a rate so small that its times overflow a float
+        {"Tiny", {0, 1}, {0, 0, 1, 0}},
     };
     for (size_t a = 0; a < cases.size(); ++a)
     {
