@@ -2212,6 +2212,7 @@ TEST(DumpSamples, EverySamplesMeshesExportAndPassTheValidator)
         files.push_back(sample);
     if (files.size() < 3)
         GTEST_SKIP() << "the mesh samples (../shared/samples, ../shared/mesh-samples) are absent";
+    LogCapture quiet;
     size_t meshes = 0;
     for (const std::string& file : files)
     {
