@@ -118,10 +118,11 @@ TEST_F(FrameTest, MenusAndTools)
         {0, 1, ID_OPEN_FOLDER, "Open &Folder...",
          "Open every package of a folder and its subfolders"},
         {0, 2, wxID_SAVEAS, "Save &As...",
-         "Save the selected texture as PNG, sound or song as its file, class source as .uc",
+         "Save the selected texture as PNG, sound or song as its file, class source as .uc, mesh "
+         "as glTF (.glb)",
          "Ctrl+Shift+S"},
         {0, 3, ID_EXPORT_ALL, "&Export All...",
-         "Write every texture, sound, song and class source as files"},
+         "Write every texture, sound, song, class source and mesh as files"},
         {0, 5, wxID_EXIT, "E&xit", "Exit"},
         {1, 0, ID_TOGGLE_LOG, "&Log", "Toggle Log Window"},
         {1, 1, ID_TOGGLE_OBJECT, "&Object", "Show or hide the object pane", nullptr, wxITEM_CHECK},
