@@ -88,6 +88,27 @@ std::vector<std::string> UE3SampleFiles()
     return files;
 }
 
+std::string MeshSamplesDir()
+{
+    const fs::path dir = fs::path(PAKSCOPE_SOURCE_DIR) / ".." / "shared" / "mesh-samples";
+    std::error_code error;
+    return fs::is_directory(dir, error) ? fs::canonical(dir).string() : std::string();
+}
+
+std::vector<std::string> MeshSampleFiles()
+{
+    std::vector<std::string> files;
+    const std::string dir = MeshSamplesDir();
+    if (dir.empty())
+        return files;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(dir, error))
+        if (entry.is_regular_file() && entry.path().extension() != ".md")
+            files.push_back(entry.path().string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
 std::vector<std::string> SampleFiles()
 {
     std::vector<std::string> files;

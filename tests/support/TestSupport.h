@@ -61,6 +61,11 @@ std::vector<std::string> SampleFiles();
 // sorted (none where it is absent).
 std::string UE3SamplesDir();
 std::vector<std::string> UE3SampleFiles();
+// The packages of UE1 meshes (../shared/mesh-samples beside SamplesDir),
+// kept apart from SamplesDir; empty where absent, else its package files,
+// sorted.
+std::string MeshSamplesDir();
+std::vector<std::string> MeshSampleFiles();
 
 // Path of a program built beside the tests (PAKSCOPE_BINARY_DIR/name).
 std::string BuiltProgram(const std::string& name);
