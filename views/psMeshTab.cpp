@@ -110,7 +110,9 @@ psMeshTab::psMeshTab(wxWindow* parent, wxWindowID id, const wxString& name)
                                 "psMeshCounts");
     m_message = new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, 0,
                                  "psMeshMessage");
-    m_canvas = new psMeshCanvas(this, wxID_ANY, "psMeshCanvas");
+    // A display without OpenGL gets no canvas: its window could not be made.
+    m_canvas = psMeshCanvas::IsAvailable() ? new psMeshCanvas(this, wxID_ANY, "psMeshCanvas")
+                                           : nullptr;
 
     auto* bar = new wxBoxSizer(wxHORIZONTAL);
     bar->Add(m_frameButton, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
@@ -123,12 +125,22 @@ psMeshTab::psMeshTab(wxWindow* parent, wxWindowID id, const wxString& name)
     sizer->Add(bar, 0, wxEXPAND | wxALL, 4);
     sizer->Add(m_counts, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 4);
     sizer->Add(m_message, 0, wxEXPAND | wxALL, 4);
-    sizer->Add(m_canvas, 1, wxEXPAND, 0);
+    if (m_canvas)
+        sizer->Add(m_canvas, 1, wxEXPAND, 0);
     SetSizer(sizer);
 
-    m_frameButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_canvas->Frame(); });
+    m_frameButton->Bind(wxEVT_BUTTON,
+                        [this](wxCommandEvent&)
+                        {
+                            if (m_canvas)
+                                m_canvas->Frame();
+                        });
     m_wireframe->Bind(wxEVT_CHECKBOX,
-                      [this](wxCommandEvent& event) { m_canvas->SetWireframe(event.IsChecked()); });
+                      [this](wxCommandEvent& event)
+                      {
+                          if (m_canvas)
+                              m_canvas->SetWireframe(event.IsChecked());
+                      });
     m_sequences->Bind(wxEVT_CHOICE, &psMeshTab::OnSequence, this);
     m_play->Bind(wxEVT_BUTTON, &psMeshTab::OnPlay, this);
     m_slider->Bind(wxEVT_SLIDER, &psMeshTab::OnSlider, this);
@@ -147,7 +159,8 @@ void psMeshTab::Clear()
     m_play->SetLabel("Play");
     m_mesh = pkgMesh();
     m_hasMesh = false;
-    m_canvas->ClearShape();
+    if (m_canvas)
+        m_canvas->ClearShape();
     m_sequences->Clear();
     m_counts->SetLabel(wxString());
     m_message->SetLabel(wxString());
@@ -162,7 +175,8 @@ void psMeshTab::ShowMessage(const wxString& message)
 {
     m_message->SetLabel(message);
     m_message->Show();
-    m_canvas->Hide();
+    if (m_canvas)
+        m_canvas->Hide();
     Layout();
 }
 
@@ -208,7 +222,7 @@ void psMeshTab::ShowMesh(pkgMesh mesh, std::vector<pkgSlotTexture> textures)
     m_counts->SetLabel(Count(m_mesh.FrameVerts, "vertex", "vertices") + ", " +
                        Count(m_mesh.Triangles.size(), "triangle", "triangles") + ", " +
                        Count(m_mesh.FrameCount, "frame", "frames"));
-    if (!psMeshCanvas::IsAvailable())
+    if (!m_canvas)
     {
         ShowMessage("The mesh cannot be drawn: this display has no OpenGL.");
         return;
@@ -284,7 +298,8 @@ void psMeshTab::ShowStep(int step)
 {
     if (m_slider->GetValue() != step)
         m_slider->SetValue(step);
-    m_canvas->SetFrame(FrameOfStep(step));
+    if (m_canvas)
+        m_canvas->SetFrame(FrameOfStep(step));
 }
 
 void psMeshTab::Pause()

@@ -52,6 +52,7 @@ public:
     // The mesh frame a step of the chosen sequence shows.
     uint32_t FrameOfStep(int step) const;
 
+    // The canvas; null on a display without OpenGL.
     psMeshCanvas* GetCanvas() const { return m_canvas; }
     wxButton* GetFrameButton() const { return m_frameButton; }
     wxCheckBox* GetWireframe() const { return m_wireframe; }

@@ -132,6 +132,8 @@ protected:
         m_pane = m_frame->GetObjectPane();
         m_tab = m_pane->GetMeshTab();
         m_canvas = m_tab->GetCanvas();
+        ASSERT_NE(m_canvas, nullptr) << "The test display has no OpenGL (Xvfb draws it with Mesa's "
+                                        "software renderer: libgl1-mesa-dri)";
         m_frame->Raise();
         Pump(100);
     }
