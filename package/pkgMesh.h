@@ -96,8 +96,10 @@ struct pkgMesh
     // export reverses those of vertex meshes.
     std::vector<pkgMeshTriangle> Triangles;
     // The texture slots: for vertex meshes the Textures array (and a slot
-    // with Material 0 for an index past it), for a StaticMesh one per
-    // section, empty sections included.
+    // with Material 0 for an index past it: slots grow up to index 255 at
+    // most, and every larger index shares one further slot), for a
+    // StaticMesh one per section, empty sections included. A slot's
+    // PolyFlags are those of the first face that uses it.
     std::vector<pkgMeshSlot> Slots;
     std::vector<pkgMeshSequence> Sequences;
 
@@ -105,6 +107,10 @@ struct pkgMesh
     pkgMeshBox StoredBounds;
     // StaticMesh: its sections, empty ones included; 0 for vertex meshes.
     size_t SectionCount = 0;
+    // The object's bytes after the last one read: 0 for a vertex mesh read
+    // to its end; a StaticMesh's reading stops after its index buffers, so
+    // the collision data and what else follows them remain.
+    size_t BytesLeft = 0;
 
     bool IsVertexAnimated() const { return Class != pkgMeshClass::StaticMesh; }
     // Frame f's first point in Positions.
