@@ -4,6 +4,8 @@
 // the Mesh tab, from selecting it to its first picture drawn and finished
 // (the mesh read, its textures found and decoded, everything sent to
 // OpenGL); then orbiting round it, a picture drawn and finished per step.
+// The same orbiting for a made-up mesh of 20,000 triangles with a 256x256
+// texture, larger than any sample's. The canvas is about 1270x700 pixels.
 //
 //   pakscope-bench-mesh-gui [--runs N]
 
@@ -20,6 +22,7 @@
 #include "views/psMeshTab.h"
 #include "views/psObjectPane.h"
 
+#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -27,6 +30,7 @@
 #include <wx/app.h>
 #include <wx/init.h>
 #include <wx/notebook.h>
+#include <wx/splitter.h>
 
 namespace
 {
@@ -69,12 +73,69 @@ Largest FindLargest(wxPakscopeFrame* frame)
                     largest = {file, package->GetObjectPath(item.Index + 1), item.Index,
                                mesh.Triangles.size(), mesh.FrameVerts};
             }
-            catch (const std::exception&)
+            catch (const std::exception& e)
             {
+                std::fprintf(stderr, "%s, %s: %s\n", file.c_str(),
+                             package->GetObjectPath(item.Index + 1).c_str(), e.what());
             }
         }
     }
     return largest;
+}
+
+// A textured sheet of 100 x 100 squares, wavy so that its faces are lit
+// differently: 10,201 vertices, 20,000 triangles.
+pkgMesh Sheet(std::vector<pkgSlotTexture>& textures)
+{
+    constexpr uint32_t Side = 100;
+    pkgMesh mesh;
+    mesh.Class = pkgMeshClass::LodMesh;
+    mesh.FrameVerts = (Side + 1) * (Side + 1);
+    mesh.FrameCount = 1;
+    for (uint32_t y = 0; y <= Side; ++y)
+        for (uint32_t x = 0; x <= Side; ++x)
+        {
+            const float u = float(x) / Side, v = float(y) / Side;
+            mesh.Positions.push_back({20 * std::sin(u * 12) * std::cos(v * 9), u * 400, v * 400});
+            mesh.Wedges.push_back({y * (Side + 1) + x, u, v});
+        }
+    for (uint32_t y = 0; y < Side; ++y)
+        for (uint32_t x = 0; x < Side; ++x)
+        {
+            const uint32_t a = y * (Side + 1) + x, b = a + 1, c = a + Side + 1, d = c + 1;
+            mesh.Triangles.push_back({{a, b, c}, 0});
+            mesh.Triangles.push_back({{b, d, c}, 0});
+        }
+    mesh.Slots = {{1, 0}};
+    pkgSlotTexture texture;
+    texture.Found = true;
+    texture.Image.Width = texture.Image.Height = 256;
+    for (uint32_t i = 0; i < 256 * 256; ++i)
+        texture.Image.Pixels.insert(texture.Image.Pixels.end(),
+                                    {uint8_t(i), uint8_t(i >> 8), uint8_t(i ^ (i >> 8)), 255});
+    textures = {texture};
+    return mesh;
+}
+
+// Frames a second of orbiting: a step of the view and a finished picture,
+// 120 times.
+double Orbiting(psMeshCanvas* canvas, int runs)
+{
+    constexpr int Steps = 120;
+    const double time = Median(runs,
+                               [&]
+                               {
+                                   return Timed(
+                                       [&]
+                                       {
+                                           for (int step = 0; step < Steps; ++step)
+                                           {
+                                               canvas->Orbit(3, 0.5);
+                                               canvas->DrawNow();
+                                           }
+                                       });
+                               });
+    return Steps * 1000.0 / time;
 }
 } // namespace
 
@@ -86,8 +147,7 @@ int main(int argc, char** argv)
     wxApp::SetInstance(new BenchApp);
     if (!wxEntryStart(wxArgc, argv) || !wxTheApp->CallOnInit())
         return 1;
-    auto* frame =
-        wxPakscopeApp::ShowMainFrame(static_cast<wxPakscopeApp*>(wxTheApp)->GetFrameRect());
+    auto* frame = wxPakscopeApp::ShowMainFrame(wxRect(0, 0, 1280, 1000));
     Settle();
     const Largest largest = FindLargest(frame);
     if (largest.Export < 0)
@@ -107,6 +167,7 @@ int main(int argc, char** argv)
     psObjectPane* pane = frame->GetObjectPane();
     pane->ShowExport(package, largest.Export);
     pane->GetTabs()->SetSelection(static_cast<size_t>(pane->FindTab("Mesh")));
+    frame->GetSplitter()->SetSashPosition(180);
     Settle();
     psMeshCanvas* canvas = pane->GetMeshTab()->GetCanvas();
     const wxSize size = canvas->GetClientSize();
@@ -128,23 +189,15 @@ int main(int argc, char** argv)
                                 });
     figures.push_back({"Mesh tab, largest sample mesh, first picture", 1, first, "ms"});
 
-    // Orbiting: a step of the view and a finished picture, 120 times.
-    constexpr int Steps = 120;
-    const double orbit = Median(arguments.Runs,
-                                [&]
-                                {
-                                    return Timed(
-                                        [&]
-                                        {
-                                            for (int step = 0; step < Steps; ++step)
-                                            {
-                                                canvas->Orbit(3, 0.5);
-                                                canvas->DrawNow();
-                                            }
-                                        });
-                                });
-    figures.push_back(
-        {"Mesh tab, largest sample mesh, orbiting", 1, Steps * 1000.0 / orbit, "frames/s"});
+    figures.push_back({"Mesh tab, largest sample mesh, orbiting", 1,
+                       Orbiting(canvas, arguments.Runs), "frames/s"});
+
+    std::vector<pkgSlotTexture> textures;
+    pkgMesh sheet = Sheet(textures);
+    pane->GetMeshTab()->ShowMesh(std::move(sheet), std::move(textures));
+    Settle();
+    figures.push_back({"Mesh tab, 20,000 textured triangles, orbiting", 1,
+                       Orbiting(canvas, arguments.Runs), "frames/s"});
     PrintFigures(figures);
     frame->ClosePackage();
     frame->Destroy();
