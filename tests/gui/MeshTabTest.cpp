@@ -9,7 +9,10 @@
 
 #include "controls/psMeshCanvas.h"
 #include "package/pkgMesh.h"
+#include "package/pkgMeshReader.h"
 #include "package/pkgMeshTextures.h"
+#include "package/pkgObjectData.h"
+#include "package/pkgPackage.h"
 #include "support/MeshWriter.h"
 #include "support/PackageBuilder.h"
 #include "support/PropertyBytes.h"
@@ -422,5 +425,48 @@ TEST_F(MeshTabTest, LeavingTheTabStopsDrawingAndPlaying)
     ASSERT_TRUE(m_tab->IsPlaying());
     Select(m_plain);
     EXPECT_FALSE(m_tab->IsPlaying());
+}
+
+// Every mesh of the sample packages shows in the Mesh tab: read, counted
+// and drawn (something other than the background in the picture).
+TEST_F(MeshTabTest, EveryMeshOfTheSamplesIsDrawn)
+{
+    std::vector<std::string> files = MeshSampleFiles();
+    const std::string samples = SamplesDir();
+    if (!samples.empty())
+        for (const char* name : {"ut2004-ProcMeshes.usx", "ut2004-AW-Bridge.usx"})
+            files.push_back(samples + "/" + name);
+    if (files.empty())
+        GTEST_SKIP() << "no mesh sample packages in ../shared/samples or ../shared/mesh-samples "
+                        "beside the project";
+    Select(m_flag);
+    PickTab("Mesh");
+    int meshes = 0;
+    for (const std::string& path : files)
+    {
+        Open(path);
+        pkgPackage* package = m_frame->GetPackage();
+        ASSERT_NE(package, nullptr) << path;
+        for (const pkgExportItem& item : package->Exports.Records)
+        {
+            if (!pkgIsMeshClass(pkgClassNameOf(*package, item)))
+                continue;
+            SCOPED_TRACE(path + ", " + package->GetObjectPath(item.Index + 1));
+            ++meshes;
+            m_pane->ShowExport(package, item.Index);
+            ASSERT_EQ(m_pane->GetTabs()->GetPageText(m_pane->GetTabs()->GetSelection()), "Mesh");
+            EXPECT_FALSE(m_tab->GetMessage()->IsShown()) << m_tab->GetMessage()->GetLabel();
+            EXPECT_TRUE(m_tab->GetCounts()->GetLabel().Matches("* vertices, * triangles, *"))
+                << m_tab->GetCounts()->GetLabel();
+            const wxImage picture = Picture();
+            ASSERT_TRUE(picture.IsOk());
+            int drawn = 0;
+            for (int y = 0; y < picture.GetHeight(); y += 4)
+                for (int x = 0; x < picture.GetWidth(); x += 4)
+                    drawn += Near(At(picture, {x, y}), Colour(psMeshCanvas::Background)) ? 0 : 1;
+            EXPECT_GT(drawn, 0);
+        }
+    }
+    EXPECT_GE(meshes, 12);
 }
 } // namespace
