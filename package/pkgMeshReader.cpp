@@ -210,12 +210,13 @@ void pkgMeshBuildFrames(pkgMesh& mesh, pkgByteView stored, uint32_t count, size_
 {
     const uint64_t frames = mesh.FrameCount;
     const uint64_t frameVerts = mesh.FrameVerts;
-    if (frames * stride > count || frames * frameVerts > count)
+    // The frames as stored, and as read (a remapped frame may name fewer).
+    const uint64_t needed = std::max(frames * stride, frames * frameVerts);
+    if (needed > count)
         throw exFail(pkgAtOffset("The mesh's vertices", at,
                                  " hold " + std::to_string(count) + " vertices; its " +
                                      std::to_string(frames) + " frames of " +
-                                     std::to_string(remap.empty() ? frameVerts : stride) +
-                                     " need more"));
+                                     std::to_string(needed / frames) + " need more"));
     const size_t remapped = remap.size() / 2;
     if (!remap.empty() && remapped < frameVerts)
         throw exFail(pkgAtOffset("The mesh's vertex remapping", at,

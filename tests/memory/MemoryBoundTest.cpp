@@ -17,12 +17,14 @@
 #include "package/pkgChunkedSource.h"
 #include "package/pkgDecompiler.h"
 #include "package/pkgFlags.h"
+#include "package/pkgMeshReader.h"
 #include "package/pkgObjectData.h"
 #include "package/pkgPackage.h"
 #include "package/pkgPackageSet.h"
 #include "package/pkgPropertyText.h"
 #include "package/pkgScriptObject.h"
 #include "support/MemorySource.h"
+#include "support/MeshWriter.h"
 #include "support/PackageBuilder.h"
 #include "support/PackageWriter.h"
 #include "support/PageExercise.h"
@@ -36,6 +38,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -406,6 +409,99 @@ TEST(MemoryBound, DecodingAnObjectCostsAFixedMultipleOfIt)
         const size_t peak = AllocationCounter::Peak() - before;
         EXPECT_LE(peak, ObjectMultiple * static_cast<double>(data.size()) + ObjectConstant)
             << peak << " bytes for an object of " << data.size();
+    }
+}
+
+// Meshes whose counts or indices lie: each read fails with its message,
+// having held no more than a fixed multiple of the object (a point read is
+// 12 bytes for a stored vertex of 4).
+TEST(MemoryBound, HostileMeshesFailWithinAFixedMultipleOfTheObject)
+{
+    constexpr double MeshMultiple = 64;
+    constexpr size_t MeshConstant = 256 * 1024;
+    TempDir dir;
+    LogCapture quiet;
+    // 3000 frames of 300 vertices, one face over three wedges.
+    const auto lodMesh = []
+    {
+        MeshWriter mesh(MeshWriter::LodMesh);
+        mesh.Frames.assign(3000, std::vector<MeshWriter::Vertex>(300, MeshWriter::Vertex{1, 2, 3}));
+        mesh.Wedges = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
+        mesh.Faces = {{{0, 1, 2}, 0}};
+        mesh.Materials = {{0, 0}};
+        return mesh;
+    };
+    struct Case
+    {
+        const char* Name;
+        std::function<MeshWriter()> Mesh;
+        const char* Message;
+    };
+    const Case cases[] = {
+        {"a frame count of 2^31", [&] { return lodMesh().Lie("AnimFrames", 0x80000000u); },
+         "frames of 300 need more"},
+        {"a vertex count past the object", [&] { return lodMesh().Lie("Verts", 0x7FFFFFFF); },
+         "claim 2147483647 of 4 bytes"},
+        {"a triangle pointing past the vertices",
+         [&]
+         {
+             MeshWriter mesh = lodMesh();
+             mesh.Kind = MeshWriter::Mesh;
+             mesh.Tris.assign(20000, {{0, 1, 2}, {}, 0, 0});
+             mesh.Tris.back().Verts[1] = 300;
+             return mesh;
+         },
+         "triangle 19999 names vertex 300"},
+        {"a remapping that would multiply the frames",
+         [&]
+         {
+             MeshWriter mesh = lodMesh();
+             mesh.Frames.assign(100000, {MeshWriter::Vertex{1, 2, 3}});
+             mesh.ReMapAnimVerts.assign(100000, 0);
+             return mesh;
+         },
+         "frames of 100000 need more"},
+        {"overlapping sections",
+         [&]
+         {
+             MeshWriter mesh(MeshWriter::StaticMesh);
+             mesh.Vertices.resize(3);
+             mesh.Indices = {0, 1, 2};
+             mesh.Sections.assign(50000, {0, 0, 0, 2, 1, 65535});
+             return mesh;
+         },
+         "claim 3276750000 triangles"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        PackageWriter writer;
+        const MeshWriter mesh = c.Mesh();
+        writer.Version = mesh.Kind == MeshWriter::StaticMesh ? 128 : 69;
+        mesh.AddTo(writer, "M");
+        pkgPackage package;
+        package.OpenFile(writer.Write(dir.File("mesh.u")));
+        const pkgObjectData sized(package, package.Exports.Records[0]);
+        const size_t size = sized.Bytes().size();
+
+        AllocationCounter::ResetPeak();
+        const size_t before = AllocationCounter::Current();
+        {
+            const pkgObjectData object(package, package.Exports.Records[0]);
+            try
+            {
+                pkgReadMesh(package, object);
+                ADD_FAILURE() << "read without error";
+            }
+            catch (const exFail& error)
+            {
+                EXPECT_NE(std::string(error.what()).find(c.Message), std::string::npos)
+                    << error.what();
+            }
+        }
+        const size_t peak = AllocationCounter::Peak() - before;
+        EXPECT_LE(peak, MeshMultiple * static_cast<double>(size) + MeshConstant)
+            << peak << " bytes for an object of " << size;
     }
 }
 
