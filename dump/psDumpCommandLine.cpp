@@ -83,7 +83,8 @@ bool ReadExportRequest(psDumpRequest& request, const std::vector<wxString>& clas
 bool ReadObjectRequest(psDumpRequest& request, bool pageOptions, wxString& error)
 {
     const int chosen = (request.Properties ? 1 : 0) + (request.Text.empty() ? 0 : 1) +
-                       (request.Hex.empty() ? 0 : 1) + (request.ScriptDirectory.empty() ? 0 : 1);
+                       (request.Hex.empty() ? 0 : 1) + (request.MeshInfo.empty() ? 0 : 1) +
+                       (request.ScriptDirectory.empty() ? 0 : 1);
     if (!request.Object.empty() && !request.Properties)
     {
         error = "--object chooses the export of --properties: give it with --properties";
@@ -98,7 +99,7 @@ bool ReadObjectRequest(psDumpRequest& request, bool pageOptions, wxString& error
         if (scriptPages > 1 || chosen > 0)
         {
             error = "--decompile, --disassemble and --defaults go one at a time, without "
-                    "--properties, --text, --hex or --export-scripts";
+                    "--properties, --text, --hex, --mesh-info or --export-scripts";
             return false;
         }
         if (pageOptions || request.Header || request.Find || request.Deps)
@@ -136,13 +137,13 @@ bool ReadObjectRequest(psDumpRequest& request, bool pageOptions, wxString& error
         return true;
     if (chosen > 1)
     {
-        error = "--properties, --text, --hex and --export-scripts go one at a time";
+        error = "--properties, --text, --hex, --mesh-info and --export-scripts go one at a time";
         return false;
     }
     if (pageOptions || request.Header)
     {
-        error = "--properties, --text, --hex and --export-scripts print no page: they take no "
-                "--header, --page, --filter, --sort, --syntax, --tree or --mode";
+        error = "--properties, --text, --hex, --mesh-info and --export-scripts print no page: they "
+                "take no --header, --page, --filter, --sort, --syntax, --tree or --mode";
         return false;
     }
     if (request.Files.empty())
@@ -171,10 +172,11 @@ const char* psDumpUsage()
            "       pakscope-dump --deps [--search DIR]... FILE\n"
            "       pakscope-dump --properties [--object REF] [--verbose] FILE\n"
            "       pakscope-dump --text REF | --hex REF [--verbose] FILE\n"
+           "       pakscope-dump --mesh-info REF [--verbose] FILE\n"
            "       pakscope-dump --decompile REF | --disassemble REF | --defaults REF\n"
            "                     [--verbose] FILE\n"
            "       pakscope-dump --export-scripts DIR [--decompile] [--verbose] FILE...\n"
-           "       pakscope-dump --export DIR [--class Texture|Sound|Music|Class]...\n"
+           "       pakscope-dump --export DIR [--class Texture|Sound|Music|Class|Mesh]...\n"
            "                     [--verbose] FILE...\n"
            "       pakscope-dump --help | --version\n"
            "\n"
@@ -222,6 +224,15 @@ const char* psDumpUsage()
            "                        TextBuffer, as UTF-8 with its line ends as stored\n"
            "  --hex REF             print the bytes of an export, 16 a line, as\n"
            "                        OFFSET: hex pairs  text (file offsets)\n"
+           "  --mesh-info REF       print a mesh's class (Mesh, LodMesh, VertMesh or\n"
+           "                        StaticMesh) and a line each for its Vertices (in one\n"
+           "                        frame), Triangles, Frames, Sections (StaticMesh) and\n"
+           "                        Sequences (then one line each: name, first frame,\n"
+           "                        frames, rate), its Texture slots (then one line each:\n"
+           "                        slot, material, the texture found and its size or why\n"
+           "                        none was), and the Bounds of its first frame in Unreal\n"
+           "                        units, also in glTF axes; its textures are looked for\n"
+           "                        as --deps finds packages\n"
            "  --decompile REF       print the source of a class, state or function as it\n"
            "                        is rebuilt from the package's objects and bytecode\n"
            "  --disassemble REF     print the tokens of the code of a class, state or\n"
@@ -238,15 +249,18 @@ const char* psDumpUsage()
            "                        --decompile, the decompiled source of every class.\n"
            "                        A FILE that does not load is reported, the others go on\n"
            "  --export DIR          write the textures (as PNG files of their largest mip\n"
-           "                        level), sounds and songs (as the files they hold) and\n"
+           "                        level), sounds and songs (as the files they hold),\n"
            "                        classes (stored or decompiled, as --export-scripts\n"
-           "                        writes them) of each FILE to DIR/PACKAGE/CLASS/PATH.EXT\n"
-           "                        (classes to DIR/PACKAGE/Classes/NAME.uc) and print each\n"
+           "                        writes them) and meshes (as binary glTF files, .glb,\n"
+           "                        with their textures) of each FILE to\n"
+           "                        DIR/PACKAGE/CLASS/PATH.EXT (classes to\n"
+           "                        DIR/PACKAGE/Classes/NAME.uc; meshes to\n"
+           "                        DIR/PACKAGE/MESHCLASS/PATH.glb) and print each\n"
            "                        path; each object skipped is reported with its reason\n"
            "                        on standard error, with a progress bar there when it is\n"
            "                        a terminal. Exit status 1 when something was skipped\n"
-           "  --class KIND          with --export: only this kind (Texture, Sound, Music or\n"
-           "                        Class); repeat it for more\n"
+           "  --class KIND          with --export: only this kind (Texture, Sound, Music,\n"
+           "                        Class or Mesh); repeat it for more\n"
            "  --verbose             also print the reader's timing lines on standard error,\n"
            "                        and a line on the kind of file where it is not a plain\n"
            "                        package with the usual signature\n"
@@ -293,6 +307,7 @@ void psDumpDescribe(wxCmdLineParser& parser)
     parser.AddOption("", "object");
     parser.AddOption("", "text");
     parser.AddOption("", "hex");
+    parser.AddOption("", "mesh-info");
     parser.AddOption("", "export-scripts");
     parser.AddSwitch("", "decompile");
     parser.AddOption("", "disassemble");
@@ -363,6 +378,8 @@ bool psDumpReadArguments(const wxCmdLineParser& parser, psDumpRequest& request, 
             request.Text = arg.GetStrVal();
         else if (name == "hex")
             request.Hex = arg.GetStrVal();
+        else if (name == "mesh-info")
+            request.MeshInfo = arg.GetStrVal();
         else if (name == "export-scripts")
             request.ScriptDirectory = arg.GetStrVal();
         else if (name == "decompile")
@@ -387,8 +404,9 @@ bool psDumpReadArguments(const wxCmdLineParser& parser, psDumpRequest& request, 
             request.Header || !page.empty() || !tree.empty() || !mode.empty() || !filters.empty() ||
                 !sorts.empty() || !syntax.empty() || request.Find || request.Deps ||
                 !request.SearchFolders.empty() || request.Properties || !request.Object.empty() ||
-                !request.Text.empty() || !request.Hex.empty() || !request.ScriptDirectory.empty() ||
-                request.Decompile || !request.Disassemble.empty() || !request.Defaults.empty() ||
+                !request.Text.empty() || !request.Hex.empty() || !request.MeshInfo.empty() ||
+                !request.ScriptDirectory.empty() || request.Decompile ||
+                !request.Disassemble.empty() || !request.Defaults.empty() ||
                 request.RegEx.CaseSensitive || !request.RegEx.BackReferences,
             error);
     if (!ReadObjectRequest(request,
@@ -398,7 +416,8 @@ bool psDumpReadArguments(const wxCmdLineParser& parser, psDumpRequest& request, 
         return false;
     if (request.ForObjects() && (request.Find || request.Deps))
     {
-        error = "--properties, --text, --hex and --export-scripts take no --find or --deps";
+        error = "--properties, --text, --hex, --mesh-info and --export-scripts take no --find or "
+                "--deps";
         return false;
     }
     if (request.ForObjects())

@@ -41,6 +41,7 @@ struct psDumpRequest
     wxString Object;             // --object: only this export's properties
     wxString Text;               // --text: this export's text
     wxString Hex;                // --hex: this export's bytes
+    wxString MeshInfo;           // --mesh-info: this mesh's counts, slots and bounds
     wxString ScriptDirectory;    // --export-scripts: where the sources go
     std::vector<wxString> Files; // every FILE given (several for --export-scripts)
     // --decompile: the source of Script (a class, state or function) as the
@@ -52,13 +53,14 @@ struct psDumpRequest
 
     // --export: the objects of whole packages as files.
     wxString ExportDirectory;
-    std::vector<wxString> ExportKinds; // --class: Texture, Sound, Music, Class; empty for all
+    std::vector<wxString> ExportKinds; // --class: Texture, Sound, Music, Class, Mesh; empty for all
 
     // Whether the request is about one object or the scripts, not the pages.
     bool ForObjects() const
     {
-        return Properties || !Text.empty() || !Hex.empty() || !ScriptDirectory.empty() ||
-               !ExportDirectory.empty() || Decompile || !Disassemble.empty() || !Defaults.empty();
+        return Properties || !Text.empty() || !Hex.empty() || !MeshInfo.empty() ||
+               !ScriptDirectory.empty() || !ExportDirectory.empty() || Decompile ||
+               !Disassemble.empty() || !Defaults.empty();
     }
 };
 

@@ -4,6 +4,7 @@
 
 #include "base/psHexText.h"
 #include "base/psStrings.h"
+#include "dump/psDumpMesh.h"
 #include "dump/psDumpSet.h"
 #include "dump/psDumpText.h"
 #include "export/psAssetFile.h"
@@ -328,6 +329,7 @@ int DumpOneObjectPage(const psDumpRequest& request, FILE* out)
     const wxString ref = request.Properties             ? request.Object
                          : !request.Text.empty()        ? request.Text
                          : !request.Hex.empty()         ? request.Hex
+                         : !request.MeshInfo.empty()    ? request.MeshInfo
                          : !request.Disassemble.empty() ? request.Disassemble
                          : !request.Defaults.empty()    ? request.Defaults
                                                         : request.Script;
@@ -351,6 +353,11 @@ int DumpOneObjectPage(const psDumpRequest& request, FILE* out)
         done = psDumpObjectText(package, *item, out, error);
     else if (!request.Hex.empty())
         done = psDumpHex(package, *item, out, error);
+    else if (!request.MeshInfo.empty())
+    {
+        const std::unique_ptr<pkgResolver> resolver = psDumpResolver(request, request.File);
+        done = psDumpMeshInfo(package, resolver.get(), *item, out, error);
+    }
     else if (!request.Disassemble.empty())
         done = psDumpDisassembly(package, *item, out, error);
     else if (!request.Defaults.empty())

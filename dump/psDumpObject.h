@@ -14,8 +14,8 @@ struct pkgExportItem;
 struct psDumpRequest;
 
 // What the request asks of objects (--properties, --text, --hex,
-// --decompile, --disassemble, --defaults, --export-scripts): loads its files and prints. Returns
-// the exit status.
+// --mesh-info, --decompile, --disassemble, --defaults, --export-scripts):
+// loads its files and prints. Returns the exit status.
 int psDumpObjectRequest(const psDumpRequest& request, FILE* out);
 
 // The export a REF names: its number (the "#" column of the Exports page),

@@ -30,7 +30,7 @@ psAssetFile::psAssetFile(pkgPackage& package, const pkgExportItem& item, pkgDeco
 {
     const psAssetFormat* format = psAssetFormatOf(m_kind);
     if (!format)
-        throw exFail("The object is not a texture, a sound, a song or a class");
+        throw exFail("The object is not a texture, a sound, a song, a class or a mesh");
     m_file = format->Make(package, item, *pkgAssetKindInfoOf(m_kind), decompiler);
 }
 

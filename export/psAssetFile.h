@@ -1,7 +1,8 @@
 #pragma once
 
 // One export as the file a user gets out of it: a texture's largest level
-// as a PNG, a sound or song as the file it was, a class's source as .uc.
+// as a PNG, a sound or song as the file it was, a class's source as .uc, a
+// mesh as a binary glTF file (.glb).
 
 #include "export/psAssetFormat.h"
 #include "package/pkgAssetKind.h"
@@ -17,9 +18,9 @@ class pkgObjectData;
 class pkgPackage;
 struct pkgExportItem;
 
-// The kind of file the export gives: Texture, Sound, Music or Class (every
-// class: its stored source, or the decompiled one); None for an export of
-// any other class.
+// The kind of file the export gives: Texture, Sound, Music, Class (every
+// class: its stored source, or the decompiled one) or Mesh; None for an
+// export of any other class.
 pkgAssetKind psSavableKind(const pkgPackage& package, const pkgExportItem& item);
 
 // Whether Save As can make the export's file: its kind is not None and,
@@ -45,7 +46,7 @@ public:
     psAssetFile& operator=(const psAssetFile&) = delete;
 
     pkgAssetKind Kind() const { return m_kind; }
-    // The file name extension, without the dot: "png", "wav", "uc".
+    // The file name extension, without the dot: "png", "wav", "uc", "glb".
     const std::string& Extension() const { return m_file.Extension; }
     const uint8_t* Data() const;
     size_t Size() const { return m_file.Size; }

@@ -2,8 +2,11 @@
 
 #include "base/psException.h"
 #include "export/psAssetFile.h"
+#include "export/psGltfFile.h"
 #include "export/psPngFile.h"
 #include "package/pkgDecompiler.h"
+#include "package/pkgMeshReader.h"
+#include "package/pkgMeshTextures.h"
 #include "package/pkgObjectData.h"
 #include "package/pkgPackage.h"
 #include "package/pkgScriptSource.h"
@@ -102,6 +105,30 @@ psFileBytes MakeSource(pkgPackage& package, const pkgExportItem& item, const pkg
     file.Size = file.Bytes.size();
     return file;
 }
+
+// A mesh as one binary glTF file, with the textures its materials lead to
+// (in other packages too, through the decompiler's finder where given).
+bool MeshReady(pkgPackage& package, const pkgExportItem& item, const pkgObjectData*)
+{
+    return item.SerialSize.Value > 0 && pkgIsMeshClass(pkgClassNameOf(package, item));
+}
+
+psFileBytes MakeGlb(pkgPackage& package, const pkgExportItem& item, const pkgAssetKindInfo&,
+                    pkgDecompiler* decompiler)
+{
+    const pkgObjectData data(package, item);
+    const pkgMesh mesh = pkgReadMesh(package, data);
+    if (mesh.Triangles.empty())
+        throw exFail("The mesh has no triangles");
+    const std::vector<pkgSlotTexture> textures =
+        decompiler ? pkgFindMeshTextures(package, mesh, decompiler->Objects())
+                   : pkgFindMeshTextures(package, mesh, static_cast<pkgResolver*>(nullptr));
+    psFileBytes file;
+    file.Bytes = psMeshToGlb(mesh, textures);
+    file.Extension = "glb";
+    file.Size = file.Bytes.size();
+    return file;
+}
 } // namespace
 
 const std::vector<psAssetFormat>& psAssetFormats()
@@ -115,6 +142,8 @@ const std::vector<psAssetFormat>& psAssetFormats()
          MakeStoredFile},
         {pkgAssetKind::Class, "uc", "UnrealScript sources", "S&cripts (class sources, .uc)",
          "Classes", false, nullptr, nullptr, MakeSource},
+        {pkgAssetKind::Mesh, "glb", "glTF binary files", "Mes&hes (glTF, .glb)", nullptr, true,
+         nullptr, MeshReady, MakeGlb},
     };
     return formats;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-// Every texture, sound, song and class source of a package written out as
-// files, on all cores: DIR/PACKAGE/CLASS/PATH.EXT, classes in
+// Every texture, sound, song, class source and mesh of a package written
+// out as files, on all cores: DIR/PACKAGE/CLASS/PATH.EXT, classes in
 // DIR/PACKAGE/Classes/NAME.uc.
 
 #include "package/pkgAssetKind.h"
@@ -42,7 +42,8 @@ public:
 
     // Classes are written as pakscope-dump --export-scripts writes them;
     // resolver (may be null; it must outlive the run) finds the natives
-    // their code calls, for every thread.
+    // their code calls and the textures of meshes in other packages, for
+    // every thread.
     psPackageExport(pkgPackage& package, const wxString& directory, const psAssetKinds& kinds,
                     pkgResolver* resolver = nullptr);
 

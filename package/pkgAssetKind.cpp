@@ -13,6 +13,10 @@ const std::vector<pkgAssetKindInfo>& pkgAssetKinds()
         {pkgAssetKind::Sound, "Sound", pkgAssetContent::Sound, {"Sound"}},
         {pkgAssetKind::Music, "Music", pkgAssetContent::Song, {"Music"}},
         {pkgAssetKind::Class, "Class", pkgAssetContent::Source, {"", "Class"}},
+        {pkgAssetKind::Mesh,
+         "Mesh",
+         pkgAssetContent::Mesh,
+         {"Mesh", "LodMesh", "VertMesh", "StaticMesh"}},
     };
     return kinds;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-// Which kind of content an export's class holds: pixels, a sound, a song or
-// a script source. One table lists the kinds; pakscope-dump's --class, the
+// Which kind of content an export's class holds: pixels, a sound, a song,
+// a script source or a mesh. One table lists the kinds; pakscope-dump's --class, the
 // object pane's tabs, Save As and every export read it (export/ adds how
 // each kind's file is made).
 
@@ -15,9 +15,10 @@ enum class pkgAssetKind
     Sound,
     Music,
     Class,
+    Mesh,
 };
 
-constexpr int pkgAssetKindCount = 4;
+constexpr int pkgAssetKindCount = 5;
 
 // How the content of a kind is read.
 enum class pkgAssetContent
@@ -26,6 +27,7 @@ enum class pkgAssetContent
     Sound,  // a stored sound file: pkgReadSound
     Song,   // a stored song file: pkgReadSound as music
     Source, // a class's script: pkgReadObjectText
+    Mesh,   // a mesh's frames and faces: pkgReadMesh
 };
 
 struct pkgAssetKindInfo
@@ -52,5 +54,6 @@ const char* pkgAssetKindName(pkgAssetKind kind);
 // texture classes that hold their pixels as a texture does (FireTexture,
 // WetTexture, ScriptedTexture, Cubemap and the like); Class for a class
 // export (the class name pkgClassNameOf gives it, "Class", or an empty
-// one); None for everything else, Palette included.
+// one); Mesh for Mesh, LodMesh, VertMesh and StaticMesh; None for
+// everything else, Palette included.
 pkgAssetKind pkgAssetKindOf(const std::string& className);

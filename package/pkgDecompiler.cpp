@@ -6,14 +6,13 @@
 #include "package/pkgDefaultProperties.h"
 #include "package/pkgNativeTable.h"
 #include "package/pkgObjectData.h"
+#include "package/pkgObjectFinder.h"
 #include "package/pkgPackage.h"
 #include "package/pkgResolver.h"
 #include "package/pkgScriptObject.h"
 
 #include <map>
 #include <utility>
-
-#include <wx/log.h>
 
 namespace
 {
@@ -26,9 +25,9 @@ constexpr int MaxStructDepth = 16;
 
 struct pkgDecompiler::Cache
 {
-    // Packages opened to find parent classes, by file; null where one
-    // could not be opened.
-    std::map<wxString, std::unique_ptr<pkgPackage>> Packages;
+    // Finds parent classes in other packages, keeping those it opens.
+    explicit Cache(pkgResolver* resolver) : Objects(resolver) {}
+    pkgObjectFinder Objects;
     // Trees read, by package and export; null where one could not be read.
     std::map<std::pair<const pkgPackage*, int32_t>, std::unique_ptr<pkgScriptTree>> Trees;
     // About the memory the trees take.
@@ -61,7 +60,7 @@ size_t TreeBytes(const pkgScriptTree& tree)
 } // namespace
 
 pkgDecompiler::pkgDecompiler(pkgPackage& package, pkgResolver* resolver)
-    : m_package(package), m_resolver(resolver), m_cache(std::make_unique<Cache>())
+    : m_package(package), m_resolver(resolver), m_cache(std::make_unique<Cache>(resolver))
 {
 }
 
@@ -77,41 +76,15 @@ const pkgCodeDecompiler& pkgDecompiler::Code()
     return *m_code;
 }
 
+pkgObjectFinder& pkgDecompiler::Objects()
+{
+    return m_cache->Objects;
+}
+
 bool pkgDecompiler::FindObject(pkgPackage& package, int32_t reference, pkgPackage*& where,
                                int32_t& exportIndex)
 {
-    if (package.FindExport(reference))
-    {
-        where = &package;
-        exportIndex = reference - 1;
-        return true;
-    }
-    if (!package.FindImport(reference) || !m_resolver)
-        return false;
-    const pkgDefinition definition = m_resolver->FindDefinition(package, -reference - 1);
-    if (!definition.Found || definition.Export < 0)
-        return false;
-    std::unique_ptr<pkgPackage>& other = m_cache->Packages[definition.File];
-    if (!other && !m_cache->Packages.count(definition.File + "\n"))
-    {
-        try
-        {
-            auto opened = std::make_unique<pkgPackage>();
-            // A package read for a parent class says nothing in the log.
-            wxLogNull quiet;
-            opened->OpenFile(definition.File);
-            other = std::move(opened);
-        }
-        catch (const std::exception&)
-        {
-            m_cache->Packages[definition.File + "\n"]; // remembered as failed
-        }
-    }
-    if (!other)
-        return false;
-    where = other.get();
-    exportIndex = definition.Export;
-    return true;
+    return m_cache->Objects.Find(package, reference, where, exportIndex);
 }
 
 const pkgScriptTree* pkgDecompiler::Tree(pkgPackage& package, int32_t exportIndex)

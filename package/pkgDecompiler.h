@@ -11,6 +11,7 @@
 class pkgPackage;
 class pkgResolver;
 class pkgNativeTable;
+class pkgObjectFinder;
 class pkgCodeDecompiler;
 struct pkgPropertyList;
 struct pkgScriptObject;
@@ -39,6 +40,11 @@ public:
     // A class's default properties as a "defaultproperties" block, from
     // "defaultproperties\n{\n" to "}\n".
     bool DefaultProperties(int32_t exportIndex, std::string& text, std::string& error);
+
+    // Finds objects of the package and, through the resolver, of the
+    // packages it imports from, keeping those it opens for this decompiler's
+    // life (a texture of a mesh's material, a parent class).
+    pkgObjectFinder& Objects();
 
 private:
     struct Cache;

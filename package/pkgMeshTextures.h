@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+class pkgObjectFinder;
 class pkgPackage;
 class pkgResolver;
 
@@ -32,3 +33,12 @@ struct pkgSlotTexture
 // texture that cannot be found or read: its entry says why.
 std::vector<pkgSlotTexture> pkgFindMeshTextures(pkgPackage& package, const pkgMesh& mesh,
                                                 pkgResolver* resolver);
+// The same through a finder that keeps the packages it opens (a
+// decompiler's, over a whole export), so that meshes after the first open
+// nothing again.
+std::vector<pkgSlotTexture> pkgFindMeshTextures(pkgPackage& package, const pkgMesh& mesh,
+                                                pkgObjectFinder& objects);
+
+// The most objects a slot's material is followed through (materials can
+// name each other in a circle).
+constexpr int pkgMaxMaterialSteps = 8;

@@ -6,10 +6,7 @@
 #include "package/pkgObjectData.h"
 #include "package/pkgPackage.h"
 
-namespace
-{
-// The object reference a property of type Object holds, or 0.
-int32_t ObjectValue(const pkgObjectData& data, const pkgProperty& property)
+int32_t pkgObjectValue(const pkgObjectData& data, const pkgProperty& property)
 {
     if (property.Type != pkgPropertyType::Object || property.ValueOffset < data.Offset())
         return 0;
@@ -22,6 +19,8 @@ int32_t ObjectValue(const pkgObjectData& data, const pkgProperty& property)
     return reference;
 }
 
+namespace
+{
 // The smallest record a mip level can take: its data count and sizes.
 constexpr size_t MinLevelBytes = 1 + 4 + 4 + 1 + 1;
 } // namespace
@@ -126,7 +125,7 @@ pkgTextureInfo pkgReadTexture(pkgPackage& package, const pkgObjectData& data)
     if (texture.Format == pkgFormatP8 && pixels)
     {
         const pkgProperty* palette = pkgFindProperty(package, data, "Palette");
-        const int32_t reference = palette ? ObjectValue(data, *palette) : 0;
+        const int32_t reference = palette ? pkgObjectValue(data, *palette) : 0;
         if (reference == 0)
             throw exFail("The P8 texture names no palette");
         const pkgExportItem* item = package.FindExport(reference);

@@ -58,6 +58,10 @@ pkgRgbaImage pkgDecodeTextureLevel(const pkgObjectData& data, const pkgTextureIn
 // be read.
 pkgByteCursor pkgDataAfterProperties(const pkgObjectData& data);
 
+// The object reference a property of type Object holds (read from the
+// object's data), or 0 for any other property or a value that cannot be read.
+int32_t pkgObjectValue(const pkgObjectData& data, const pkgProperty& property);
+
 // The first top-level property of the list named name (without regard to
 // case), or null.
 const pkgProperty* pkgFindProperty(const pkgPackage& package, const pkgObjectData& data,

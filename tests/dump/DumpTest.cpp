@@ -1493,10 +1493,10 @@ TEST_F(ObjectDumpTest, ObjectOptionsRefuseWhatDoesNotGoWithThem)
         {{"--object", "1", file},
          "--object chooses the export of --properties: give it with --properties"},
         {{"--text", "1", "--hex", "1", file},
-         "--properties, --text, --hex and --export-scripts go one at a time"},
+         "--properties, --text, --hex, --mesh-info and --export-scripts go one at a time"},
         {{"--properties", "--page", "names", file},
-         "--properties, --text, --hex and --export-scripts print no page: they take no --header, "
-         "--page, --filter, --sort, --syntax, --tree or --mode"},
+         "--properties, --text, --hex, --mesh-info and --export-scripts print no page: they take "
+         "no --header, --page, --filter, --sort, --syntax, --tree or --mode"},
         {{"--properties"}, "Missing FILE"},
         {{"--export-scripts", "dir"}, "Missing FILE..."},
         {{"--hex", "1", file, file}, "Unexpected parameter '" + file + "'"},
@@ -1542,10 +1542,10 @@ TEST_F(ObjectDumpTest, ScriptOptionsTakeOnlyTheirObjectsAndRefuseWhatDoesNotGoWi
         {{"--defaults", "1", file, file}, "Unexpected parameter '" + file + "'"},
         {{"--decompile", "1", "--text", "1", file},
          "--decompile, --disassemble and --defaults go one at a time, without --properties, "
-         "--text, --hex or --export-scripts"},
+         "--text, --hex, --mesh-info or --export-scripts"},
         {{"--disassemble", "1", "--defaults", "1", file},
          "--decompile, --disassemble and --defaults go one at a time, without --properties, "
-         "--text, --hex or --export-scripts"},
+         "--text, --hex, --mesh-info or --export-scripts"},
         {{"--defaults", "1", "--page", "names", file},
          "--decompile, --disassemble and --defaults print no page: they take no --header, "
          "--page, --filter, --sort, --syntax, --tree, --mode, --find or --deps"},
@@ -2006,12 +2006,13 @@ TEST_F(ExportDumpTest, AProgressBarShowsOnlyOnATerminal)
 
 TEST_F(ExportDumpTest, MisusedExportOptionsGiveTheirReasonAndStatus2)
 {
-    EXPECT_NE(RunDump({"--help"}).Out.find("--export DIR [--class Texture|Sound|Music|Class]..."),
-              std::string::npos);
+    EXPECT_NE(
+        RunDump({"--help"}).Out.find("--export DIR [--class Texture|Sound|Music|Class|Mesh]..."),
+        std::string::npos);
     const std::vector<Misuse> cases = {
         {{"--export", "dir"}, "Missing FILE..."},
-        {{"--export", "dir", "--class", "Mesh", "x.u"},
-         "Unknown class 'Mesh' for --export: use Texture, Sound, Music or Class"},
+        {{"--export", "dir", "--class", "Model", "x.u"},
+         "Unknown class 'Model' for --export: use Texture, Sound, Music, Class or Mesh"},
         {{"--export", "dir", "--hex", "1", "x.u"},
          "--export writes files: it takes no other option than --class and --verbose"},
         {{"--export", "dir", "--page", "names", "x.u"},

@@ -67,46 +67,49 @@ std::string SamplesDir()
     return fs::is_directory(dir, error) ? fs::canonical(dir).string() : std::string();
 }
 
-std::string UE3SamplesDir()
+namespace
 {
-    const fs::path dir = fs::path(PAKSCOPE_SOURCE_DIR) / ".." / "shared" / "ue3-samples";
+// A folder of ../shared beside the project, or an empty text.
+std::string SharedFolder(const char* name)
+{
+    const fs::path dir = fs::path(PAKSCOPE_SOURCE_DIR) / ".." / "shared" / name;
     std::error_code error;
     return fs::is_directory(dir, error) ? fs::canonical(dir).string() : std::string();
+}
+
+// The package files of a folder (not its notes), sorted.
+std::vector<std::string> PackageFilesIn(const std::string& dir)
+{
+    std::vector<std::string> files;
+    if (dir.empty())
+        return files;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(dir, error))
+        if (entry.is_regular_file() && entry.path().extension() != ".md")
+            files.push_back(entry.path().string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+} // namespace
+
+std::string UE3SamplesDir()
+{
+    return SharedFolder("ue3-samples");
 }
 
 std::vector<std::string> UE3SampleFiles()
 {
-    std::vector<std::string> files;
-    const std::string dir = UE3SamplesDir();
-    if (dir.empty())
-        return files;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(dir, error))
-        if (entry.is_regular_file() && entry.path().extension() != ".md")
-            files.push_back(entry.path().string());
-    std::sort(files.begin(), files.end());
-    return files;
+    return PackageFilesIn(UE3SamplesDir());
 }
 
 std::string MeshSamplesDir()
 {
-    const fs::path dir = fs::path(PAKSCOPE_SOURCE_DIR) / ".." / "shared" / "mesh-samples";
-    std::error_code error;
-    return fs::is_directory(dir, error) ? fs::canonical(dir).string() : std::string();
+    return SharedFolder("mesh-samples");
 }
 
 std::vector<std::string> MeshSampleFiles()
 {
-    std::vector<std::string> files;
-    const std::string dir = MeshSamplesDir();
-    if (dir.empty())
-        return files;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(dir, error))
-        if (entry.is_regular_file() && entry.path().extension() != ".md")
-            files.push_back(entry.path().string());
-    std::sort(files.begin(), files.end());
-    return files;
+    return PackageFilesIn(MeshSamplesDir());
 }
 
 std::vector<std::string> SampleFiles()

@@ -61,8 +61,8 @@ std::vector<std::string> SampleFiles();
 // sorted (none where it is absent).
 std::string UE3SamplesDir();
 std::vector<std::string> UE3SampleFiles();
-// The packages of UE1 meshes (../shared/mesh-samples beside SamplesDir),
-// kept apart from SamplesDir; empty where absent, else its package files,
+// The packages with Unreal Engine 1 meshes (../shared/mesh-samples beside
+// SamplesDir), or an empty text where they are absent; its package files,
 // sorted.
 std::string MeshSamplesDir();
 std::vector<std::string> MeshSampleFiles();
