@@ -34,6 +34,14 @@
 
 namespace
 {
+using Bytes = std::vector<uint8_t>;
+
+Bytes operator+(Bytes a, const Bytes& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
 struct Rgb
 {
     int R = 0, G = 0, B = 0;
@@ -103,9 +111,28 @@ protected:
         FrameTest::SetUp();
         PackageWriter w;
         PackageBuilder b(w);
-        const int32_t actor = b.ImportClass(b.ImportPackage("Engine"), "Actor");
+        const int32_t engine = b.ImportPackage("Engine");
+        const int32_t actor = b.ImportClass(engine, "Actor");
+        const int32_t textureClass = b.ImportClass(engine, "Texture");
         m_actor = w.Export(TestExport().OfClass(actor).Named(b.Name("Thing")).Flags(b.Standalone),
                            PropertyBytes(w).Int("Health", 5).End().Bytes);
+
+        // A solid red RGBA8 texture, and Square() as a LodMesh wearing it on
+        // its first slot; its second slot names no texture.
+        std::vector<uint8_t> red;
+        for (int i = 0; i < 4; ++i)
+            red.insert(red.end(), {0, 0, 255, 255}); // stored B, G, R, A
+        const int32_t texture =
+            w.Export(TestExport().OfClass(textureClass).Named(b.Name("Red")).Flags(b.Standalone),
+                     PropertyBytes(w).Byte("Format", 5).End().Bytes + PropertyBytes::Compact(1) +
+                         PropertyBytes::MipLevel(red, 2, 2));
+        MeshWriter square(MeshWriter::LodMesh);
+        square.Frames = {{{0, 100, -100}, {0, -100, -100}, {0, -100, 100}, {0, 100, 100}}};
+        square.Wedges = {{0, 0, 255}, {1, 255, 255}, {2, 255, 0}, {3, 0, 0}};
+        square.Faces = {{{0, 1, 3}, 0}, {{1, 2, 3}, 1}};
+        square.Materials = {{0, 0}, {0, 1}};
+        square.Textures = {texture, 0};
+        m_square = square.AddTo(w, "Square");
 
         MeshWriter flag(MeshWriter::LodMesh);
         flag.Frames = {{{0, 0, 0}, {0, 10, 0}, {0, 0, 10}},
@@ -206,7 +233,7 @@ protected:
         Pump(100);
     }
 
-    int32_t m_actor = 0, m_flag = 0, m_plain = 0, m_broken = 0;
+    int32_t m_actor = 0, m_square = 0, m_flag = 0, m_plain = 0, m_broken = 0;
     psObjectPane* m_pane = nullptr;
     psMeshTab* m_tab = nullptr;
     psMeshCanvas* m_canvas = nullptr;
@@ -259,7 +286,8 @@ TEST_F(MeshTabTest, AMeshThatCannotBeReadShowsWhyAndTheNextOneDraws)
 
 TEST_F(MeshTabTest, TexturedFacesShowTheirTextureAndOthersGreyOverTheBackground)
 {
-    ShowInTab(Square(1), RedAndMissing());
+    Select(m_square);
+    PickTab("Mesh");
     EXPECT_EQ(m_tab->GetCounts()->GetLabel(), "4 vertices, 2 triangles, 1 frame");
     const wxImage picture = Picture();
     ASSERT_TRUE(picture.IsOk());
