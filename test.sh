@@ -23,6 +23,6 @@ cmake --build build-sanitize -j"$jobs"
 # Every fuzz target for about a minute on its seeds (and on what earlier runs
 # found), built with clang and libFuzzer, so that no change lands unfuzzed.
 fuzz/build.sh build-fuzz
-for target in load views object assets script chunks ue3; do
+for target in load views object assets script chunks ue3 mesh; do
     PAKSCOPE_FUZZ_BUILD=build-fuzz fuzz/run.sh "$target" 60
 done

@@ -43,10 +43,10 @@ void wxPakscopeFrame::AddExportCommands()
     // After Open and Open Folder..., before Exit.
     const size_t position = m_menuFile->GetMenuItemCount() - 2;
     m_menuFile->Insert(position, ID_EXPORT_ALL, "&Export All...",
-                       "Write every texture, sound, song and class source as files");
+                       "Write every texture, sound, song, class source and mesh as files");
     m_menuFile->Insert(position, wxID_SAVEAS, "Save &As...\tCtrl+Shift+S",
                        "Save the selected texture as PNG, sound or song as its file, class "
-                       "source as .uc");
+                       "source as .uc, mesh as glTF (.glb)");
     Bind(wxEVT_MENU, &wxPakscopeFrame::OnSaveAs, this, wxID_SAVEAS);
     // The object pane's Save As... button.
     Bind(wxEVT_BUTTON, &wxPakscopeFrame::OnSaveAs, this, wxID_SAVEAS);

@@ -16,6 +16,8 @@ namespace
 // A number as short as it reads back the same to six digits: "15", "0.5".
 std::string Number(double value)
 {
+    if (value == 0)
+        value = 0; // never "-0"
     char text[32];
     std::snprintf(text, sizeof text, "%g", value);
     return text;

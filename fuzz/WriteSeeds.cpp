@@ -3,12 +3,13 @@
 // packages, classes with members, data objects nested in groups, tables in
 // any order, loops and references outside the tables), packages of the
 // first versions, of Killing Floor and of Lineage II, and a few broken ones;
-// and the inputs of fuzz_object, fuzz_chunks and fuzz_ue3, into directories of
-// their own.
+// and the inputs of fuzz_object, fuzz_chunks, fuzz_ue3 and fuzz_mesh, into
+// directories of their own.
 //
-//   fuzz_write_seeds DIR [OBJECT_DIR [CHUNKS_DIR [UE3_DIR]]]
+//   fuzz_write_seeds DIR [OBJECT_DIR [CHUNKS_DIR [UE3_DIR [MESH_DIR]]]]
 
 #include "ChunkInput.h"
+#include "MeshPackage.h"
 #include "ObjectPackage.h"
 #include "support/PackageBuilder.h"
 #include "support/ScriptPackage.h"
@@ -645,9 +646,10 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> UE3Seeds()
 
 int main(int argc, char** argv)
 {
-    if (argc < 2 || argc > 5)
+    if (argc < 2 || argc > 6)
     {
-        std::fputs("Usage: fuzz_write_seeds DIR [OBJECT_DIR [CHUNKS_DIR [UE3_DIR]]]\n", stderr);
+        std::fputs("Usage: fuzz_write_seeds DIR [OBJECT_DIR [CHUNKS_DIR [UE3_DIR [MESH_DIR]]]]\n",
+                   stderr);
         return 2;
     }
     try
@@ -671,11 +673,18 @@ int main(int argc, char** argv)
         }
         // The inputs of fuzz_ue3: Unreal Engine 3 package files; the
         // package targets take the ones that load too.
-        if (argc == 5)
+        if (argc >= 5)
         {
             std::filesystem::create_directories(argv[4]);
             for (const auto& [file, bytes] : UE3Seeds())
                 WriteFile(std::string(argv[4]) + "/" + file, bytes);
+        }
+        // The inputs of fuzz_mesh: a class and version byte and a mesh's data.
+        if (argc == 6)
+        {
+            std::filesystem::create_directories(argv[5]);
+            for (const auto& [file, bytes] : MeshSeeds())
+                WriteFile(std::string(argv[5]) + "/" + file, bytes);
         }
         for (const auto& [file, bytes] : UE3Seeds())
             if (file.find('-') == std::string::npos || file.rfind("udk-", 0) == 0)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (fuzz_load, fuzz_views, fuzz_object, fuzz_assets,
-# fuzz_script, fuzz_chunks, fuzz_ue3) and the seed writer (fuzz_write_seeds) with clang, libFuzzer,
+# fuzz_script, fuzz_chunks, fuzz_ue3, fuzz_mesh) and the seed writer (fuzz_write_seeds) with clang, libFuzzer,
 # AddressSanitizer and UndefinedBehaviorSanitizer, into build-fuzz/ (or the
 # directory given).
 #
@@ -18,4 +18,4 @@ cmake -S "$root" -B "$build" \
     -DPAKSCOPE_GUI=OFF \
     -DPAKSCOPE_TESTS=OFF
 nice -n 10 cmake --build "$build" -j"$(nproc)" --target fuzz_load fuzz_views fuzz_object fuzz_assets fuzz_script \
-    fuzz_chunks fuzz_ue3 fuzz_write_seeds
+    fuzz_chunks fuzz_ue3 fuzz_mesh fuzz_write_seeds

@@ -2,7 +2,7 @@
 # Runs one fuzz target built by fuzz/build.sh, niced, on a corpus that grows
 # between runs, with fresh seed packages and the memory and time limits.
 #
-#   fuzz/run.sh load|views|object|assets|script|chunks|ue3 [SECONDS] [libFuzzer options...]
+#   fuzz/run.sh load|views|object|assets|script|chunks|ue3|mesh [SECONDS] [libFuzzer options...]
 #
 # Environment:
 #   PAKSCOPE_FUZZ_BUILD        the build directory (default: build-fuzz)
@@ -11,13 +11,13 @@
 #                              (e.g. ../shared/samples)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-target="${1:?usage: fuzz/run.sh load|views|object|assets|script|chunks|ue3 [SECONDS] [libFuzzer options...]}"
+target="${1:?usage: fuzz/run.sh load|views|object|assets|script|chunks|ue3|mesh [SECONDS] [libFuzzer options...]}"
 seconds="${2:-600}"
 shift $(($# >= 2 ? 2 : 1))
 case "$target" in
-load | views | object | assets | script | chunks | ue3) ;;
+load | views | object | assets | script | chunks | ue3 | mesh) ;;
 *)
-    echo "fuzz/run.sh: no target '$target': load, views, object, assets, script, chunks or ue3" >&2
+    echo "fuzz/run.sh: no target '$target': load, views, object, assets, script, chunks, ue3 or mesh" >&2
     exit 2
     ;;
 esac
@@ -28,13 +28,14 @@ corpus="$work/corpus-$target"
 artifacts="$work/findings-$target"
 mkdir -p "$corpus" "$artifacts"
 "$build/fuzz/fuzz_write_seeds" "$work/seeds" "$work/seeds-object" "$work/seeds-chunks" \
-    "$work/seeds-ue3" >/dev/null
-# fuzz_object reads object data, fuzz_chunks stored files of compressed
+    "$work/seeds-ue3" "$work/seeds-mesh" >/dev/null
+# fuzz_object reads object data, fuzz_mesh mesh data, fuzz_chunks stored files of compressed
 # chunks, the others package files (fuzz_ue3 from Unreal Engine 3 ones).
 seeds="$work/seeds"
 [[ $target == object ]] && seeds="$work/seeds-object"
 [[ $target == chunks ]] && seeds="$work/seeds-chunks"
 [[ $target == ue3 ]] && seeds="$work/seeds-ue3"
+[[ $target == mesh ]] && seeds="$work/seeds-mesh"
 
 extra=()
 if [[ -n "${PAKSCOPE_FUZZ_EXTRA_SEEDS:-}" ]]; then

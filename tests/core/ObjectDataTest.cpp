@@ -711,7 +711,9 @@ TEST_F(ObjectDataTest, DataOutsideTheFileFailForThatObjectOnly)
 
 TEST_F(ObjectDataTest, SamplesDecodeEveryListAndEverySource)
 {
-    const std::vector<std::string> files = SampleFiles();
+    std::vector<std::string> files = SampleFiles();
+    for (const std::string& file : MeshSampleFiles())
+        files.push_back(file);
     if (files.empty())
         GTEST_SKIP() << "no sample packages beside the project (../shared/samples)";
     size_t properties = 0;

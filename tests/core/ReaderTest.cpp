@@ -669,7 +669,9 @@ TEST(SamplePackages, PackagesOfOtherKindsReadWhole)
 
 TEST(SamplePackages, EveryRealPackageLoads)
 {
-    const std::vector<std::string> files = SampleFiles();
+    std::vector<std::string> files = SampleFiles();
+    for (const std::string& file : MeshSampleFiles())
+        files.push_back(file);
     if (files.empty())
         GTEST_SKIP() << "sample packages not found at ../shared/samples";
     for (const std::string& file : files)

@@ -28,7 +28,9 @@ const char* KindName(pkgScriptKind kind)
 // export's end, its code to exactly its ScriptSize.
 TEST(ScriptObjectTest, EverySampleScriptObjectReadsWhole)
 {
-    const std::vector<std::string> files = SampleFiles();
+    std::vector<std::string> files = SampleFiles();
+    for (const std::string& file : MeshSampleFiles())
+        files.push_back(file);
     if (files.empty())
         GTEST_SKIP() << "no sample packages beside the project (../shared/samples)";
     size_t total = 0;

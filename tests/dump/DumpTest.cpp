@@ -8,6 +8,9 @@
 #include "package/pkgPackage.h"
 #include "package/pkgWaveFormat.h"
 #include "support/GameFolders.h"
+#include "support/GlbFile.h"
+#include "support/GltfValidator.h"
+#include "support/MeshWriter.h"
 #include "support/PackageBuilder.h"
 #include "support/PackageWriter.h"
 #include "support/PngDecoder.h"
@@ -2065,4 +2068,181 @@ TEST(DumpSamples, EverySamplesTexturesAndSoundsExport)
                     line.find("holds no pixels") != std::string::npos)
             << line;
 }
+// Meshes: --mesh-info and --export --class Mesh on a UE1 package of a
+// textured, animated LodMesh in a group, and meshes that give no file.
+class MeshDumpTest : public ::testing::Test
+{
+protected:
+    // Models.u: 1 the group Things, 2 the texture Skin (one RGBA8 pixel),
+    // 3 the LodMesh Things.Box (two faces, slot 0 Skin, slot 1 set at run
+    // time; two frames; two sequences), 4 a Mesh without triangles, 5 a
+    // LodMesh whose face count runs past its data.
+    std::string WriteModels()
+    {
+        PackageWriter w;
+        w.Version = 69;
+        PackageBuilder b(w);
+        const int32_t engine = b.ImportPackage("Engine");
+        const int32_t group =
+            w.Export(TestExport()
+                         .OfClass(b.ImportClass(b.ImportPackage("Core"), "Package"))
+                         .Named(b.Name("Things")));
+        const int32_t skin =
+            w.Export(TestExport().OfClass(b.ImportClass(engine, "Texture")).Named(b.Name("Skin")),
+                     PropertyBytes::Join({PropertyBytes(w).Byte("Format", 5).End().Bytes,
+                                          PropertyBytes::Compact(1),
+                                          PropertyBytes::MipLevel({10, 20, 30, 255}, 1, 1)}));
+        MeshWriter box(MeshWriter::LodMesh);
+        box.Frames = {{{0, 0, 0}, {10, 0, 0}, {0, 20, 5}, {10, 20, 5}},
+                      {{0, 0, 0}, {12, 0, 0}, {0, 20, 7}, {10, 22, 5}}};
+        box.Wedges = {{0, 0, 0}, {1, 255, 0}, {2, 0, 255}, {3, 255, 255}};
+        box.Faces = {{{0, 1, 2}, 0}, {{1, 3, 2}, 1}};
+        box.Materials = {{0, 0}, {0, 1}};
+        box.Textures = {skin, 0};
+        box.Sequences = {{"Still", 0, 1, 1, {}}, {"Wave", 0, 2, 7.5f, {}}};
+        const int32_t ref = box.AddTo(w, "Box");
+        w.Exports[static_cast<size_t>(ref - 1)].Package = group;
+        MeshWriter empty(MeshWriter::Mesh);
+        empty.Frames = {{{0, 0, 0}}};
+        empty.AddTo(w, "Empty");
+        MeshWriter broken = box;
+        broken.Lie("Faces", 100000);
+        broken.AddTo(w, "Broken");
+        return w.Write(m_dir.File("Models.u"));
+    }
+
+    TempDir m_dir;
+};
+
+TEST_F(MeshDumpTest, MeshInfoPrintsCountsSequencesSlotsAndBounds)
+{
+    const std::string file = WriteModels();
+    const DumpRun run = RunDump({"--mesh-info", "Things.Box", file});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out, "Class: LodMesh\n"
+                       "Vertices: 4\n"
+                       "Triangles: 2\n"
+                       "Frames: 2\n"
+                       "Sections: 0\n"
+                       "Sequences: 2\n"
+                       "  Still\t0\t1\t1\n"
+                       "  Wave\t0\t2\t7.5\n"
+                       "Texture slots: 2\n"
+                       "  0\tSkin\tSkin 1x1\n"
+                       "  1\tNone\tNo material: the game sets this skin at run time\n"
+                       "Bounds: (0, 0, 0) to (10, 20, 5)\n"
+                       "Bounds in glTF axes: (-20, 0, 0) to (0, 5, 10)\n");
+
+    // Not a mesh, a mesh that cannot be read: status 1 and why; no such
+    // export: status 2.
+    const struct
+    {
+        const char* Ref;
+        int Status;
+        const char* Error;
+    } wrong[] = {
+        {"Skin", 1,
+         " -- The object is a Texture, not a mesh (Mesh, LodMesh, VertMesh or StaticMesh)"},
+        {"Broken", 1, " -- The mesh cannot be read: "},
+        {"Nowhere", 2, "No export 'Nowhere' in "},
+    };
+    for (const auto& c : wrong)
+    {
+        SCOPED_TRACE(c.Ref);
+        const DumpRun bad = RunDump({"--mesh-info", c.Ref, file});
+        EXPECT_EQ(bad.Status, c.Status);
+        EXPECT_EQ(bad.Out, "");
+        EXPECT_NE(bad.Err.find(c.Error), std::string::npos) << bad.Err;
+    }
+    const std::vector<Misuse> misuses = {
+        {{"--mesh-info", "1"}, "Missing FILE"},
+        {{"--mesh-info", "1", "--hex", "1", file},
+         "--properties, --text, --hex, --mesh-info and --export-scripts go one at a time"},
+    };
+    ExpectRefused(misuses);
+}
+
+TEST_F(MeshDumpTest, ExportWritesMeshesAsGlbFilesByClassAndPath)
+{
+    const std::string file = WriteModels();
+    const std::string out = m_dir.File("out");
+    const std::string glb = out + "/Models/LodMesh/Things.Box.glb";
+    const DumpRun run = RunDump({"--export", out, "--class", "mesh", file});
+    EXPECT_EQ(run.Out, glb + "\n");
+    EXPECT_EQ(run.Status, 1);
+    const std::vector<std::string> errors = Lines(run.Err);
+    ASSERT_EQ(errors.size(), 2u) << run.Err;
+    EXPECT_EQ(errors[0], file + " -- Empty: The mesh has no triangles");
+    EXPECT_EQ(errors[1].find(file + " -- Broken: "), 0u) << errors[1];
+
+    // The file: the mesh with its found texture embedded, the run-time
+    // skin a material without one, a morph target and two animations.
+    const GlbFile read = ReadGlb(ReadBytes(glb));
+    const nlohmann::json& json = read.Json;
+    ASSERT_EQ(json["materials"].size(), 2u);
+    ASSERT_EQ(json["images"].size(), 1u);
+    EXPECT_EQ(json["images"][0]["mimeType"], "image/png");
+    EXPECT_EQ(json["animations"].size(), 2u);
+    EXPECT_EQ(json["meshes"][0]["primitives"][0]["targets"].size(), 1u);
+
+    // Without --class meshes come with the rest.
+    const std::string all = m_dir.File("all");
+    const DumpRun every = RunDump({"--export", all, file});
+    EXPECT_EQ(every.Out,
+              all + "/Models/Texture/Skin.png\n" + all + "/Models/LodMesh/Things.Box.glb\n");
+
+    const std::string missing = GltfValidatorMissing();
+    if (!missing.empty())
+        GTEST_SKIP() << missing;
+    const std::vector<GltfReport> reports = ValidateGltfFiles({glb});
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].Errors, 0) << testing::PrintToString(reports[0].Messages);
+}
+
+// Every mesh of the samples: its .glb passes the validator, and
+// --mesh-info reads it.
+TEST(DumpSamples, EverySamplesMeshesExportAndPassTheValidator)
+{
+    std::vector<std::string> files;
+    for (const std::string& sample : SampleFiles())
+        if (sample.find("ut2004-ProcMeshes") != std::string::npos ||
+            sample.find("ut2004-AW-Bridge") != std::string::npos)
+            files.push_back(sample);
+    for (const std::string& sample : MeshSampleFiles())
+        files.push_back(sample);
+    if (files.size() < 3)
+        GTEST_SKIP() << "the mesh samples (../shared/samples, ../shared/mesh-samples) are absent";
+    LogCapture quiet;
+    size_t meshes = 0;
+    for (const std::string& file : files)
+    {
+        pkgPackage package;
+        package.OpenFile(file);
+        for (const pkgExportItem& item : package.Exports.Records)
+        {
+            if (pkgExportAssetKind(package, item) != pkgAssetKind::Mesh)
+                continue;
+            ++meshes;
+            const DumpRun info = RunDump({"--mesh-info", std::to_string(item.Index), file});
+            EXPECT_EQ(info.Status, 0) << info.Err;
+            EXPECT_EQ(FirstLine(info.Out), "Class: " + pkgClassNameOf(package, item));
+        }
+    }
+    TempDir dir;
+    std::vector<std::string> args = {"--export", dir.Path(), "--class", "Mesh"};
+    args.insert(args.end(), files.begin(), files.end());
+    const DumpRun run = RunDump(args);
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    const std::vector<std::string> written = Lines(run.Out);
+    EXPECT_EQ(written.size(), meshes);
+    for (const std::string& path : written)
+        EXPECT_EQ(path.substr(path.size() - 4), ".glb") << path;
+
+    const std::string missing = GltfValidatorMissing();
+    if (!missing.empty())
+        GTEST_SKIP() << missing;
+    for (const GltfReport& report : ValidateGltfFiles(written))
+        EXPECT_EQ(report.Errors, 0) << report.File << testing::PrintToString(report.Messages);
+}
+
 } // namespace

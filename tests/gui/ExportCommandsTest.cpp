@@ -7,6 +7,8 @@
 #include "app/psFrameCommandIds.h"
 #include "app/psLogWindow.h"
 #include "controls/psFilterListCtrl.h"
+#include "support/GlbFile.h"
+#include "support/MeshWriter.h"
 #include "support/PackageBuilder.h"
 #include "support/PngDecoder.h"
 #include "support/PropertyBytes.h"
@@ -42,7 +44,8 @@ class ExportCommandsTest : public FrameTest
 protected:
     // Exports in table order: 0 the palette, 1 a masked P8 texture of 2x1,
     // 2 a texture without levels, 3 a WAV sound, 4 a class with its script
-    // (5), 6 an object that is none of these.
+    // (5), 6 an object that is none of these, 7 a LodMesh of one face
+    // wearing the texture Masked.
     void SetUp() override
     {
         FrameTest::SetUp();
@@ -78,6 +81,13 @@ protected:
         const int32_t door = b.ClassWithSource(b.ImportClass(core, "TextBuffer"), "Door", m_source);
         w.Export(TestExport().OfClass(door).Named(b.Name("Door0")),
                  PropertyBytes(w).Int("Health", 5).End().Bytes);
+        MeshWriter box(MeshWriter::LodMesh);
+        box.Frames = {{{0, 0, 0}, {10, 0, 0}, {0, 10, 0}}};
+        box.Wedges = {{0, 0, 0}, {1, 255, 0}, {2, 0, 255}};
+        box.Faces = {{{0, 1, 2}, 0}};
+        box.Materials = {{0, 0}};
+        box.Textures = {2};
+        box.AddTo(w, "Box");
         m_package = w.Write(m_dir.File("Icons.utx"));
         Open(m_package);
         m_frame->Raise();
@@ -153,6 +163,16 @@ TEST_F(ExportCommandsTest, SaveAsWritesTheSelectedExportAsItsFile)
     Command(wxID_SAVEAS);
     EXPECT_EQ(m_frame->SuggestedKind, pkgAssetKind::Class);
     EXPECT_EQ(ReadWholeFile(m_dir.File("Door.uc")), m_source);
+
+    // A mesh: a binary glTF file wearing its texture.
+    Select(7);
+    EXPECT_TRUE(SaveAsEnabled());
+    m_frame->SaveChoices.push_back(m_dir.File("box.glb"));
+    Command(wxID_SAVEAS);
+    EXPECT_EQ(m_frame->SuggestedName, "Box.glb");
+    EXPECT_EQ(m_frame->SuggestedKind, pkgAssetKind::Mesh);
+    const GlbFile glb = ReadGlb(FileBytes(m_dir.File("box.glb")));
+    EXPECT_EQ(glb.Json["images"].size(), 1u);
 
     // Nothing to save: an ordinary object, the script's own buffer.
     for (long row : {5L, 6L})
@@ -244,12 +264,13 @@ TEST_F(ExportCommandsTest, ExportAllAsksForAFolderAndKindsAndLogsWhatItDid)
             dialog->UpdateWindowUI(wxUPDATE_UI_RECURSE);
             const bool waitsForFolder = !ok->IsEnabled();
             folder->SetValue(out);
-            for (const char* kind :
-                 {"psExportTexture", "psExportSound", "psExportMusic", "psExportClass"})
+            for (const char* kind : {"psExportTexture", "psExportSound", "psExportMusic",
+                                     "psExportClass", "psExportMesh"})
                 dynamic_cast<wxCheckBox*>(dialog->FindWindow(kind))->SetValue(false);
             dialog->UpdateWindowUI(wxUPDATE_UI_RECURSE);
             const bool waitsForKind = !ok->IsEnabled();
-            for (const char* kind : {"psExportTexture", "psExportSound", "psExportClass"})
+            for (const char* kind :
+                 {"psExportTexture", "psExportSound", "psExportClass", "psExportMesh"})
                 dynamic_cast<wxCheckBox*>(dialog->FindWindow(kind))->SetValue(true);
             dialog->UpdateWindowUI(wxUPDATE_UI_RECURSE);
             return static_cast<int>(
@@ -264,12 +285,13 @@ TEST_F(ExportCommandsTest, ExportAllAsksForAFolderAndKindsAndLogsWhatItDid)
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "Export: skipped Empty -- The texture holds no mip levels");
     EXPECT_TRUE(
-        std::regex_match(lines[1], std::regex("Export: 3 files, 1 skipped, [0-9]+\\.[0-9]{2} s")))
+        std::regex_match(lines[1], std::regex("Export: 4 files, 1 skipped, [0-9]+\\.[0-9]{2} s")))
         << lines[1];
     EXPECT_EQ(psDecodePng(FileBytes(out + "/Icons/Texture/Masked.png")).Pixels,
               (Bytes{9, 8, 7, 255, 0, 0, 0, 0}));
     EXPECT_EQ(FileBytes(out + "/Icons/Sound/Boom.wav"), m_wave);
     EXPECT_EQ(ReadWholeFile(out + "/Icons/Classes/Door.uc"), m_source);
+    EXPECT_EQ(ReadGlb(FileBytes(out + "/Icons/LodMesh/Box.glb")).Json["meshes"].size(), 1u);
 
     // The next time the dialog starts where the last one ended; Cancel
     // writes nothing.
