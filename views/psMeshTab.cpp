@@ -111,8 +111,8 @@ psMeshTab::psMeshTab(wxWindow* parent, wxWindowID id, const wxString& name)
     m_message = new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, 0,
                                  "psMeshMessage");
     // A display without OpenGL gets no canvas: its window could not be made.
-    m_canvas = psMeshCanvas::IsAvailable() ? new psMeshCanvas(this, wxID_ANY, "psMeshCanvas")
-                                           : nullptr;
+    m_canvas =
+        psMeshCanvas::IsAvailable() ? new psMeshCanvas(this, wxID_ANY, "psMeshCanvas") : nullptr;
 
     auto* bar = new wxBoxSizer(wxHORIZONTAL);
     bar->Add(m_frameButton, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
@@ -188,7 +188,7 @@ void psMeshTab::ShowAnimationControls(bool show)
     m_slider->Show(show);
 }
 
-void psMeshTab::ShowMesh(pkgPackage& package, const pkgObjectData& data, pkgResolver* resolver)
+void psMeshTab::ShowMesh(pkgPackage& package, const pkgObjectData& data, pkgObjectFinder& objects)
 {
     Clear();
     pkgMesh mesh;
@@ -204,7 +204,7 @@ void psMeshTab::ShowMesh(pkgPackage& package, const pkgObjectData& data, pkgReso
     std::vector<pkgSlotTexture> textures;
     try
     {
-        textures = pkgFindMeshTextures(package, mesh, resolver);
+        textures = pkgFindMeshTextures(package, mesh, objects);
     }
     catch (const std::exception&)
     {

@@ -11,8 +11,8 @@
 #include <wx/timer.h>
 
 class pkgObjectData;
+class pkgObjectFinder;
 class pkgPackage;
-class pkgResolver;
 class psMeshCanvas;
 struct psMeshShape;
 class wxButton;
@@ -34,9 +34,10 @@ public:
     psMeshTab(wxWindow* parent, wxWindowID id, const wxString& name);
     ~psMeshTab() override;
 
-    // Reads the mesh of an export and finds its slots' textures (through
-    // the resolver where there is one) and shows them.
-    void ShowMesh(pkgPackage& package, const pkgObjectData& data, pkgResolver* resolver);
+    // Reads the mesh of an export, finds its slots' textures through the
+    // finder (which keeps the packages it opens for the next mesh) and
+    // shows them.
+    void ShowMesh(pkgPackage& package, const pkgObjectData& data, pkgObjectFinder& objects);
     // Shows a mesh read already; textures holds one entry per slot, or none.
     void ShowMesh(pkgMesh mesh, std::vector<pkgSlotTexture> textures);
     void ShowMessage(const wxString& message);

@@ -166,23 +166,16 @@ void psObjectPane::ResetDecompiler()
     m_decompiledPackage = nullptr;
 }
 
-pkgResolver* psObjectPane::Resolver()
+pkgDecompiler& psObjectPane::Decompiler()
 {
-    if (m_decompiledPackage != m_package)
+    if (!m_decompiler || m_decompiledPackage != m_package)
     {
         ResetDecompiler();
         if (m_resolverFactory)
             m_resolver = m_resolverFactory();
+        m_decompiler = std::make_unique<pkgDecompiler>(*m_package, m_resolver.get());
         m_decompiledPackage = m_package;
     }
-    return m_resolver.get();
-}
-
-pkgDecompiler& psObjectPane::Decompiler()
-{
-    pkgResolver* resolver = Resolver();
-    if (!m_decompiler)
-        m_decompiler = std::make_unique<pkgDecompiler>(*m_package, resolver);
     return *m_decompiler;
 }
 
@@ -401,7 +394,7 @@ void psObjectPane::ShowPendingTabs()
         m_meshPending = false;
         // Finding the textures may open the packages that define them.
         wxBusyCursor busy;
-        m_meshTab->ShowMesh(*m_package, *m_data, Resolver());
+        m_meshTab->ShowMesh(*m_package, *m_data, Decompiler().Objects());
     }
 }
 

@@ -47,8 +47,9 @@ class wxTreeEvent;
 //
 // A mesh (Mesh, LodMesh, VertMesh, StaticMesh) adds a Mesh tab after
 // Properties: the mesh drawn, read when the tab is first shown for it, with
-// the textures found through the resolver of the package. Its animation
-// stops when the tab is left or another export is shown. Decompiling waits until the
+// the textures found by the decompiler's object finder (the packages it
+// opens stay open for the next mesh). Its animation stops when the tab is
+// left or another export is shown. Decompiling waits until the
 // Source tab is shown; the pane keeps one decompiler for the package, so
 // the natives are looked up once.
 class psObjectPane : public wxPanel
@@ -117,9 +118,7 @@ private:
     // where null), or takes it out.
     void SetTabPresent(wxWindow* page, const wxString& caption, bool present,
                        wxWindow* before = nullptr);
-    // The resolver of the package shown (null without a factory), and its
-    // decompiler, made when first needed.
-    pkgResolver* Resolver();
+    // The decompiler of the package shown, made when first needed.
     pkgDecompiler& Decompiler();
     // Fills the Source and Bytecode tabs where they wait for being shown.
     void ShowPendingTabs();

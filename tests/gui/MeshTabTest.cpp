@@ -69,6 +69,8 @@ Rgb Colour(const unsigned char (&c)[3])
 }
 
 const Rgb Red = {255, 0, 0};
+// 2x2 green pixels as an RGBA8 texture stores them: B, G, R, A.
+const Bytes Green = {0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255};
 
 // A square of side 2 facing the viewer (Unreal +X), its two triangles on
 // two slots: on screen the lower left one is slot 0 (textured red where a
@@ -109,6 +111,17 @@ protected:
     void SetUp() override
     {
         FrameTest::SetUp();
+        // A package beside the fixture with a solid green texture.
+        {
+            PackageWriter t;
+            PackageBuilder tb(t);
+            const int32_t textureClass = tb.ImportClass(tb.ImportPackage("Engine"), "Texture");
+            t.Export(
+                TestExport().OfClass(textureClass).Named(tb.Name("Green")).Flags(tb.Standalone),
+                PropertyBytes(t).Byte("Format", 5).End().Bytes + PropertyBytes::Compact(1) +
+                    PropertyBytes::MipLevel(Green, 2, 2));
+            t.Write(m_dir.File("Tex.utx"));
+        }
         PackageWriter w;
         PackageBuilder b(w);
         const int32_t engine = b.ImportPackage("Engine");
@@ -133,6 +146,9 @@ protected:
         square.Materials = {{0, 0}, {0, 1}};
         square.Textures = {texture, 0};
         m_square = square.AddTo(w, "Square");
+        // The same wearing the green texture of Tex.utx.
+        square.Textures = {b.ImportObject("Engine", "Texture", b.ImportPackage("Tex"), "Green"), 0};
+        m_imported = square.AddTo(w, "Imported");
 
         MeshWriter flag(MeshWriter::LodMesh);
         flag.Frames = {{{0, 0, 0}, {0, 10, 0}, {0, 0, 10}},
@@ -233,7 +249,7 @@ protected:
         Pump(100);
     }
 
-    int32_t m_actor = 0, m_square = 0, m_flag = 0, m_plain = 0, m_broken = 0;
+    int32_t m_actor = 0, m_square = 0, m_imported = 0, m_flag = 0, m_plain = 0, m_broken = 0;
     psObjectPane* m_pane = nullptr;
     psMeshTab* m_tab = nullptr;
     psMeshCanvas* m_canvas = nullptr;
@@ -298,6 +314,9 @@ TEST_F(MeshTabTest, TexturedFacesShowTheirTextureAndOthersGreyOverTheBackground)
     for (const wxPoint corner : {wxPoint(2, 2), wxPoint(size.x - 3, 2), wxPoint(2, size.y - 3),
                                  wxPoint(size.x - 3, size.y - 3)})
         EXPECT_TRUE(Near(At(picture, corner), Colour(psMeshCanvas::Background))) << corner.x;
+    // A texture of another package is found beside the package.
+    Select(m_imported);
+    EXPECT_TRUE(Near(At(Picture(), LowerLeft()), {0, 255, 0}));
     // Without textures both are grey.
     m_tab->ShowMesh(Square(1), {});
     EXPECT_TRUE(Near(At(Picture(), LowerLeft()), Colour(psMeshCanvas::Grey)));
