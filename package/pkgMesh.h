@@ -105,6 +105,15 @@ struct pkgMesh
 
     // The primitive's stored BoundingBox, as stored (mesh units).
     pkgMeshBox StoredBounds;
+    // Vertex meshes: the boxes stored for each frame (mesh units, before
+    // placement), as stored: one a frame in real meshes, though a few are
+    // stale. Empty for a StaticMesh.
+    std::vector<pkgMeshBox> StoredFrameBounds;
+    // Vertex meshes: the placement applied to the stored vertices: Scale,
+    // Origin (mesh units) and RotOrigin (Pitch, Yaw, Roll; 65536 a turn).
+    pkgMeshPoint Scale{1, 1, 1};
+    pkgMeshPoint Origin;
+    int32_t RotOrigin[3] = {0, 0, 0};
     // StaticMesh: its sections, empty ones included; 0 for vertex meshes.
     size_t SectionCount = 0;
     // The object's bytes after the last one read: 0 for a vertex mesh read

@@ -33,6 +33,8 @@ std::string pkgMeshPast(uint64_t value, uint64_t limit, const char* what, const 
 pkgMeshPoint pkgMeshReadVector(pkgByteCursor& cursor, const char* what);
 // An FBox: Min, Max and the IsValid byte.
 pkgMeshBox pkgMeshReadBox(pkgByteCursor& cursor, const char* what);
+// A TArray of FBox.
+void pkgMeshReadBoxes(pkgByteCursor& cursor, const char* what, std::vector<pkgMeshBox>& boxes);
 // An FSphere: 4 floats from version 62 on, 3 before.
 void pkgMeshSkipSphere(pkgByteCursor& cursor, uint16_t version, const char* what);
 
@@ -71,7 +73,8 @@ struct pkgMeshPlacement
 };
 pkgMeshPlacement pkgMeshReadPlacement(pkgByteCursor& cursor);
 // Moves every position from mesh units to Unreal units (R(RotOrigin) *
-// ((v - Origin) * Scale)) and turns the normals with them.
+// ((v - Origin) * Scale)) and turns the normals with them; keeps the
+// placement in the mesh.
 void pkgMeshPlace(pkgMesh& mesh, const pkgMeshPlacement& placement);
 
 // Decodes a packed vertex: X and Y signed 11 bits, Z signed 10 bits.

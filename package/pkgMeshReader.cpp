@@ -79,6 +79,14 @@ pkgMeshBox pkgMeshReadBox(pkgByteCursor& cursor, const char* what)
     return box;
 }
 
+void pkgMeshReadBoxes(pkgByteCursor& cursor, const char* what, std::vector<pkgMeshBox>& boxes)
+{
+    const uint32_t count = pkgMeshCount(cursor, 25, what);
+    boxes.reserve(count);
+    for (uint32_t i = 0; i < count; ++i)
+        boxes.push_back(pkgMeshReadBox(cursor, what));
+}
+
 void pkgMeshSkipSphere(pkgByteCursor& cursor, uint16_t version, const char* what)
 {
     cursor.Skip(version >= 62 ? 16 : 12, what);
@@ -170,6 +178,11 @@ pkgMeshPlacement pkgMeshReadPlacement(pkgByteCursor& cursor)
 
 void pkgMeshPlace(pkgMesh& mesh, const pkgMeshPlacement& placement)
 {
+    mesh.Scale = placement.Scale;
+    mesh.Origin = placement.Origin;
+    mesh.RotOrigin[0] = placement.Pitch;
+    mesh.RotOrigin[1] = placement.Yaw;
+    mesh.RotOrigin[2] = placement.Roll;
     const double turn = 2 * 3.14159265358979323846 / 65536;
     const double p = placement.Pitch * turn, y = placement.Yaw * turn, r = placement.Roll * turn;
     const double cp = std::cos(p), sp = std::sin(p), cy = std::cos(y), sy = std::sin(y),

@@ -48,7 +48,7 @@ void pkgReadUE1Mesh(const pkgPackage& package, pkgByteCursor& cursor, pkgMesh& m
     LazyEnd(cursor, version, "The mesh's vertex links");
     pkgMeshArray(cursor, 4, "The mesh's vertex links", ignored);
     pkgMeshReadTextures(package, cursor, mesh);
-    pkgMeshArray(cursor, 25, "The mesh's frame boxes", ignored);
+    pkgMeshReadBoxes(cursor, "The mesh's frame boxes", mesh.StoredFrameBounds);
     pkgMeshArray(cursor, version >= 62 ? 16 : 12, "The mesh's frame spheres", ignored);
     const uint64_t framesAt = cursor.FileOffset();
     mesh.FrameVerts = cursor.U32("The mesh's FrameVerts");

@@ -51,7 +51,7 @@ void pkgReadVertMesh(const pkgPackage& package, pkgByteCursor& cursor, pkgMesh& 
     const uint64_t framesAt = cursor.FileOffset();
     mesh.FrameVerts = cursor.U32("The mesh's FrameVerts");
     mesh.FrameCount = cursor.U32("The mesh's AnimFrames");
-    pkgMeshArray(cursor, 25, "The mesh's frame boxes", ignored);
+    pkgMeshReadBoxes(cursor, "The mesh's frame boxes", mesh.StoredFrameBounds);
     pkgMeshArray(cursor, 16, "The mesh's frame spheres", ignored);
 
     if (mesh.FrameCount == 0 && faceCount > 0)

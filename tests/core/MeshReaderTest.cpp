@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -94,6 +95,49 @@ MW UE1Mesh(MW::Class kind)
     return mesh;
 }
 
+// The stored vertices of a frame back in mesh units (rounded: they are
+// whole numbers), by undoing Scale, Origin and RotOrigin, and their extent.
+pkgMeshBox StoredExtent(const pkgMesh& mesh, uint32_t frame)
+{
+    const double turn = 2 * 3.14159265358979323846 / 65536;
+    const double p = mesh.RotOrigin[0] * turn, y = mesh.RotOrigin[1] * turn,
+                 r = mesh.RotOrigin[2] * turn;
+    const double axes[3][3] = {
+        {std::cos(p) * std::cos(y), std::cos(p) * std::sin(y), std::sin(p)},
+        {std::sin(r) * std::sin(p) * std::cos(y) - std::cos(r) * std::sin(y),
+         std::sin(r) * std::sin(p) * std::sin(y) + std::cos(r) * std::cos(y),
+         -std::sin(r) * std::cos(p)},
+        {-(std::cos(r) * std::sin(p) * std::cos(y) + std::sin(r) * std::sin(y)),
+         std::cos(y) * std::sin(r) - std::cos(r) * std::sin(p) * std::sin(y),
+         std::cos(r) * std::cos(p)}};
+    const float scale[3] = {mesh.Scale.X, mesh.Scale.Y, mesh.Scale.Z};
+    const float origin[3] = {mesh.Origin.X, mesh.Origin.Y, mesh.Origin.Z};
+    pkgMeshBox box;
+    for (uint32_t k = 0; k < mesh.FrameVerts; ++k)
+    {
+        const pkgMeshPoint& placed = mesh.Frame(frame)[k];
+        float v[3];
+        for (int i = 0; i < 3; ++i)
+            v[i] = static_cast<float>(std::lround(
+                (axes[i][0] * placed.X + axes[i][1] * placed.Y + axes[i][2] * placed.Z) / scale[i] +
+                origin[i]));
+        const pkgMeshPoint point{v[0], v[1], v[2]};
+        if (k == 0)
+            box.Min = box.Max = point;
+        box.Min = {std::min(box.Min.X, point.X), std::min(box.Min.Y, point.Y),
+                   std::min(box.Min.Z, point.Z)};
+        box.Max = {std::max(box.Max.X, point.X), std::max(box.Max.Y, point.Y),
+                   std::max(box.Max.Z, point.Z)};
+    }
+    return box;
+}
+
+bool SameBox(const pkgMeshBox& a, const pkgMeshBox& b)
+{
+    return a.Min.X == b.Min.X && a.Min.Y == b.Min.Y && a.Min.Z == b.Min.Z && a.Max.X == b.Max.X &&
+           a.Max.Y == b.Max.Y && a.Max.Z == b.Max.Z;
+}
+
 void ExpectPoint(const pkgMeshPoint& p, float x, float y, float z, const std::string& what)
 {
     EXPECT_NEAR(p.X, x, 1e-3) << what;
@@ -164,6 +208,9 @@ TEST_F(MeshReaderTest, UE1MeshesReadFieldByFieldInEveryLayout)
         EXPECT_EQ(read.Sequences[0].Name, "All") << what;
         EXPECT_EQ(read.StoredBounds.Min.X, c.EightBytes ? -3000 : -1024) << what;
         EXPECT_EQ(read.StoredBounds.Max.Z, c.EightBytes ? 1200 : 511) << what;
+        ASSERT_EQ(read.StoredFrameBounds.size(), 2u) << what;
+        EXPECT_EQ(read.StoredFrameBounds[1].Min.Y, -21) << what;
+        EXPECT_EQ(read.StoredFrameBounds[1].Max.X, 11) << what;
         EXPECT_EQ(read.BytesLeft, 0u) << what << ": read to the last byte";
     }
 }
@@ -203,6 +250,10 @@ TEST_F(MeshReaderTest, VertexMeshesArePlacedByScaleOriginAndRotOrigin)
             ASSERT_EQ(read.Positions.size(), 6u) << what;
             ExpectPoint(read.Positions[0], c.First[0], c.First[1], c.First[2], what);
             ExpectPoint(read.Positions[2], c.Third[0], c.Third[1], c.Third[2], what);
+            ExpectPoint(read.Scale, c.Scale[0], c.Scale[1], c.Scale[2], what + ": kept");
+            ExpectPoint(read.Origin, c.Origin[0], c.Origin[1], c.Origin[2], what + ": kept");
+            EXPECT_EQ(read.RotOrigin[0], c.Rotation[0]) << what;
+            EXPECT_EQ(read.RotOrigin[2], c.Rotation[2]) << what;
             EXPECT_EQ(read.BytesLeft, 0u) << what;
         }
 }
@@ -507,7 +558,14 @@ TEST(MeshSamples, EveryMeshOfTheSamplesReadsToItsEnd)
             for (const pkgMeshPoint& n : mesh.Normals)
                 ASSERT_NEAR(n.X * n.X + n.Y * n.Y + n.Z * n.Z, 1, 1e-3) << what;
             if (mesh.IsVertexAnimated())
+            {
                 EXPECT_EQ(mesh.BytesLeft, 0u) << what << ": read to its last byte";
+                // The vertices decoded span each frame's stored box exactly.
+                ASSERT_GE(mesh.StoredFrameBounds.size(), mesh.FrameCount) << what;
+                for (uint32_t f = 0; f < mesh.FrameCount; ++f)
+                    EXPECT_TRUE(SameBox(StoredExtent(mesh, f), mesh.StoredFrameBounds[f]))
+                        << what << " frame " << f;
+            }
             else
                 EXPECT_EQ(mesh.SectionCount, mesh.Slots.size()) << what;
         }
