@@ -202,16 +202,24 @@ TEST_F(MeshTexturesTest, MaterialsAreFollowedToTheirTexture)
 }
 
 // Without a resolver only the package's own textures are found; a static
-// mesh's section without a material says only that.
+// mesh's section without a material says only that; a reference past the
+// tables names nothing.
 TEST_F(MeshTexturesTest, WithoutAResolverImportsAreNotFollowed)
 {
     const std::vector<pkgSlotTexture> found =
-        Find({m_refs.at("Blended"), m_refs.at("ToOther"), 0}, nullptr, pkgMeshClass::StaticMesh);
-    ASSERT_EQ(found.size(), 3u);
+        Find({m_refs.at("Blended"), m_refs.at("ToOther"), 0, 9999, -9999}, nullptr,
+             pkgMeshClass::StaticMesh);
+    ASSERT_EQ(found.size(), 5u);
     EXPECT_TRUE(found[0].Found);
     EXPECT_FALSE(found[1].Found);
     EXPECT_EQ(found[1].Message, "OtherTex.Wrapped: Other packages are not searched");
     EXPECT_EQ(found[2].Message, "No material");
+    for (size_t i : {3, 4})
+    {
+        EXPECT_FALSE(found[i].Found);
+        const std::string& message = found[i].Message;
+        EXPECT_EQ(message.substr(message.find(": ")), ": The reference names no object") << message;
+    }
 }
 
 // A real UT99 package: every slot that names an export of the package finds

@@ -118,7 +118,8 @@ TEST_F(FrameTest, MenusAndTools)
         {0, 1, ID_OPEN_FOLDER, "Open &Folder...",
          "Open every package of a folder and its subfolders"},
         {0, 2, wxID_SAVEAS, "Save &As...",
-         "Save the selected texture as PNG, sound or song as its file, class source as .uc, mesh as glTF (.glb)",
+         "Save the selected texture as PNG, sound or song as its file, class source as .uc, mesh "
+         "as glTF (.glb)",
          "Ctrl+Shift+S"},
         {0, 3, ID_EXPORT_ALL, "&Export All...",
          "Write every texture, sound, song, class source and mesh as files"},
