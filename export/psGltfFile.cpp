@@ -11,6 +11,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 using json = nlohmann::json;
 
@@ -38,6 +39,11 @@ constexpr uint32_t FlagUnlit = 0x400000;
 // past it); a stored frame count beyond this many more keys than frames is
 // not a real sequence, and is cut there.
 constexpr uint64_t KeysPastFrames = 1024;
+// The geometry of a file may take this many times the bytes of the mesh's
+// points, corners and triangles (real meshes take up to about 6: a UE1 Mesh
+// has three corners a triangle), or this many bytes, whichever is more.
+constexpr uint64_t BytesPerMeshByte = 16;
+constexpr uint64_t MinGeometryBudget = uint64_t(64) << 20;
 // Weights every animation shares (keys x targets); past the larger of this
 // and a multiple of the mesh's own points the file would be out of all
 // proportion to the mesh, and the export gives up.
@@ -112,6 +118,8 @@ struct Primitive
     uint32_t Slot = 0;
     std::vector<uint32_t> Wedges;
     std::vector<uint32_t> Indices;
+    // The frame's vertex of each of Wedges.
+    std::vector<uint32_t> Vertices;
 };
 
 // The glTF document and its binary buffer, as they grow.
@@ -119,6 +127,8 @@ class GlbBuilder
 {
 public:
     json Document;
+    // The binary chunk's bytes; at the end the header and the JSON chunk go
+    // in front of them, in the room reserved for them.
     std::vector<uint8_t> Bin;
 
     GlbBuilder()
@@ -132,9 +142,17 @@ public:
     // (target 0: none; stride 0: none); its index, and where it starts.
     size_t AddView(size_t bytes, int target, int stride, size_t& offset)
     {
+        const size_t view = BeginView(bytes, target, stride, offset);
+        Bin.resize(offset + bytes);
+        return view;
+    }
+
+    // The same, the caller appending the view's bytes (Append) before
+    // anything else goes into the buffer.
+    size_t BeginView(size_t bytes, int target, int stride, size_t& offset)
+    {
         Bin.resize((Bin.size() + 3) & ~size_t(3), 0);
         offset = Bin.size();
-        Bin.resize(offset + bytes);
         json view = {{"buffer", 0}, {"byteOffset", offset}, {"byteLength", bytes}};
         if (target)
             view["target"] = target;
@@ -143,6 +161,12 @@ public:
         json& views = Document["bufferViews"];
         views.push_back(std::move(view));
         return views.size() - 1;
+    }
+
+    void Append(const void* data, size_t bytes)
+    {
+        const uint8_t* from = static_cast<const uint8_t*>(data);
+        Bin.insert(Bin.end(), from, from + bytes);
     }
 
     size_t AddAccessor(size_t view, size_t byteOffset, int componentType, size_t count,
@@ -190,23 +214,23 @@ public:
         const uint64_t total = 12 + 8 + uint64_t(text.size()) + 8 + Bin.size();
         if (total > std::numeric_limits<uint32_t>::max())
             throw std::runtime_error("The mesh is too large for a glTF binary file");
-        std::vector<uint8_t> file;
-        file.reserve(size_t(total));
-        auto put32 = [&file](uint32_t value)
+        std::vector<uint8_t> front;
+        front.reserve(28 + text.size());
+        auto put32 = [&front](uint32_t value)
         {
             for (int i = 0; i < 4; ++i)
-                file.push_back(uint8_t(value >> (8 * i)));
+                front.push_back(uint8_t(value >> (8 * i)));
         };
         put32(0x46546C67); // "glTF"
         put32(2);
         put32(uint32_t(total));
         put32(uint32_t(text.size()));
         put32(0x4E4F534A); // "JSON"
-        file.insert(file.end(), text.begin(), text.end());
+        front.insert(front.end(), text.begin(), text.end());
         put32(uint32_t(Bin.size()));
         put32(0x004E4942); // "BIN\0"
-        file.insert(file.end(), Bin.begin(), Bin.end());
-        return file;
+        Bin.insert(Bin.begin(), front.begin(), front.end());
+        return std::move(Bin);
     }
 };
 
@@ -330,28 +354,43 @@ std::vector<Vec3> PrimitiveNormals(const pkgMesh& mesh, const Primitive& primiti
 std::vector<size_t> AddTargets(GlbBuilder& glb, const pkgMesh& mesh, const Primitive& primitive,
                                const std::vector<Vec3>& base, uint32_t frames)
 {
+    static_assert(sizeof(Vec3) == 12, "three packed floats");
     const size_t count = primitive.Wedges.size();
     const size_t frameBytes = count * 12;
     size_t offset = 0;
-    const size_t view = glb.AddView(frameBytes * (frames - 1), ArrayBuffer, 12, offset);
+    const size_t view = glb.BeginView(frameBytes * (frames - 1), ArrayBuffer, 12, offset);
     std::vector<size_t> accessors;
     accessors.reserve(frames - 1);
+    const uint32_t* vertices = primitive.Vertices.data();
+    const Vec3* from = base.data();
     std::vector<Vec3> moved(count);
     for (uint32_t f = 1; f < frames; ++f)
     {
+        // A point that is not finite stays where frame 0 has it.
         const pkgMeshPoint* frame = mesh.Frame(f);
-        Extent extent;
+        float lo[3], hi[3];
+        for (int c = 0; c < 3; ++c)
+        {
+            lo[c] = std::numeric_limits<float>::max();
+            hi[c] = std::numeric_limits<float>::lowest();
+        }
         for (size_t i = 0; i < count; ++i)
         {
-            const Vec3 p = ToGltf(frame[mesh.Wedges[primitive.Wedges[i]].Vertex]);
-            moved[i] =
-                Vec3{Finite(p.X - base[i].X), Finite(p.Y - base[i].Y), Finite(p.Z - base[i].Z)};
-            extent.Add(moved[i]);
+            const pkgMeshPoint& p = frame[vertices[i]];
+            const float x = Finite(-p.Y - from[i].X);
+            const float y = Finite(p.Z - from[i].Y);
+            const float z = Finite(p.X - from[i].Z);
+            moved[i] = Vec3{x, y, z};
+            lo[0] = std::min(lo[0], x);
+            lo[1] = std::min(lo[1], y);
+            lo[2] = std::min(lo[2], z);
+            hi[0] = std::max(hi[0], x);
+            hi[1] = std::max(hi[1], y);
+            hi[2] = std::max(hi[2], z);
         }
-        const size_t at = offset + (f - 1) * frameBytes;
-        std::memcpy(glb.Bin.data() + at, moved.data(), frameBytes);
-        accessors.push_back(glb.AddAccessor(view, at - offset, ComponentFloat, count, "VEC3",
-                                            FloatArray(extent.Min, 3), FloatArray(extent.Max, 3)));
+        glb.Append(moved.data(), frameBytes);
+        accessors.push_back(glb.AddAccessor(view, (f - 1) * frameBytes, ComponentFloat, count,
+                                            "VEC3", FloatArray(lo, 3), FloatArray(hi, 3)));
     }
     return accessors;
 }
@@ -363,6 +402,9 @@ void AddMaterials(GlbBuilder& glb, const pkgMesh& mesh, const std::vector<pkgSlo
     json images = json::array();
     json gltfTextures = json::array();
     bool unlit = false;
+    // The textures embedded so far, and the index of each one's glTF texture:
+    // slots that show the same picture share it.
+    std::vector<std::pair<const pkgSlotTexture*, size_t>> embedded;
     for (const Primitive& primitive : primitives)
     {
         const uint32_t slot = primitive.Slot;
@@ -375,8 +417,21 @@ void AddMaterials(GlbBuilder& glb, const pkgMesh& mesh, const std::vector<pkgSlo
                                : "Slot " + std::to_string(slot);
         json pbr = {{"metallicFactor", 0.0}, {"roughnessFactor", 1.0}};
         const pkgRgbaImage* image = texture && texture->Found ? &texture->Image : nullptr;
-        if (image && image->Width && image->Height &&
-            image->Pixels.size() == uint64_t(image->Width) * image->Height * 4)
+        const auto same =
+            !image ? embedded.end()
+                   : std::find_if(embedded.begin(), embedded.end(),
+                                  [texture](const std::pair<const pkgSlotTexture*, size_t>& other)
+                                  {
+                                      const pkgSlotTexture& seen = *other.first;
+                                      return seen.TextureName == texture->TextureName &&
+                                             seen.Image.Width == texture->Image.Width &&
+                                             seen.Image.Height == texture->Image.Height &&
+                                             seen.Image.Pixels == texture->Image.Pixels;
+                                  });
+        if (image && same != embedded.end())
+            pbr["baseColorTexture"] = {{"index", same->second}};
+        else if (image && image->Width && image->Height &&
+                 image->Pixels.size() == uint64_t(image->Width) * image->Height * 4)
         {
             const std::vector<uint8_t> png = psEncodePng(*image);
             size_t offset = 0;
@@ -388,6 +443,7 @@ void AddMaterials(GlbBuilder& glb, const pkgMesh& mesh, const std::vector<pkgSlo
             images.push_back(std::move(gltfImage));
             gltfTextures.push_back({{"sampler", 0}, {"source", images.size() - 1}});
             pbr["baseColorTexture"] = {{"index", gltfTextures.size() - 1}};
+            embedded.emplace_back(texture, gltfTextures.size() - 1);
         }
         material["pbrMetallicRoughness"] = std::move(pbr);
         if (flags & FlagTwoSided)
@@ -421,9 +477,8 @@ void AddMaterials(GlbBuilder& glb, const pkgMesh& mesh, const std::vector<pkgSlo
 // sequence's output is a run of rows of one table whose row r shows frame
 // min(r, frames - 1) (row f: weight 1 on target f - 1; row 0 all zero), and
 // the key times of the sequences of one rate share one view.
-void AddAnimations(GlbBuilder& glb, const pkgMesh& mesh, uint32_t frames)
+struct AnimationPlan
 {
-    const uint64_t targets = frames - 1;
     struct Keys
     {
         const pkgMeshSequence* Sequence;
@@ -431,24 +486,50 @@ void AddAnimations(GlbBuilder& glb, const pkgMesh& mesh, uint32_t frames)
         uint64_t Count;
         double Rate;
     };
-    std::vector<Keys> sequences;
-    uint64_t rows = 0;
-    std::map<double, uint64_t> keysByRate; // the most keys of each rate
+    std::vector<Keys> Sequences;
+    uint64_t Rows = 0;
+    uint64_t Targets = 0;
+    std::map<double, uint64_t> KeysByRate; // the most keys of each rate
+
+    uint64_t Bytes() const
+    {
+        uint64_t bytes = Rows * Targets * 4;
+        for (const auto& rate : KeysByRate)
+            bytes += rate.second * 4;
+        return bytes;
+    }
+};
+
+// Whether count keys at j / rate seconds are finite and strictly increasing
+// as single-precision floats (the last two are the closest).
+bool TimesIncrease(uint64_t count, double rate)
+{
+    const double last = double(count - 1) / rate;
+    if (!(last <= std::numeric_limits<float>::max()))
+        return false;
+    return count < 2 || float(last) > float(double(count - 2) / rate);
+}
+
+// The keys of every sequence; throws where the weights would be out of all
+// proportion to the mesh.
+AnimationPlan PlanAnimations(const pkgMesh& mesh, uint32_t frames)
+{
+    AnimationPlan plan;
+    plan.Targets = frames - 1;
+    auto& sequences = plan.Sequences;
+    auto& rows = plan.Rows;
+    auto& keysByRate = plan.KeysByRate;
     for (const pkgMeshSequence& sequence : mesh.Sequences)
     {
-        Keys keys;
+        AnimationPlan::Keys keys;
         keys.Sequence = &sequence;
         keys.First = std::min<uint64_t>(sequence.StartFrame, frames - 1);
         keys.Count =
             std::min<uint64_t>(std::max<uint32_t>(sequence.FrameCount, 1), frames + KeysPastFrames);
-        // A rate that is not a positive number, or that makes times that do
-        // not increase in single precision, plays at a frame a second.
+        // A rate that is not a positive number, or whose times do not fit
+        // single precision or do not increase there, plays at a frame a second.
         double rate = sequence.Rate;
-        if (!(rate > 0) || !std::isfinite(rate))
-            rate = 1;
-        const float last = float(double(keys.Count - 1) / rate);
-        const float before = float(double(keys.Count >= 2 ? keys.Count - 2 : 0) / rate);
-        if (!std::isfinite(last) || (keys.Count >= 2 && !(last > before)) || float(1 / rate) <= 0)
+        if (!(rate > 0) || !std::isfinite(rate) || !TimesIncrease(keys.Count, rate))
             rate = 1;
         keys.Rate = rate;
         rows = std::max(rows, keys.First + keys.Count);
@@ -459,24 +540,31 @@ void AddAnimations(GlbBuilder& glb, const pkgMesh& mesh, uint32_t frames)
 
     const uint64_t budget =
         std::max(MinWeightBudget, WeightsPerPoint * uint64_t(mesh.Positions.size()) * 3);
-    if (rows * targets > budget)
+    if (rows * plan.Targets > budget)
         throw std::runtime_error("The mesh's animations would take " +
-                                 std::to_string(rows * targets) +
+                                 std::to_string(rows * plan.Targets) +
                                  " morph weights, too many to export");
+    return plan;
+}
 
-    // A new view's bytes are zero, and so is a weight of 0.0f.
+void AddAnimations(GlbBuilder& glb, const AnimationPlan& plan, uint32_t frames)
+{
+    const uint64_t targets = plan.Targets;
+    const uint64_t rows = plan.Rows;
     size_t tableOffset = 0;
     const size_t table = glb.AddView(size_t(rows * targets * 4), 0, 0, tableOffset);
+    uint8_t* weights = glb.Bin.data() + tableOffset;
+    std::memset(weights, 0, size_t(rows * targets * 4)); // 0.0f is all zero bits
     const float one = 1.0f;
     for (uint64_t r = 0; r < rows; ++r)
     {
         const uint64_t frame = std::min<uint64_t>(r, frames - 1);
         if (frame > 0)
-            std::memcpy(glb.Bin.data() + tableOffset + (r * targets + frame - 1) * 4, &one, 4);
+            std::memcpy(weights + (r * targets + frame - 1) * 4, &one, 4);
     }
 
     std::map<double, size_t> timeViews;
-    for (auto& [rate, most] : keysByRate)
+    for (auto& [rate, most] : plan.KeysByRate)
     {
         size_t offset = 0;
         timeViews[rate] = glb.AddView(size_t(most * 4), 0, 0, offset);
@@ -488,7 +576,7 @@ void AddAnimations(GlbBuilder& glb, const pkgMesh& mesh, uint32_t frames)
     }
 
     json animations = json::array();
-    for (const Keys& keys : sequences)
+    for (const AnimationPlan::Keys& keys : plan.Sequences)
     {
         const float last = float(double(keys.Count - 1) / keys.Rate);
         const size_t input =
@@ -517,14 +605,48 @@ std::vector<uint8_t> psMeshToGlb(const pkgMesh& mesh, const std::vector<pkgSlotT
         mesh.FrameCount < frames)
         throw std::runtime_error("The mesh's frames hold fewer points than it says");
 
-    const std::vector<Primitive> primitives = SplitBySlot(mesh);
-    for (const Primitive& primitive : primitives)
+    std::vector<Primitive> primitives = SplitBySlot(mesh);
+    // The buffer's bytes, reserved at once: a vertex mesh's targets make
+    // most of them.
+    uint64_t bytes = 0;
+    for (Primitive& primitive : primitives)
+    {
+        primitive.Vertices.reserve(primitive.Wedges.size());
         for (uint32_t wedge : primitive.Wedges)
+        {
             if (mesh.Wedges[wedge].Vertex >= mesh.FrameVerts)
                 throw std::runtime_error("A corner of the mesh names a vertex past its " +
                                          std::to_string(mesh.FrameVerts) + " vertices");
+            primitive.Vertices.push_back(mesh.Wedges[wedge].Vertex);
+        }
+        const uint64_t count = primitive.Wedges.size();
+        bytes += count * (12 * uint64_t(frames) + (mesh.IsVertexAnimated() ? 8 : 20)) +
+                 primitive.Indices.size() * 4 + 16;
+    }
+    const uint64_t meshBytes = uint64_t(mesh.Positions.size()) * sizeof(pkgMeshPoint) +
+                               uint64_t(mesh.Wedges.size()) * sizeof(pkgMeshWedge) +
+                               uint64_t(mesh.Triangles.size()) * sizeof(pkgMeshTriangle);
+    if (bytes > std::max(MinGeometryBudget, BytesPerMeshByte * meshBytes))
+        throw std::runtime_error("The mesh's file would take " +
+                                 std::to_string((bytes + 500000) / 1000000) +
+                                 " MB, out of all proportion to the mesh");
+    const bool animated = frames > 1 && !mesh.Sequences.empty();
+    AnimationPlan plan;
+    if (animated)
+        plan = PlanAnimations(mesh, frames);
+    bytes += plan.Bytes() + 16;
+    for (const Primitive& primitive : primitives)
+        if (primitive.Slot < textures.size() && textures[primitive.Slot].Found)
+            bytes += textures[primitive.Slot].Image.Pixels.size() + 1024;
+    if (bytes > std::numeric_limits<uint32_t>::max())
+        throw std::runtime_error("The mesh is too large for a glTF binary file");
 
+    // Room for the JSON too, so that it goes in front of the binary chunk
+    // without a second copy of the file: about 200 bytes an accessor.
+    const uint64_t accessors =
+        2 * mesh.Sequences.size() + 16 + primitives.size() * (4 + uint64_t(frames));
     GlbBuilder glb;
+    glb.Bin.reserve(size_t(bytes + 200 * accessors));
     json gltfPrimitives = json::array();
     for (size_t p = 0; p < primitives.size(); ++p)
     {
@@ -566,8 +688,8 @@ std::vector<uint8_t> psMeshToGlb(const pkgMesh& mesh, const std::vector<pkgSlotT
         gltfPrimitives.push_back(std::move(gltfPrimitive));
     }
     AddMaterials(glb, mesh, textures, primitives);
-    if (frames > 1 && !mesh.Sequences.empty())
-        AddAnimations(glb, mesh, frames);
+    if (animated)
+        AddAnimations(glb, plan, frames);
 
     glb.Document["meshes"] = json::array({{{"primitives", std::move(gltfPrimitives)}}});
     glb.Document["nodes"] = json::array({{{"mesh", 0}}});

@@ -1,4 +1,8 @@
 #include "export/psGltfFile.h"
+#include "package/pkgMeshReader.h"
+#include "package/pkgObjectData.h"
+#include "package/pkgPackage.h"
+#include "package/pkgResolver.h"
 #include "support/GlbFile.h"
 #include "support/GltfValidator.h"
 #include "support/PngDecoder.h"
@@ -7,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <limits>
@@ -42,7 +47,8 @@ pkgMeshPoint Moving(uint32_t k, uint32_t f)
 // A LodMesh of four vertices and three frames; five wedges (the last a
 // second corner on vertex 0); three slots, of which the faces use 2 and 0,
 // stored out of slot order; sequences that run past the last frame, have
-// no frames, a rate of 0 or NaN, and a repeated name.
+// no frames, a rate of 0, NaN or too small for a float's times, and a
+// repeated name.
 Fixture VertexMesh()
 {
     Fixture fixture;
@@ -56,7 +62,11 @@ Fixture VertexMesh()
     mesh.Wedges = {{0, 0, 0}, {1, 1, 0}, {2, 0, 1}, {3, 1, 1}, {0, 0.25f, 0.75f}};
     mesh.Triangles = {{{0, 1, 2}, 2}, {{1, 3, 2}, 0}, {{4, 3, 1}, 2}};
     mesh.Slots = {{3, 0}, {0, 0}, {4, 0x100}};
-    mesh.Sequences = {{"Idle", 0, 3, 10}, {"Run", 1, 4, 2}, {"Idle", 5, 0, 0}, {"Bad", 0, 2, NaN}};
+    mesh.Sequences = {{"Idle", 0, 3, 10},
+                      {"Run", 1, 4, 2},
+                      {"Idle", 5, 0, 0},
+                      {"Bad", 0, 2, NaN},
+                      {"Tiny", 0, 2, 1e-45f}};
     fixture.Textures.resize(3);
     fixture.Textures[0].MaterialName = "Body";
     fixture.Textures[2].MaterialName = "Head";
@@ -257,7 +267,7 @@ TEST(GltfFile, AnimationsStepThroughTheFramesOfEachSequence)
 {
     const GlbFile glb = Export(VertexMesh());
     const json& animations = glb.Json.at("animations");
-    ASSERT_EQ(animations.size(), 4u);
+    ASSERT_EQ(animations.size(), 5u);
     // name, times, then the two weights of each key
     struct Case
     {
@@ -272,6 +282,8 @@ TEST(GltfFile, AnimationsStepThroughTheFramesOfEachSequence)
         // no frames: one key; start past the end; a rate of 0 plays at 1
         {"Idle", {0}, {0, 1}},
         {"Bad", {0, 1}, {0, 0, 1, 0}},
+        // a rate so small that its times overflow a float
+        {"Tiny", {0, 1}, {0, 0, 1, 0}},
     };
     for (size_t a = 0; a < cases.size(); ++a)
     {
@@ -414,6 +426,17 @@ TEST(GltfFile, MaterialsEmbedTexturesAndTakeHintsFromFlags)
     }
     EXPECT_EQ(doc.at("extensionsUsed"), json::array({"KHR_materials_unlit"}));
 
+    // Two slots showing the same texture share one image.
+    Fixture twin = Flagged();
+    twin.Textures[2] = twin.Textures[0];
+    twin.Textures[2].MaterialName = "Grille";
+    const GlbFile shared = Export(twin);
+    EXPECT_EQ(shared.Json.at("images").size(), 1u);
+    const json& materials = shared.Json.at("materials");
+    EXPECT_EQ(materials[2]["name"], "Grille");
+    EXPECT_EQ(materials[2]["pbrMetallicRoughness"]["baseColorTexture"],
+              materials[0]["pbrMetallicRoughness"]["baseColorTexture"]);
+
     // Without textures the materials are still named by slot.
     const GlbFile bare = ReadGlb(psMeshToGlb(fixture.Mesh, {}));
     EXPECT_EQ(bare.Json["materials"][0]["name"], "Slot 0");
@@ -438,6 +461,33 @@ TEST(GltfFile, MeshesThatCannotBeExportedSayWhy)
          "The mesh's frames hold fewer points than it says"},
         {"no frames", [](pkgMesh& m) { m.FrameCount = 0; },
          "The mesh's frames hold fewer points than it says"},
+        // 15,000 corners on one point over 2,000 frames: 360 MB of targets
+        // from 200 KB of mesh.
+        {"corners out of proportion to the points",
+         [](pkgMesh& m)
+         {
+             m.FrameVerts = 1;
+             m.FrameCount = 2000;
+             m.Positions.assign(2000, pkgMeshPoint{1, 2, 3});
+             m.Wedges.assign(15000, pkgMeshWedge{});
+             m.Triangles.clear();
+             for (uint32_t w = 0; w < 15000; w += 3)
+                 m.Triangles.push_back({{w, w + 1, w + 2}, 0});
+         },
+         "The mesh's file would take 360 MB, out of all proportion to the mesh"},
+        // Each key of 5,000 frames weighs all 4,999 targets: 100 MB of
+        // weights for a triangle.
+        {"frames out of proportion to the points",
+         [](pkgMesh& m)
+         {
+             m.FrameVerts = 1;
+             m.FrameCount = 5000;
+             m.Positions.assign(5000, pkgMeshPoint{1, 2, 3});
+             m.Wedges.assign(3, pkgMeshWedge{});
+             m.Triangles = {{{0, 1, 2}, 0}};
+             m.Sequences = {{"All", 0, 5000, 30}};
+         },
+         "The mesh's animations would take 24995000 morph weights, too many to export"},
     };
     for (const Case& c : cases)
     {
@@ -452,6 +502,26 @@ TEST(GltfFile, MeshesThatCannotBeExportedSayWhy)
         {
             EXPECT_EQ(std::string(error.what()), c.Message) << c.Fault;
         }
+    }
+}
+
+void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+void ExpectValid(const std::vector<std::string>& files)
+{
+    const std::vector<GltfReport> reports = ValidateGltfFiles(files);
+    ASSERT_EQ(reports.size(), files.size());
+    for (const GltfReport& report : reports)
+    {
+        std::string messages;
+        for (const std::string& message : report.Messages)
+            messages += "\n  " + message;
+        EXPECT_EQ(report.Errors, 0) << report.File << messages;
+        EXPECT_EQ(report.Warnings, 0) << report.File << messages;
     }
 }
 
@@ -473,20 +543,71 @@ TEST(GltfFile, EveryFileTheTestsWritePassesTheValidator)
     std::vector<std::string> files;
     for (const auto& [name, fixture] : fixtures)
     {
-        const std::vector<uint8_t> bytes = psMeshToGlb(fixture.Mesh, fixture.Textures);
         files.push_back(dir.File(name + ".glb"));
-        std::ofstream(files.back(), std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        WriteFile(files.back(), psMeshToGlb(fixture.Mesh, fixture.Textures));
     }
-    const std::vector<GltfReport> reports = ValidateGltfFiles(files);
-    ASSERT_EQ(reports.size(), files.size());
-    for (const GltfReport& report : reports)
+    ExpectValid(files);
+}
+
+// Every mesh of the sample packages reads, finds what textures it can in
+// the samples' folders, exports, and passes the validator.
+TEST(GltfFile, EverySampleMeshExportsAndPassesTheValidator)
+{
+    std::vector<std::string> packages = SampleFiles();
+    for (const std::string& file : MeshSampleFiles())
+        packages.push_back(file);
+    if (packages.empty())
+        GTEST_SKIP() << "no sample packages beside the project (../shared/samples, "
+                        "../shared/mesh-samples)";
+    const std::string missing = GltfValidatorMissing();
+    if (!missing.empty())
+        GTEST_SKIP() << missing;
+
+    const LogCapture log; // the reader's timing lines
+    const TempDir dir;
+    std::vector<std::string> files;
+    size_t textured = 0;
+    for (const std::string& file : packages)
     {
-        std::string messages;
-        for (const std::string& message : report.Messages)
-            messages += "\n  " + message;
-        EXPECT_EQ(report.Errors, 0) << report.File << messages;
-        EXPECT_EQ(report.Warnings, 0) << report.File << messages;
+        SCOPED_TRACE(file);
+        pkgPackage package;
+        try
+        {
+            package.OpenFile(file);
+        }
+        catch (const std::exception&)
+        {
+            continue; // kinds the reader does not take
+        }
+        pkgResolver resolver(nullptr);
+        resolver.AddFolder(wxString::FromUTF8(std::filesystem::path(file).parent_path().string()),
+                           false);
+        for (const pkgExportItem& item : package.Exports.Records)
+        {
+            if (!pkgIsMeshClass(pkgClassNameOf(package, item)))
+                continue;
+            const std::string name = package.GetName(item.ObjectName.Index);
+            SCOPED_TRACE(name);
+            try
+            {
+                const pkgObjectData data(package, item);
+                const pkgMesh mesh = pkgReadMesh(package, data);
+                const std::vector<pkgSlotTexture> textures =
+                    pkgFindMeshTextures(package, mesh, &resolver);
+                for (const pkgSlotTexture& texture : textures)
+                    textured += texture.Found;
+                files.push_back(dir.File(std::to_string(files.size()) + "-" + name + ".glb"));
+                WriteFile(files.back(), psMeshToGlb(mesh, textures));
+            }
+            catch (const std::exception& error)
+            {
+                ADD_FAILURE() << error.what();
+            }
+        }
     }
+    // 12 meshes of UT99, and the static meshes of the two UT2004 maps.
+    EXPECT_GT(files.size(), 12u);
+    EXPECT_GT(textured, 0u);
+    ExpectValid(files);
 }
 } // namespace
