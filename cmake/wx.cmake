@@ -2,6 +2,7 @@
 #   wx::base  - wxBase only (no GUI), for the library below the windows
 #   wx::gui   - core + base, for the windows
 #   wx::stc   - the styled text control with core and base, for the source view
+#   wx::gl    - the OpenGL canvas with core and base, and OpenGL, for the mesh view
 # The include directories are marked SYSTEM so that our -Werror does not apply
 # to the library's own headers.
 
@@ -43,3 +44,9 @@ endfunction()
 pakscope_wx_target(wx::base "base")
 pakscope_wx_target(wx::gui "core,base")
 pakscope_wx_target(wx::stc "stc,core,base")
+
+if(PAKSCOPE_GUI)
+    pakscope_wx_target(wx::gl "gl,core,base")
+    find_package(OpenGL REQUIRED)
+    set_property(TARGET wx::gl APPEND PROPERTY INTERFACE_LINK_LIBRARIES OpenGL::GL)
+endif()

@@ -4,12 +4,14 @@
 #include "export/psAssetFile.h"
 #include "package/pkgAssetKind.h"
 #include "package/pkgDecompiler.h"
+#include "package/pkgMeshReader.h"
 #include "package/pkgObjectData.h"
 #include "package/pkgPackage.h"
 #include "package/pkgResolver.h"
 #include "package/pkgScriptSource.h"
 #include "views/psBytecodeTab.h"
 #include "views/psImageTab.h"
+#include "views/psMeshTab.h"
 #include "views/psPropertyTree.h"
 #include "views/psSoundTab.h"
 
@@ -75,6 +77,8 @@ psObjectPane::psObjectPane(wxWindow* parent, wxWindowID id, const wxString& name
     m_imageTab->Hide();
     m_soundTab = new psSoundTab(m_tabs, wxID_ANY, "psSoundTab");
     m_soundTab->Hide();
+    m_meshTab = new psMeshTab(m_tabs, wxID_ANY, "psMeshTab");
+    m_meshTab->Hide();
     m_bytecode = new psBytecodeTab(m_tabs, wxID_ANY, "psBytecodeTab");
     m_bytecode->Hide();
     m_bytecode->Bind(wxEVT_LIST_ITEM_SELECTED, &psObjectPane::OnTokenSelected, this);
@@ -188,10 +192,11 @@ void psObjectPane::Empty()
     m_hex->Clear();
     m_imageTab->Clear();
     m_soundTab->Clear();
+    m_meshTab->Clear();
     m_bytecode->Clear();
     m_script = false;
-    m_sourcePending = m_bytecodePending = false;
-    ArrangeTabs(false, false, false);
+    m_sourcePending = m_bytecodePending = m_meshPending = false;
+    ArrangeTabs(false, false, false, false);
     m_data.reset();
     m_package = nullptr;
     m_saveAs->Enable(false);
@@ -226,11 +231,12 @@ void psObjectPane::SetTabPresent(wxWindow* page, const wxString& caption, bool p
     }
 }
 
-void psObjectPane::ArrangeTabs(bool image, bool sound, bool bytecode, bool source)
+void psObjectPane::ArrangeTabs(bool image, bool sound, bool mesh, bool bytecode, bool source)
 {
     m_arranging = true;
     SetTabPresent(m_imageTab, "Image", image);
     SetTabPresent(m_soundTab, "Sound", sound);
+    SetTabPresent(m_meshTab, "Mesh", mesh);
     SetTabPresent(m_sourcePage, "Source", source,
                   m_tabs->FindPage(m_bytecode) != wxNOT_FOUND ? static_cast<wxWindow*>(m_bytecode)
                                                               : m_hex);
@@ -255,6 +261,8 @@ void psObjectPane::OnTabChanged(wxBookCtrlEvent& event)
     m_chosenTab = m_tabs->GetPageText(static_cast<size_t>(page));
     if (m_tabs->GetPage(static_cast<size_t>(page)) == m_imageTab)
         m_imageTab->ShowChosenLevel();
+    if (m_tabs->GetPage(static_cast<size_t>(page)) != m_meshTab)
+        m_meshTab->Pause();
     ShowPendingTabs();
 }
 
@@ -270,6 +278,7 @@ void psObjectPane::ShowExport(pkgPackage* package, int exportIndex)
         ResetDecompiler();
     m_properties->ShowObject(nullptr, nullptr);
     m_imageTab->Clear(); // before the data it shows go
+    m_meshTab->Clear();
     m_package = package;
     m_exportIndex = exportIndex;
     m_data = std::make_unique<pkgObjectData>(*package, *item);
@@ -284,6 +293,8 @@ void psObjectPane::ShowExport(pkgPackage* package, int exportIndex)
     const bool song = holds(pkgAssetContent::Song);
     const bool image = pixels || (older && className == "Palette");
     const bool sound = song || holds(pkgAssetContent::Sound);
+    const bool mesh = older && pkgIsMeshClass(className);
+    m_meshPending = mesh;
     if (pixels)
         m_imageTab->ShowTexture(*package, *m_data);
     else if (image)
@@ -296,7 +307,7 @@ void psObjectPane::ShowExport(pkgPackage* package, int exportIndex)
     m_bytecode->Clear();
     m_bytecodePending = m_script;
     // Unreal Engine 3 objects show their properties and bytes only.
-    ArrangeTabs(image, sound, m_script, older);
+    ArrangeTabs(image, sound, mesh, m_script, older);
 
     wxString text;
     std::string error;
@@ -377,6 +388,13 @@ void psObjectPane::ShowPendingTabs()
             m_bytecode->ShowRows(std::move(rows));
         else
             m_bytecode->ShowError("The code cannot be read: " + wxString::FromUTF8(error));
+    }
+    if (m_meshPending && current == m_meshTab)
+    {
+        m_meshPending = false;
+        // Finding the textures may open the packages that define them.
+        wxBusyCursor busy;
+        m_meshTab->ShowMesh(*m_package, *m_data, Decompiler().Objects());
     }
 }
 

@@ -14,6 +14,7 @@ class pkgResolver;
 class psBytecodeTab;
 class psHexView;
 class psImageTab;
+class psMeshTab;
 class psPropertyTree;
 class psSoundTab;
 class wxBookCtrlEvent;
@@ -42,7 +43,13 @@ class wxTreeEvent;
 // appended where it has no defaultproperties block), else the decompiled
 // source; its Decompiled check box shows the decompiled form of a class
 // with a stored source, and stays checked from class to class. A state or
-// function shows its own code decompiled. Decompiling waits until the
+// function shows its own code decompiled.
+//
+// A mesh (Mesh, LodMesh, VertMesh, StaticMesh) adds a Mesh tab after
+// Properties: the mesh drawn, read when the tab is first shown for it, with
+// the textures found by the decompiler's object finder (the packages it
+// opens stay open for the next mesh). Its animation stops when the tab is
+// left or another export is shown. Decompiling waits until the
 // Source tab is shown; the pane keeps one decompiler for the package, so
 // the natives are looked up once.
 class psObjectPane : public wxPanel
@@ -81,6 +88,8 @@ public:
     // The Image and Sound tabs, whether or not they are in the notebook.
     psImageTab* GetImageTab() const { return m_imageTab; }
     psSoundTab* GetSoundTab() const { return m_soundTab; }
+    // The Mesh tab, whether or not it is in the notebook.
+    psMeshTab* GetMeshTab() const { return m_meshTab; }
     // The index of the tab of that caption, or -1 where there is none.
     int FindTab(const wxString& caption) const;
 
@@ -102,9 +111,9 @@ private:
     void SetSourceText(const wxString& text, const wxString& note);
     // Empties what is shown, keeping the decompiler of the package.
     void Empty();
-    // Puts the Image, Sound, Source and Bytecode tabs in or out of the
-    // notebook and picks the tab the user chose last where it is there.
-    void ArrangeTabs(bool image, bool sound, bool bytecode, bool source = true);
+    // Puts the Image, Sound, Mesh, Source and Bytecode tabs in or out of
+    // the notebook and picks the tab the user chose last where it is there.
+    void ArrangeTabs(bool image, bool sound, bool mesh, bool bytecode, bool source = true);
     // Puts a page in the notebook before the page before (after Properties
     // where null), or takes it out.
     void SetTabPresent(wxWindow* page, const wxString& caption, bool present,
@@ -134,6 +143,7 @@ private:
     wxButton* m_saveAs;
     psImageTab* m_imageTab;
     psSoundTab* m_soundTab;
+    psMeshTab* m_meshTab;
     wxString m_chosenTab = "Properties";
     bool m_arranging = false; // tabs come and go: not the user's choice
     std::unique_ptr<wxFindReplaceData> m_findData;
@@ -147,4 +157,5 @@ private:
     bool m_showDecompiled = false;  // the user's choice in the Decompiled check box
     bool m_sourcePending = false;   // the Source tab waits for being shown
     bool m_bytecodePending = false; // the Bytecode tab too
+    bool m_meshPending = false;     // the Mesh tab too
 };
