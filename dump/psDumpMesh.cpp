@@ -69,7 +69,7 @@ bool psDumpMeshInfo(pkgPackage& package, pkgResolver* resolver, const pkgExportI
     text += "Sections: " + std::to_string(mesh.SectionCount) + "\n";
     text += "Sequences: " + std::to_string(mesh.Sequences.size()) + "\n";
     for (const pkgMeshSequence& sequence : mesh.Sequences)
-        text += "  " + Cell(psAnsiToUtf8(sequence.Name)) + "\t" +
+        text += "  " + Cell(sequence.Name) + "\t" +
                 std::to_string(sequence.StartFrame) + "\t" + std::to_string(sequence.FrameCount) +
                 "\t" + Number(sequence.Rate) + "\n";
     text += "Texture slots: " + std::to_string(textures.size()) + "\n";

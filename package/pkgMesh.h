@@ -68,7 +68,7 @@ struct pkgMeshSlot
 // mesh's last frame).
 struct pkgMeshSequence
 {
-    std::string Name;
+    std::string Name; // UTF-8
     uint32_t StartFrame = 0;
     uint32_t FrameCount = 0;
     float Rate = 0; // frames a second, as stored

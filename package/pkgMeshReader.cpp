@@ -1,6 +1,7 @@
 #include "package/pkgMeshReader.h"
 
 #include "base/psException.h"
+#include "base/psStrings.h"
 #include "package/pkgMeshParts.h"
 #include "package/pkgObjectData.h"
 #include "package/pkgPackage.h"
@@ -140,7 +141,8 @@ void pkgMeshReadSequences(const pkgPackage& package, pkgByteCursor& cursor, bool
         pkgMeshSequence sequence;
         if (leadingFloat)
             cursor.Skip(4, "A sequence");
-        sequence.Name = std::string(package.GetNameView(cursor.Name(package, "A sequence's name")));
+        sequence.Name = psAnsiToUtf8(
+            std::string(package.GetNameView(cursor.Name(package, "A sequence's name"))));
         if (ue2)
         {
             const uint32_t groups = pkgMeshCount(cursor, 1, "A sequence's groups");

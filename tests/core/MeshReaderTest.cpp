@@ -335,7 +335,7 @@ TEST_F(MeshReaderTest, VertMeshesReadEachInternalVersionWithNormalsAndFloatCoord
         // Vertex 1's normal is zero: it takes face 0's, (0, 0, -1) once turned.
         mesh.Normals = {{1, 0, 0}, {0, 0, 0}, {0, 0.5f, 0.5f}, {1, 0, 0}, {1, 0, 0}, {1, 0, 0}};
         mesh.RotOrigin = {0, 16384, 0};
-        mesh.Sequences = {{"Run", 0, 2, 20, {"Step"}}, {"Idle", 1, 1, 5, {}}};
+        mesh.Sequences = {{"Run", 0, 2, 20, {"Step"}}, {"Idle\xE9", 1, 1, 5, {}}};
         const pkgMesh read = Read(mesh, c.Version, c.Version >= 119 ? 29 : 0, 0,
                                   [&](MW& m) {
                                       m.Textures = {m_skin, m_other};
@@ -361,7 +361,7 @@ TEST_F(MeshReaderTest, VertMeshesReadEachInternalVersionWithNormalsAndFloatCoord
         EXPECT_EQ(read.Slots[1].Material, m_other);
         ASSERT_EQ(read.Sequences.size(), 2u) << what;
         EXPECT_EQ(read.Sequences[0].Name, "Run");
-        EXPECT_EQ(read.Sequences[1].Name, "Idle");
+        EXPECT_EQ(read.Sequences[1].Name, "Idle\xC3\xA9") << "names read as UTF-8";
         EXPECT_EQ(read.Sequences[1].StartFrame, 1u);
         EXPECT_EQ(read.Sequences[1].Rate, 5.0f);
         EXPECT_EQ(read.BytesLeft, 0u) << what;
