@@ -1,6 +1,7 @@
 #include "app/wxPakscopeApp.h"
 
 #include "app/psLogWindow.h"
+#include "base/psHeap.h"
 #include "resources/psResources.h"
 
 #include <wx/settings.h>
@@ -36,6 +37,7 @@ bool wxPakscopeApp::OnInit()
 {
     // The base class is not called: it would parse the command line, and
     // Pakscope takes no arguments.
+    psKeepFreedMemoryForReuse();
     ShowMainFrame(GetFrameRect());
     return true;
 }

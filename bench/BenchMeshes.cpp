@@ -12,6 +12,7 @@
 
 #include "BenchSupport.h"
 
+#include "base/psHeap.h"
 #include "export/psGltfFile.h"
 #include "package/pkgMeshReader.h"
 #include "package/pkgObjectData.h"
@@ -151,6 +152,8 @@ double ExportAll(pkgPackage& package, ExportFigures& figures)
 
 int main(int argc, char** argv)
 {
+    // As the program and pakscope-dump run.
+    psKeepFreedMemoryForReuse();
     wxInitializer library;
     wxLog::EnableLogging(false);
     BenchArguments arguments = ParseBenchArguments(argc, argv, 3);

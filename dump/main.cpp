@@ -1,3 +1,4 @@
+#include "base/psHeap.h"
 #include "dump/psDump.h"
 
 #include <cstdio>
@@ -6,6 +7,7 @@
 
 int main(int argc, char** argv)
 {
+    psKeepFreedMemoryForReuse();
     wxInitializer library;
     if (!library.IsOk())
     {
