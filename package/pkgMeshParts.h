@@ -58,6 +58,15 @@ private:
     std::vector<bool> m_used;
 };
 
+// Faces over wedges (LodMesh, VertMesh): faceCount 8-byte faces of three
+// 2-byte wedge indices and a 2-byte index into materialCount 8-byte
+// materials {PolyFlags, TextureIndex}, as mesh's Triangles with their
+// slots. Throws exFail for a wedge or material past its array (facesAt:
+// the faces' file offset, for the message).
+void pkgMeshReadFaces(pkgMesh& mesh, pkgByteView faces, uint32_t faceCount, uint64_t facesAt,
+                      uint32_t wedgeCount, pkgByteView materials, uint32_t materialCount,
+                      pkgMeshSlotTable& slots);
+
 // AnimSeqs: UE1's {Name, Group, StartFrame, NumFrames, notifies, Rate}, or
 // (ue2) that of VertMesh with its groups and, by version, its leading float
 // and its notifies' objects.

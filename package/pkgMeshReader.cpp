@@ -212,6 +212,35 @@ void pkgMeshPlace(pkgMesh& mesh, const pkgMeshPlacement& placement)
             turnPoint(normal.X * inverse(s.X), normal.Y * inverse(s.Y), normal.Z * inverse(s.Z));
 }
 
+void pkgMeshReadFaces(pkgMesh& mesh, pkgByteView faces, uint32_t faceCount, uint64_t facesAt,
+                      uint32_t wedgeCount, pkgByteView materials, uint32_t materialCount,
+                      pkgMeshSlotTable& slots)
+{
+    mesh.Triangles.resize(faceCount);
+    for (uint32_t f = 0; f < faceCount; ++f)
+    {
+        const uint8_t* item = faces.data() + static_cast<size_t>(f) * 8;
+        pkgMeshTriangle& triangle = mesh.Triangles[f];
+        for (int c = 0; c < 3; ++c)
+        {
+            triangle.Wedges[c] = pkgLe16(item + 2 * c);
+            if (triangle.Wedges[c] >= wedgeCount)
+                throw exFail(pkgAtOffset(
+                    "The mesh's faces", facesAt,
+                    ": face " + std::to_string(f) +
+                        pkgMeshPast(triangle.Wedges[c], wedgeCount, "wedge", "the mesh holds")));
+        }
+        const uint32_t material = pkgLe16(item + 6);
+        if (material >= materialCount)
+            throw exFail(pkgAtOffset(
+                "The mesh's faces", facesAt,
+                ": face " + std::to_string(f) +
+                    pkgMeshPast(material, materialCount, "material", "the mesh holds")));
+        const uint8_t* entry = materials.data() + static_cast<size_t>(material) * 8;
+        triangle.Slot = slots.For(pkgLe32(entry + 4), pkgLe32(entry));
+    }
+}
+
 pkgMeshPoint pkgMeshUnpackVertex(uint32_t packed)
 {
     const auto x = static_cast<int32_t>(packed << 21) >> 21;

@@ -72,29 +72,7 @@ void pkgReadVertMesh(const pkgPackage& package, pkgByteCursor& cursor, pkgMesh& 
                                       pkgMeshCoordinate(pkgLeFloat(item + 6))};
     }
     pkgMeshSlotTable slots(mesh);
-    mesh.Triangles.resize(faceCount);
-    for (uint32_t f = 0; f < faceCount; ++f)
-    {
-        const uint8_t* item = faces.data() + static_cast<size_t>(f) * 8;
-        pkgMeshTriangle& triangle = mesh.Triangles[f];
-        for (int c = 0; c < 3; ++c)
-        {
-            triangle.Wedges[c] = pkgLe16(item + 2 * c);
-            if (triangle.Wedges[c] >= wedgeCount)
-                throw exFail(pkgAtOffset(
-                    "The mesh's faces", facesAt,
-                    ": face " + std::to_string(f) +
-                        pkgMeshPast(triangle.Wedges[c], wedgeCount, "wedge", "the mesh holds")));
-        }
-        const uint32_t material = pkgLe16(item + 6);
-        if (material >= materialCount)
-            throw exFail(pkgAtOffset(
-                "The mesh's faces", facesAt,
-                ": face " + std::to_string(f) +
-                    pkgMeshPast(material, materialCount, "material", "the mesh holds")));
-        const uint8_t* entry = materials.data() + static_cast<size_t>(material) * 8;
-        triangle.Slot = slots.For(pkgLe32(entry + 4), pkgLe32(entry));
-    }
+    pkgMeshReadFaces(mesh, faces, faceCount, facesAt, wedgeCount, materials, materialCount, slots);
 
     // Frame 0's normals, where the mesh stores them for every vertex.
     if (mesh.FrameCount > 0 && normalCount >= mesh.FrameVerts)
