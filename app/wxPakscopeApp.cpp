@@ -4,10 +4,17 @@
 #include "base/psHeap.h"
 #include "resources/psResources.h"
 
+#include <wx/filename.h>
 #include <wx/settings.h>
 
 namespace
 {
+std::string& StartFile()
+{
+    static std::string path;
+    return path;
+}
+
 // The factors are single-precision constants multiplied in double precision,
 // so that 1280 * 0.95 gives 1215, not 1216.
 int Scale(int value, float factor)
@@ -35,11 +42,24 @@ wxRect wxPakscopeApp::GetFrameRect()
 
 bool wxPakscopeApp::OnInit()
 {
-    // The base class is not called: it would parse the command line, and
-    // Pakscope takes no arguments.
+    // The base class is not called: it would parse the command line, which
+    // main() has read.
     psKeepFreedMemoryForReuse();
-    ShowMainFrame(GetFrameRect());
+    wxPakscopeFrame* frame = ShowMainFrame(GetFrameRect());
+    if (!StartFile().empty())
+    {
+        // The path as the file dialog gives it: absolute.
+        wxFileName file(wxString::FromUTF8(StartFile()));
+        file.MakeAbsolute();
+        const wxString path = file.GetFullPath();
+        frame->CallAfter([frame, path] { frame->OpenChosenFile(path); });
+    }
     return true;
+}
+
+void wxPakscopeApp::SetStartFile(const std::string& path)
+{
+    StartFile() = path;
 }
 
 void wxPakscopeApp::Decorate(wxPakscopeFrame* frame)

@@ -6,12 +6,18 @@
 #include <wx/app.h>
 #include <wx/gdicmn.h>
 
-// The application object: builds and shows the main frame. The command line
-// is not read.
+#include <string>
+
+// The application object: builds and shows the main frame, and opens the
+// file the command line names (main() reads the command line).
 class wxPakscopeApp : public wxApp
 {
 public:
     bool OnInit() override;
+
+    // The file the main frame opens at start, as File > Open would; empty
+    // for none.
+    static void SetStartFile(const std::string& path);
 
     // The main frame's first position and size, from the screen size.
     virtual wxRect GetFrameRect();

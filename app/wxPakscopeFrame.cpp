@@ -142,8 +142,12 @@ bool wxPakscopeFrame::ChooseFile(wxString& path)
 void wxPakscopeFrame::OnOpen(wxCommandEvent&)
 {
     wxString path;
-    if (!ChooseFile(path))
-        return;
+    if (ChooseFile(path))
+        OpenChosenFile(path);
+}
+
+void wxPakscopeFrame::OpenChosenFile(const wxString& path)
+{
     try
     {
         OpenPackage(path);

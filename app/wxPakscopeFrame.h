@@ -39,6 +39,9 @@ public:
     // one (throws on failure), or close it.
     void OpenPackage(const wxString& path);
     void ClosePackage();
+    // Opens a package as File > Open does once its dialog gives the path:
+    // a failure is logged and the log window shown.
+    void OpenChosenFile(const wxString& path);
 
     // Package sets (wxPakscopeFrameSet.cpp): start loading a folder as the
     // set, which the Packages window shows once it is loaded (false when

@@ -2,6 +2,7 @@
 # names under CMAKE_INSTALL_PREFIX (and DESTDIR):
 #   bin/pakscope, bin/pakscope-dump
 #   share/applications/pakscope.desktop
+#   share/mime/packages/pakscope.xml
 #   share/icons/hicolor/{16x16,24x24,32x32,48x48,scalable}/apps/pakscope.{png,svg}
 #   share/metainfo/pakscope.metainfo.xml
 #   share/man/man1/pakscope.1, share/man/man1/pakscope-dump.1
@@ -31,6 +32,10 @@ if(PAKSCOPE_GUI)
 
     install(FILES ${packaging_dir}/pakscope.desktop
             DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+    # The packages' file type, which the desktop entry names; Debian's
+    # shared-mime-info updates its database when a package adds one.
+    install(FILES ${packaging_dir}/pakscope-mime.xml RENAME pakscope.xml
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
     configure_file(${packaging_dir}/pakscope.metainfo.xml.in
                    ${packaging_out}/pakscope.metainfo.xml @ONLY)
     install(FILES ${packaging_out}/pakscope.metainfo.xml

@@ -11,9 +11,12 @@ set -euo pipefail
 # libwxgtk3.2-dev carries the canvas's headers and link library).
 run_packages=(build-essential cmake libwxgtk3.2-dev libwxgtk-gl3.2-1 libgl-dev libpng-dev zlib1g-dev
     libsquish-dev liblzo2-dev nlohmann-json3-dev)
+# libxml2-utils (xmllint), shared-mime-info and libglib2.0-bin (gio): the
+# check of the installed file type.
 # clang and libclang-rt-14-dev: libFuzzer, for the fuzz targets ./test.sh runs.
 # libgl1-mesa-dri: Mesa's software renderer, which draws OpenGL under Xvfb.
 test_packages=(googletest libgtest-dev xvfb xauth xdotool libx11-dev desktop-file-utils appstream man-db dpkg-dev
+    libxml2-utils shared-mime-info libglib2.0-bin
     clang libclang-rt-14-dev libgl1-mesa-dri)
 
 mode="${1:-run}"

@@ -154,8 +154,10 @@ protected:
         m_display.reset();
     }
 
-    // Starts the program and waits for its main window and its log window.
-    AssertionResult Start(const std::vector<std::string>& args = {})
+    // Starts the program and waits for its main window, titled title, and
+    // its log window.
+    AssertionResult Start(const std::vector<std::string>& args = {},
+                          const std::string& title = "Pakscope")
     {
         m_run = std::make_unique<ProgramRun>(BuiltProgram("pakscope"), m_dir.Path(), args);
         if (!m_run->StartError().empty())
@@ -163,7 +165,7 @@ protected:
         const bool up = WaitUntil(
             [&]
             {
-                m_main = m_run->VisibleWindow("Pakscope");
+                m_main = m_run->VisibleWindow(title);
                 m_log = m_run->VisibleWindow("Pakscope Log");
                 return (!m_main.empty() && !m_log.empty()) || !m_run->Running();
             });
@@ -419,20 +421,32 @@ TEST_F(Pakscope, FileThatIsNoPackageGivesOneErrorLine)
     EXPECT_TRUE(LinesMatch(LogFile(), expected));
 }
 
-TEST_F(Pakscope, ArgumentsAreIgnored)
+TEST_F(Pakscope, AFileArgumentOpensAtStartAsFileOpenDoes)
 {
+    // Named relative to the working directory, logged with its whole path
+    // as the file dialog gives it.
     const std::string package = SmallPackage(m_dir.File("Small.u"));
-    ASSERT_TRUE(Start({package, "--help"}));
+    ASSERT_TRUE(Start({"Small.u"}, "Small.u"));
+    ASSERT_TRUE(Settle());
+    EXPECT_FALSE(LogShown()) << "the log came up: an error?";
+    ASSERT_TRUE(Exit());
+
+    std::vector<std::string> expected = OpenLines(package);
+    expected.push_back("Close: " + ms);
+    expected.push_back("");
+    EXPECT_TRUE(LinesMatch(LogFile(), expected));
+}
+
+TEST_F(Pakscope, AFileArgumentThatCannotBeReadIsLoggedAsFileOpenLogsIt)
+{
+    const std::string path = m_dir.File("Missing.u");
+    ASSERT_TRUE(Start({path}));
     ASSERT_TRUE(Settle());
     EXPECT_EQ(WindowName(m_main), "Pakscope");
     ASSERT_TRUE(Exit());
-
-    for (const std::string& output : {m_run->Stdout(), m_run->Stderr()})
-    {
-        EXPECT_EQ(Lowered(output).find("usage"), std::string::npos) << output;
-        EXPECT_EQ(output.find("--help"), std::string::npos) << output;
-    }
-    EXPECT_TRUE(LinesMatch(LogFile(), StartLines()));
+    const std::vector<std::string> log = LogFile();
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_TRUE(std::regex_match(log[2], std::regex("Error: " + Quote(path) + " -- .+"))) << log[2];
 }
 
 TEST_F(Pakscope, ViewLogHidesAndShowsTheLogWindow)
@@ -520,5 +534,48 @@ TEST_F(Pakscope, ExportAllWritesTheFilesAndLogsASummary)
     EXPECT_TRUE(std::regex_match(log[log.size() - 3],
                                  std::regex("Export: 1 files, 0 skipped, [0-9]+\\.[0-9]{2} s")))
         << log[log.size() - 3];
+}
+} // namespace
+
+namespace
+{
+// The command line is read before any window: these run with no display.
+struct CommandLineCase
+{
+    std::vector<std::string> Args;
+    int ExitCode;
+    std::string Output; // a text that standard output and error hold
+};
+
+TEST(CommandLine, AnswersWithoutADisplay)
+{
+    const std::vector<CommandLineCase> cases = {
+        {{"--help"}, 0, "Usage: pakscope [FILE]\n"},
+        {{"-h"}, 0, "Usage: pakscope [FILE]\n"},
+        {{"--version"}, 0, "pakscope (Pakscope v"},
+        {{"Some.u", "--version"}, 0, "pakscope (Pakscope v"},
+        {{"--verbose"}, 2, "pakscope: unknown option '--verbose'\nTry 'pakscope --help'"},
+        {{"-x", "Some.u"}, 2, "unknown option '-x'"},
+        {{"One.u", "Two.u"}, 2, "'Two.u' is one too many"},
+        {{"--", "-dash.u", "--help"}, 2, "'--help' is one too many"},
+    };
+    for (const CommandLineCase& c : cases)
+    {
+        std::vector<std::string> argv = {"env",
+                                         "-u",
+                                         "DISPLAY",
+                                         "-u",
+                                         "WAYLAND_DISPLAY",
+                                         "sh",
+                                         "-c",
+                                         "exec \"$0\" \"$@\" 2>&1",
+                                         BuiltProgram("pakscope")};
+        argv.insert(argv.end(), c.Args.begin(), c.Args.end());
+        const ToolRun run = RunTool(argv);
+        SCOPED_TRACE(c.Args.front());
+        ASSERT_TRUE(run.Finished) << "it did not end: a window waits?";
+        EXPECT_EQ(run.ExitCode, c.ExitCode) << run.Output;
+        EXPECT_NE(run.Output.find(c.Output), std::string::npos) << run.Output;
+    }
 }
 } // namespace

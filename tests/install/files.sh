@@ -25,6 +25,7 @@ expected=(
     share/man/man1/pakscope-dump.1
     share/man/man1/pakscope.1
     share/metainfo/pakscope.metainfo.xml
+    share/mime/packages/pakscope.xml
 )
 want=$(printf "${prefix#/}/%s\n" "${expected[@]}" | sort)
 got=$(cd "$root" && find . ! -type d | sed 's|^\./||' | sort)
@@ -53,7 +54,7 @@ done
 # The desktop entry starts an installed program and names an installed icon,
 # and the AppStream data launches that desktop entry.
 desktop=$top/share/applications/pakscope.desktop
-exec=$(sed -n 's/^Exec=//p' "$desktop")
+exec=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
 [[ -x $top/bin/$exec ]] || fail "the desktop entry starts '$exec', which is not in bin/"
 icon=$(sed -n 's/^Icon=//p' "$desktop")
 [[ -f $top/share/icons/hicolor/48x48/apps/$icon.png &&
