@@ -106,3 +106,19 @@ bool psIsSafeFileName(const std::string& name)
     return !name.empty() && name != "." && name != ".." &&
            name.find_first_of("/\\") == std::string::npos && name.find('\0') == std::string::npos;
 }
+
+std::string psSafeFileName(const std::string& name)
+{
+    if (name.empty())
+        return "_";
+    std::string safe = name;
+    for (char& c : safe)
+    {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F || c == '/' || c == '\\' || c == ':')
+            c = '_';
+    }
+    if (safe[0] == '.')
+        safe[0] = '_';
+    return safe;
+}

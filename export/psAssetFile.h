@@ -77,3 +77,8 @@ void psWriteFile(const wxString& path, const uint8_t* data, size_t size);
 // Whether a name can stand as one file name: not empty, no folder
 // separator, not "." or "..".
 bool psIsSafeFileName(const std::string& name);
+
+// A name made into one file name: each folder separator ('/', '\\'), drive
+// colon and control character, and a leading '.', becomes '_'; an empty
+// name becomes "_". The result passes psIsSafeFileName.
+std::string psSafeFileName(const std::string& name);

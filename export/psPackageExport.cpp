@@ -32,21 +32,28 @@ std::string DottedPath(const pkgPackage& package, const pkgExportItem& item)
 std::string ClassFolder(const pkgPackage& package, const pkgExportItem& item, pkgAssetKind kind)
 {
     const psAssetFormat* format = psAssetFormatOf(kind);
-    return format->Folder ? format->Folder : pkgClassNameOf(package, item);
+    return format->Folder ? format->Folder : psSafeFileName(pkgClassNameOf(package, item));
 }
 
-// The name of an export's file without its extension.
-std::string FileStem(const pkgPackage& package, const pkgExportItem& item, pkgAssetKind kind)
+// What names an export's file: its dotted path or its name.
+std::string ObjectLabel(const pkgPackage& package, const pkgExportItem& item, pkgAssetKind kind)
 {
     return psAssetFormatOf(kind)->ByPath ? DottedPath(package, item)
                                          : package.GetName(item.ObjectName);
+}
+
+// The name of an export's file without its extension, made safe: a group
+// such as "Skins/Red" names no folder.
+std::string FileStem(const pkgPackage& package, const pkgExportItem& item, pkgAssetKind kind)
+{
+    return psSafeFileName(ObjectLabel(package, item, kind));
 }
 } // namespace
 
 psPackageExport::psPackageExport(pkgPackage& package, const wxString& directory,
                                  const psAssetKinds& kinds, pkgResolver* resolver)
     : m_package(package), m_resolver(resolver), m_kinds(kinds),
-      m_folder(directory + wxFILE_SEP_PATH + psAnsiToWx(pkgPackageName(package)))
+      m_folder(directory + wxFILE_SEP_PATH + psAnsiToWx(psSafeFileName(pkgPackageName(package))))
 {
 }
 
@@ -56,8 +63,8 @@ void psPackageExport::Plan()
     m_outcomes.assign(records.size(), psExportOutcome());
     m_planned.assign(records.size(), pkgAssetKind::None);
     // Where two exports would write one file (names differ in case only in
-    // a package, or a hostile one repeats a path), the first in the table
-    // keeps it.
+    // a package, or only in characters made safe, or a hostile one repeats
+    // a path), the first in the table keeps it.
     std::map<std::string, size_t> files;
     for (size_t i = 0; i < records.size(); ++i)
     {
@@ -68,12 +75,7 @@ void psPackageExport::Plan()
         psExportOutcome& outcome = m_outcomes[i];
         outcome.Asked = true;
         const std::string stem = FileStem(m_package, item, kind);
-        outcome.Path = psAnsiToWx(stem);
-        if (!psIsSafeFileName(stem))
-        {
-            outcome.Reason = "Its name cannot be a file name";
-            continue;
-        }
+        outcome.Path = psAnsiToWx(ObjectLabel(m_package, item, kind));
         std::string key = ClassFolder(m_package, item, kind) + "/" + stem;
         std::transform(key.begin(), key.end(), key.begin(),
                        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -144,7 +146,9 @@ void psPackageExport::Export(size_t index, pkgDecompiler& decompiler)
         const psAssetFile file(m_package, item, &decompiler);
         const wxString folder =
             m_folder + wxFILE_SEP_PATH + psAnsiToWx(ClassFolder(m_package, item, kind));
-        Write(folder, outcome.Path + "." + psAnsiToWx(file.Extension()), file, outcome);
+        Write(folder,
+              psAnsiToWx(FileStem(m_package, item, kind)) + "." + psAnsiToWx(file.Extension()),
+              file, outcome);
     }
     catch (const std::exception& e)
     {

@@ -24,29 +24,37 @@ using Bytes = std::vector<uint8_t>;
 TEST(PackageExportTest, EveryFileStaysInsideItsFolderWhateverTheNames)
 {
     // An export of the class, in a group of the name where one is given;
-    // its file under DIR/Names/, or none where its name is refused.
+    // its file under DIR/Names/, where what cannot be in a file name became
+    // '_', or none where that makes the file of the case SameAs.
     struct Case
     {
         std::string Class;
         std::string Group;
         std::string Name;
         std::string File;
+        int SameAs = -1;
     };
     const std::vector<Case> cases = {
-        {"Sound", "", "Slash/Name", ""},
-        {"Sound", "", "/etc/passwd", ""},
-        {"Sound", "", "Back\\Name", ""},
-        {"Sound", "", "..\\..\\Up", ""},
-        {"Sound", "", "..", ""},
-        {"Sound", "", ".", ""},
-        {"Sound", "", "C:", "Sound/C:.wav"},
-        {"Sound", "", "C:\\Windows", ""},
-        {"Sound", "", "Bell\a\x01\x1b[2J\r\n", "Sound/Bell\a\x01\x1b[2J\r\n.wav"},
-        {"Sound", "..", "Up", "Sound/...Up.wav"},
-        {"Sound", "../..", "Up", ""},
-        {"Sound", "Dir\\..", "Up", ""},
-        {"Sound", "C:", "Drive", "Sound/C:.Drive.wav"},
-        {"Sound", "\x02\x7f", "Odd", "Sound/\x02\x7f.Odd.wav"},
+        {"Sound", "", "Slash/Name", "Sound/Slash_Name.wav"},
+        {"Sound", "", "/etc/passwd", "Sound/_etc_passwd.wav"},
+        {"Sound", "", "Back\\Name", "Sound/Back_Name.wav"},
+        {"Sound", "", "..\\..\\Up", "Sound/_._.._Up.wav"},
+        {"Sound", "", "..", "Sound/_..wav"},
+        {"Sound", "", ".", "Sound/_.wav"},
+        {"Sound", "", ".hidden", "Sound/_hidden.wav"},
+        {"Sound", "", "C:", "Sound/C_.wav"},
+        {"Sound", "", "C:\\Windows", "Sound/C__Windows.wav"},
+        {"Sound", "", "Bell\a\x01\x1b[2J\r\n", "Sound/Bell___[2J__.wav"},
+        {"Sound", "..", "Up", "Sound/_..Up.wav"},
+        {"Sound", "../..", "Up", "Sound/_._...Up.wav"},
+        {"Sound", "Dir\\..", "Up", "Sound/Dir_...Up.wav"},
+        {"Sound", "C:", "Drive", "Sound/C_.Drive.wav"},
+        {"Sound", "\x02\x7f", "Odd", "Sound/__.Odd.wav"},
+        // A texture's group with a slash, as games have them.
+        {"Texture", "Skins/Red", "Body", "Texture/Skins_Red.Body.png"},
+        // Made the same file as an earlier one: skipped, and said so.
+        {"Sound", "", "Slash:Name", "", 0},
+        {"Texture", "Skins\\Red", "Body", "", 15},
         // One path, two kinds: two files, neither lost.
         {"Texture", "Icons", "Rock", "Texture/Icons.Rock.png"},
         {"Sound", "Icons", "Rock", "Sound/Icons.Rock.wav"},
@@ -93,7 +101,9 @@ TEST(PackageExportTest, EveryFileStaysInsideItsFolderWhateverTheNames)
         EXPECT_EQ(outcome.Written, !c.File.empty()) << outcome.Reason;
         if (c.File.empty())
         {
-            EXPECT_EQ(outcome.Reason, "Its name cannot be a file name");
+            ASSERT_GE(c.SameAs, 0);
+            EXPECT_EQ(outcome.Reason, wxString::Format("Export %d is written to the same file",
+                                                       exports[static_cast<size_t>(c.SameAs)] - 1));
             continue;
         }
         expected.insert(out + "/Names/" + c.File);
