@@ -150,12 +150,21 @@ std::vector<wxString> pkgResolver::FindPackageFiles(const std::string& packageNa
 
 wxString pkgResolver::DescribeSearch() const
 {
+    // A folder of the set is searched again as the open package's folder,
+    // and may be given with a separator at its end: each is named once.
+    std::vector<wxString> named;
     wxString text;
     const auto add = [&](const wxString& folder)
     {
+        wxString shown = folder.empty() ? wxString(".") : folder;
+        while (shown.length() > 1 && wxFileName::IsPathSeparator(shown.Last()))
+            shown.RemoveLast();
+        if (std::find(named.begin(), named.end(), shown) != named.end())
+            return;
+        named.push_back(shown);
         if (!text.empty())
             text += ", ";
-        text += folder.empty() ? wxString(".") : folder;
+        text += shown;
     };
     if (m_set)
         for (const wxString& folder : m_set->GetFolders())

@@ -265,6 +265,19 @@ TEST_F(PackageSetTest, ImportsResolveThroughTheGameFolders)
         EXPECT_NE(missing.find(Folder(folder)), std::string::npos) << missing;
     EXPECT_EQ(missing.find(Folder("Other")), std::string::npos) << missing;
 
+    // The map's own folder, searched again as the open package's (and once
+    // more with a separator at its end), is named once, as is every other.
+    pkgResolver again(&set);
+    again.AddFolder(Folder("Maps"), false);
+    again.AddFolder(Folder("Maps") + "/", false);
+    const std::string message = again.FindDefinition(map, 5).Message;
+    for (const char* folder : {"Maps", "System", "Textures", "Sounds"})
+    {
+        const size_t first = message.find(Folder(folder));
+        EXPECT_NE(first, std::string::npos) << message;
+        EXPECT_EQ(message.find(Folder(folder), first + 1), std::string::npos) << message;
+    }
+
     std::vector<std::string> dependencies;
     for (const pkgDependency& dependency : resolver.Dependencies(map))
         dependencies.push_back(dependency.Package + "=" + dependency.File.utf8_string());
