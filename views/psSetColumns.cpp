@@ -17,20 +17,27 @@
 namespace
 {
 // A cell made by a function of the row: text, or a number (shown in
-// decimal and ordered as a number).
+// decimal and ordered as a number; blank in a row where known says it is
+// not known).
 class RowCell : public psCellSource
 {
 public:
     using Text = std::function<std::string(int)>;
     using Number = std::function<int64_t(int)>;
+    using Known = std::function<bool(int)>;
 
     explicit RowCell(Text text) : m_text(std::move(text)) {}
-    explicit RowCell(Number number) : m_number(std::move(number)) {}
+    RowCell(Number number, Known known) : m_number(std::move(number)), m_known(std::move(known)) {}
 
     std::string& GetText(std::string& cached, int row) override
     {
         if (cached.empty())
-            cached = m_number ? std::to_string(m_number(row)) : m_text(row);
+        {
+            if (!m_number)
+                cached = m_text(row);
+            else if (!m_known || m_known(row))
+                cached = std::to_string(m_number(row));
+        }
         return cached;
     }
     bool Less(std::string& a, int rowA, std::string& b, int rowB) override
@@ -45,6 +52,7 @@ public:
 private:
     Text m_text;
     Number m_number;
+    Known m_known;
 };
 
 // A column must take its named place.
@@ -63,11 +71,12 @@ void Column(psListModel& model, int position, const char* title, int alignment, 
         .AddFilter(std::make_unique<psRegExFilter>());
 }
 
-void Column(psListModel& model, int position, const char* title, int width, RowCell::Number number)
+void Column(psListModel& model, int position, const char* title, int width, RowCell::Number number,
+            RowCell::Known known = RowCell::Known())
 {
     CheckPlace(model, position, title);
     model.AddColumn(psListColumn{title, wxALIGN_RIGHT, width})
-        .AddCellSource(std::make_unique<RowCell>(std::move(number)))
+        .AddCellSource(std::make_unique<RowCell>(std::move(number), std::move(known)))
         .AddFilter(std::make_unique<psMathEx>());
 }
 
@@ -95,25 +104,34 @@ void DefineSetColumns(psListModel& model, const pkgPackageSet& set)
             return static_cast<int64_t>(package->Exports.Records.size());
         return static_cast<int64_t>(package->Imports.Records.size());
     };
+    // A file that did not load has no version or tables: blank, not 0.
+    const auto loaded = [entry](int row) { return entry(row).Package != nullptr; };
     Column(model, C::File, "File", wxALIGN_LEFT, 180,
            [entry](int row) { return Narrow(wxFileName(entry(row).Path).GetFullName()); });
     Column(model, C::Folder, "Folder", wxALIGN_LEFT, 260,
            [entry](int row) { return Narrow(wxFileName(entry(row).Path).GetPath()); });
-    Column(model, C::Version, "Version", 60,
-           [entry](int row) -> int64_t
-           {
-               const pkgPackage* package = entry(row).Package.get();
-               return package ? package->Header.Version : 0;
-           });
-    Column(model, C::Licensee, "Licensee", 60,
-           [entry](int row) -> int64_t
-           {
-               const pkgPackage* package = entry(row).Package.get();
-               return package ? package->Header.SubVersion : 0;
-           });
-    Column(model, C::Names, "Names", 70, [table](int row) { return table(row, 0); });
-    Column(model, C::Exports, "Exports", 70, [table](int row) { return table(row, 1); });
-    Column(model, C::Imports, "Imports", 70, [table](int row) { return table(row, 2); });
+    Column(
+        model, C::Version, "Version", 60,
+        [entry](int row) -> int64_t
+        {
+            const pkgPackage* package = entry(row).Package.get();
+            return package ? package->Header.Version : 0;
+        },
+        loaded);
+    Column(
+        model, C::Licensee, "Licensee", 60,
+        [entry](int row) -> int64_t
+        {
+            const pkgPackage* package = entry(row).Package.get();
+            return package ? package->Header.SubVersion : 0;
+        },
+        loaded);
+    Column(
+        model, C::Names, "Names", 70, [table](int row) { return table(row, 0); }, loaded);
+    Column(
+        model, C::Exports, "Exports", 70, [table](int row) { return table(row, 1); }, loaded);
+    Column(
+        model, C::Imports, "Imports", 70, [table](int row) { return table(row, 2); }, loaded);
     Column(model, C::Size, "Size", 90,
            [entry](int row) { return static_cast<int64_t>(entry(row).Size); });
     Column(model, C::Error, "Error", wxALIGN_LEFT, 200,
