@@ -15,5 +15,8 @@ enum psFrameCommandId
     ID_FIND_IN_SET,
     ID_DEPENDENCIES,
     ID_TOGGLE_OBJECT, // View > Object: shows and hides the object pane
-    ID_EXPORT_ALL,    // File > Export All...
+    ID_EXPORT_ALL,    // File > Export All..., in the main frame and the Packages window
 };
+
+// The menu label of Export All..., the same in both windows.
+inline const char* const psExportAllLabel = "&Export All...";

@@ -1,5 +1,6 @@
 #include "app/psPackageSetFrame.h"
 
+#include "app/psFrameCommandIds.h"
 #include "app/wxPakscopeFrame.h"
 #include "base/psStopwatch.h"
 #include "controls/psFilterListCtrl.h"
@@ -9,6 +10,7 @@
 
 #include <wx/button.h>
 #include <wx/log.h>
+#include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
@@ -18,6 +20,17 @@ psPackageSetFrame::psPackageSetFrame(wxPakscopeFrame* owner)
       m_owner(owner)
 {
     CreateStatusBar();
+    // File > Export All...: every package of the set, as the main frame's
+    // does for the open package.
+    auto* file = new wxMenu;
+    file->Append(
+        ID_EXPORT_ALL, psExportAllLabel,
+        "Write every texture, sound, song, class source and mesh of every package as files");
+    auto* menuBar = new wxMenuBar;
+    menuBar->Append(file, "&File");
+    SetMenuBar(menuBar);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { m_owner->ExportSetThroughDialog(); }, ID_EXPORT_ALL);
     m_book = new wxNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, "psSetBook");
 
     m_packagePage = new wxPanel(m_book, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL,
@@ -100,8 +113,11 @@ void psPackageSetFrame::ShowSet(const pkgPackageSet* set)
     size_t failed = 0;
     for (const pkgSetEntry& entry : set->GetEntries())
         failed += entry.Package ? 0 : 1;
-    SetStatusText(
-        wxString::Format("%zu packages, %zu not loaded", set->GetEntries().size(), failed));
+    if (set->GetEntries().empty())
+        SetStatusText("No packages in this folder or its subfolders");
+    else
+        SetStatusText(
+            wxString::Format("%zu packages, %zu not loaded", set->GetEntries().size(), failed));
     m_book->SetSelection(0);
 }
 

@@ -69,6 +69,10 @@ wxPakscopeFrame::wxPakscopeFrame(wxWindow* parent, wxWindowID id, const wxString
     AddExportCommands();
     Bind(psEVT_JOB_PROGRESS, &wxPakscopeFrame::OnJobProgress, this);
     Bind(psEVT_JOB_DONE, &wxPakscopeFrame::OnJobDone, this);
+    m_statusTimer.SetOwner(this);
+    Bind(
+        wxEVT_TIMER, [this](wxTimerEvent&) { ShowStatusMessage(wxEmptyString); },
+        m_statusTimer.GetId());
 
     // The path of the open package, and its version and licensee version.
     m_statusBar = CreateStatusBar(2);
@@ -290,8 +294,25 @@ void wxPakscopeFrame::OnToggleObject(wxCommandEvent&)
     m_menuView->Check(ID_TOGGLE_OBJECT, m_splitter->IsSplit());
 }
 
+void wxPakscopeFrame::ShowStatusMessage(const wxString& message)
+{
+    if (!GetStatusBar())
+        return;
+    m_statusTimer.Stop();
+    if (message.empty())
+    {
+        SetStatusText(m_package ? m_package->GetFullPath() : wxString(), 0);
+        return;
+    }
+    SetStatusText(message, 0);
+    m_statusTimer.StartOnce(StatusMessageMs);
+}
+
 void wxPakscopeFrame::OnExportSelected(wxCommandEvent& event)
 {
+    // A message of the status bar was about what came before.
+    if (m_statusTimer.IsRunning())
+        ShowStatusMessage(wxEmptyString);
     // The pages tell of the same export again where one follows another
     // (the Exports page and the Export Tree): the pane stays as it is.
     if (event.GetInt() == m_selectedExport)
@@ -312,7 +333,14 @@ void wxPakscopeFrame::OnToggleLog(wxCommandEvent&)
 
 void wxPakscopeFrame::OnFilterStatus(wxCommandEvent& event)
 {
-    if (GetStatusBar())
+    // A filter box's error stays while the box is wrong; once every box is
+    // right, the path comes back.
+    if (!GetStatusBar())
+        return;
+    m_statusTimer.Stop();
+    if (event.GetString().empty())
+        ShowStatusMessage(wxEmptyString);
+    else
         SetStatusText(event.GetString(), 0);
 }
 

@@ -12,6 +12,7 @@
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
+#include <wx/timer.h>
 #include <wx/toolbar.h>
 
 class pkgResolver;
@@ -63,6 +64,13 @@ public:
     // once it is over (false when no package is open or another job runs).
     bool SaveExportAs(int32_t exportIndex, const wxString& path);
     bool ExportAll(const wxString& folder, const psAssetKinds& kinds);
+    // Export All for the open set: asks for the folder and kinds as the
+    // open package's Export All does, then writes every loaded package of
+    // the set under the folder, one after another, with a progress dialog,
+    // each skipped export and a summary logged. ExportSet is false when no
+    // set is open or another job runs.
+    void ExportSetThroughDialog();
+    bool ExportSet(const wxString& folder, const psAssetKinds& kinds);
 
     // Whether a job (Open Folder or Export All) runs beside the window.
     bool IsBusy() const { return m_job != nullptr; }
@@ -74,6 +82,12 @@ public:
     psLogWindow* GetLog() const { return m_log; }
     psObjectPane* GetObjectPane() const { return m_objectPane; }
     wxSplitterWindow* GetSplitter() const { return m_splitter; }
+
+    // A message in the status bar's first field in place of the open
+    // package's path, which comes back on the next selection or after
+    // StatusMessageMs; an empty message gives the path back at once.
+    void ShowStatusMessage(const wxString& message);
+    static constexpr int StatusMessageMs = 8000;
 
     // The log window's rectangle for a main frame of the given rectangle.
     static wxRect LogRect(const wxRect& frame);
@@ -149,7 +163,10 @@ private:
     std::unique_ptr<pkgPackageSet> m_set;    // null while no folder is open
     psPackageSetFrame* m_setFrame = nullptr; // made on first use; a child of ours
     wxString m_saveFolder;                   // where Save As saved last
-    wxString m_exportFolder;                 // where Export All wrote last
+    wxTimer m_statusTimer;                   // gives the path back after a message
+    // The folder Export All suggests: the last one used, else the home folder.
+    wxString SuggestedExportFolder() const;
+    wxString m_exportFolder; // where Export All wrote last
     psAssetKinds m_exportKinds = psEveryAssetKind();
     // The job running, null while none does; it goes before the package it
     // may read.

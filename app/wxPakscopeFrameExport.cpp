@@ -2,13 +2,16 @@
 // Save As... for the selected export and Export All... for all of them.
 
 #include "app/psExportAllDialog.h"
+#include "app/psFrameCommandIds.h"
 #include "app/psLogWindow.h"
+#include "app/psPackageSetFrame.h"
 #include "app/wxPakscopeFrame.h"
 #include "base/psStopwatch.h"
 #include "export/psAssetFile.h"
 #include "export/psAssetFormat.h"
 #include "export/psPackageExport.h"
 #include "package/pkgDecompiler.h"
+#include "package/pkgPackageSet.h"
 #include "package/pkgResolver.h"
 
 #include <algorithm>
@@ -19,6 +22,7 @@
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/progdlg.h>
+#include <wx/utils.h>
 
 namespace
 {
@@ -42,7 +46,7 @@ void wxPakscopeFrame::AddExportCommands()
 {
     // After Open and Open Folder..., before Exit.
     const size_t position = m_menuFile->GetMenuItemCount() - 2;
-    m_menuFile->Insert(position, ID_EXPORT_ALL, "&Export All...",
+    m_menuFile->Insert(position, ID_EXPORT_ALL, psExportAllLabel,
                        "Write every texture, sound, song, class source and mesh as files");
     m_menuFile->Insert(position, wxID_SAVEAS, "Save &As...\tCtrl+Shift+S",
                        "Save the selected texture as PNG, sound or song as its file, class "
@@ -130,9 +134,7 @@ void wxPakscopeFrame::OnExportAll(wxCommandEvent&)
 {
     if (!m_package)
         return;
-    wxString folder = m_exportFolder;
-    if (folder.empty())
-        folder = wxFileName(m_package->GetFullPath()).GetPath();
+    wxString folder = SuggestedExportFolder();
     psAssetKinds kinds = m_exportKinds;
     if (!ChooseExport(folder, kinds))
         return;
@@ -192,6 +194,120 @@ bool wxPakscopeFrame::ExportAll(const wxString& folder, const psAssetKinds& kind
             wxLogMessage("Export: %zu files, %zu skipped, %.2f s%s", counts.Written, counts.Skipped,
                          run->Watch.GetMilliseconds() / 1000.0, cancelled ? ", cancelled" : "");
             if (counts.Skipped != 0)
+                m_log->Show(true);
+        });
+    return true;
+}
+
+wxString wxPakscopeFrame::SuggestedExportFolder() const
+{
+    // Never the game's folder: files written there would mix with its own.
+    return m_exportFolder.empty() ? wxGetHomeDir() : m_exportFolder;
+}
+
+void wxPakscopeFrame::ExportSetThroughDialog()
+{
+    if (!m_set)
+        return;
+    wxString folder = SuggestedExportFolder();
+    psAssetKinds kinds = m_exportKinds;
+    if (!ChooseExport(folder, kinds))
+        return;
+    m_exportFolder = folder;
+    m_exportKinds = kinds;
+    ExportSet(folder, kinds);
+}
+
+bool wxPakscopeFrame::ExportSet(const wxString& folder, const psAssetKinds& kinds)
+{
+    if (!m_set || m_job)
+        return false;
+    // One package's result, filled on the job's thread.
+    struct PackageRun
+    {
+        wxString Path;
+        std::string Error; // why the package could not be read
+        std::vector<psExportOutcome> Outcomes;
+    };
+    struct Export
+    {
+        psStopwatch Watch;
+        std::vector<PackageRun> Packages;
+    };
+    auto run = std::make_shared<Export>();
+    for (const pkgSetEntry& entry : m_set->GetEntries())
+        if (entry.Package)
+            run->Packages.push_back({entry.Path, {}, {}});
+    const pkgPackageSet* set = m_set.get();
+    const bool classes = kinds[static_cast<size_t>(pkgAssetKind::Class)];
+    constexpr int Steps = 1000;
+    StartJob(
+        new wxProgressDialog("Export All", "Exporting the packages of the folder", Steps,
+                             m_setFrame ? static_cast<wxWindow*>(m_setFrame) : this,
+                             wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_ELAPSED_TIME),
+        [run, set, folder, kinds, classes](psWorkerJob& job)
+        {
+            const size_t count = run->Packages.size();
+            for (size_t i = 0; i < count && !job.CancelFlag(); ++i)
+            {
+                PackageRun& one = run->Packages[i];
+                job.Report(i, count);
+                try
+                {
+                    pkgPackage package;
+                    package.OpenFile(one.Path);
+                    std::unique_ptr<pkgResolver> resolver;
+                    if (classes)
+                    {
+                        resolver = std::make_unique<pkgResolver>(set);
+                        resolver->AddFolder(package.GetDirectory(), false);
+                    }
+                    one.Outcomes = psPackageExport(package, folder, kinds, resolver.get())
+                                       .Run(psPackageExport::Progress(), &job.CancelFlag());
+                }
+                catch (const std::exception& e)
+                {
+                    one.Error = e.what();
+                }
+            }
+            job.Report(count, count);
+        },
+        [](wxProgressDialog& dialog, size_t done, size_t of)
+        {
+            const int step =
+                of ? static_cast<int>(std::min<size_t>(done * Steps / of, Steps - 1)) : 0;
+            return dialog.Update(step, wxString::Format("%zu of %zu packages", done, of));
+        },
+        [this, run](bool cancelled)
+        {
+            run->Watch.Stop();
+            psExportCounts total;
+            size_t unread = 0;
+            for (const PackageRun& one : run->Packages)
+            {
+                if (!one.Error.empty())
+                {
+                    ++unread;
+                    wxLogMessage("Export: skipped %s -- %s", one.Path,
+                                 wxString::FromUTF8(one.Error));
+                    continue;
+                }
+                const psExportCounts counts = psCountOutcomes(one.Outcomes);
+                total.Written += counts.Written;
+                total.Skipped += counts.Skipped;
+                for (const psExportOutcome& outcome : one.Outcomes)
+                    if (outcome.Asked && !outcome.Written)
+                        wxLogMessage("Export: skipped %s: %s -- %s", one.Path, outcome.Path,
+                                     outcome.Reason);
+            }
+            const wxString summary = wxString::Format(
+                "Export All: %zu packages, %zu files, %zu skipped, %zu packages not read, %.2f s%s",
+                run->Packages.size(), total.Written, total.Skipped, unread,
+                run->Watch.GetMilliseconds() / 1000.0, cancelled ? ", cancelled" : "");
+            wxLogMessage("%s", summary);
+            if (m_setFrame)
+                m_setFrame->SetStatusText(summary);
+            if (total.Skipped != 0 || unread != 0)
                 m_log->Show(true);
         });
     return true;

@@ -72,8 +72,17 @@ bool wxPakscopeFrame::ChooseFolder(wxString& path)
 void wxPakscopeFrame::OnOpenFolder(wxCommandEvent&)
 {
     wxString folder;
-    if (ChooseFolder(folder))
-        OpenFolder(folder);
+    if (!ChooseFolder(folder))
+        return;
+    // The dialog picks existing folders only; a path typed into it is
+    // checked all the same, and nothing is made on disk.
+    if (!wxDirExists(folder))
+    {
+        wxLogError("%s -- No such folder", folder);
+        m_log->Show(true);
+        return;
+    }
+    OpenFolder(folder);
 }
 
 bool wxPakscopeFrame::OpenFolder(const wxString& folder)
@@ -140,6 +149,12 @@ void wxPakscopeFrame::ShowLoadedSet(const wxString& folder, std::unique_ptr<pkgP
         notLoaded += entry.Package ? 0 : 1;
     wxLogMessage("Open Folder: %s %zu packages, %zu not loaded, %s", watch.Text(),
                  set->GetEntries().size(), notLoaded, folder);
+    if (set->GetEntries().empty())
+    {
+        const wxString message = "Open Folder: no packages in " + folder + " or its subfolders";
+        wxLogMessage("%s", message);
+        ShowStatusMessage(message);
+    }
 
     if (!m_setFrame)
         m_setFrame = new psPackageSetFrame(this);
@@ -156,7 +171,7 @@ void wxPakscopeFrame::OnFindInSet(wxCommandEvent&)
 {
     if (!m_set)
     {
-        SetStatusText("Find in Packages: open a folder first (File > Open Folder...)", 0);
+        ShowStatusMessage("Find in Packages: open a folder first (File > Open Folder...)");
         return;
     }
     m_setFrame->ShowFind();
@@ -226,7 +241,7 @@ bool wxPakscopeFrame::GoToDefinition(int32_t import)
     if (!definition.Found)
     {
         const wxString message = "Go to Definition: " + wxString::FromUTF8(definition.Message);
-        SetStatusText(message, 0);
+        ShowStatusMessage(message);
         wxLogMessage("%s", message);
         return false;
     }
@@ -276,7 +291,7 @@ void wxPakscopeFrame::OnDependencies(wxCommandEvent&)
 {
     if (!m_package)
     {
-        SetStatusText("Dependencies: no package is open", 0);
+        ShowStatusMessage("Dependencies: no package is open");
         return;
     }
     psDependenciesDialog dialog(this, m_package->GetFileName(),

@@ -1840,10 +1840,9 @@ protected:
     }
 
     // Writes dir/name.utx: a masked P8 texture in a group with its palette,
-    // an RGBA8 texture of two levels, a sound, a song, a class with its
-    // script; and what cannot be written: a texture without levels, one of
-    // a format nobody decodes, a second texture whose file would be that of
-    // the first but for case, a sound named "..".
+    // an RGBA8 texture of two levels, a sound, a song, a sound named ".." (written as "_..wav"), a
+    // class with its script; and what cannot be written: a texture without levels, one of a format
+    // nobody decodes, a second texture whose file would be that of the first but for case.
     std::string WritePackage(const std::string& name)
     {
         PackageWriter w;
@@ -1912,7 +1911,8 @@ TEST_F(ExportDumpTest, WritesEachKindAsItsFileAndReportsWhatItSkips)
     for (const std::string package : {"First", "Second"})
         expected += out + "/" + package + "/Texture/Icons.Masked.png\n" + out + "/" + package +
                     "/Texture/Solid.png\n" + out + "/" + package + "/Sound/Boom.wav\n" + out + "/" +
-                    package + "/Music/Song.it\n" + out + "/" + package + "/Classes/Door.uc\n";
+                    package + "/Music/Song.it\n" + out + "/" + package + "/Sound/_..wav\n" + out +
+                    "/" + package + "/Classes/Door.uc\n";
     EXPECT_EQ(run.Out, expected);
     std::string skipped;
     for (const std::string& file : {first, missing, second})
@@ -1924,8 +1924,7 @@ TEST_F(ExportDumpTest, WritesEachKindAsItsFileAndReportsWhatItSkips)
         }
         skipped += file + " -- Server: The texture holds no mip levels\n" + file +
                    " -- Odd: Cannot decode textures of format RGBA7\n" + file +
-                   " -- solid: Export 3 is written to the same file\n" + file +
-                   " -- ..: Its name cannot be a file name\n";
+                   " -- solid: Export 3 is written to the same file\n";
     }
     // The lines in the order of the files and exports, whatever the
     // threads did (the system's own line on the missing file aside).

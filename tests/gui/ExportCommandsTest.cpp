@@ -6,6 +6,7 @@
 
 #include "app/psFrameCommandIds.h"
 #include "app/psLogWindow.h"
+#include "app/psPackageSetFrame.h"
 #include "controls/psFilterListCtrl.h"
 #include "support/GlbFile.h"
 #include "support/MeshWriter.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include <regex>
 
@@ -28,6 +30,7 @@
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
+#include <wx/utils.h>
 
 namespace
 {
@@ -248,8 +251,8 @@ TEST_F(ExportCommandsTest, SaveAsThatFailsSaysWhyAndLeavesNoFile)
 TEST_F(ExportCommandsTest, ExportAllAsksForAFolderAndKindsAndLogsWhatItDid)
 {
     const std::string out = m_dir.File("out");
-    // The dialog as the user fills it: it starts at the package's folder
-    // with every kind ticked; OK waits for a folder and a kind.
+    // The dialog as the user fills it: it starts at the home folder, never
+    // the game's, with every kind ticked; OK waits for a folder and a kind.
     bool started = false;
     DialogAnswer answer(
         [&](wxDialog* dialog)
@@ -258,7 +261,7 @@ TEST_F(ExportCommandsTest, ExportAllAsksForAFolderAndKindsAndLogsWhatItDid)
             auto* music = dynamic_cast<wxCheckBox*>(dialog->FindWindow("psExportMusic"));
             if (!folder || !music)
                 return static_cast<int>(wxID_NONE);
-            started = folder->GetValue() == m_dir.Path() && music->GetValue();
+            started = folder->GetValue() == wxGetHomeDir() && music->GetValue();
             wxWindow* ok = dialog->FindWindow(wxID_OK);
             folder->SetValue("");
             dialog->UpdateWindowUI(wxUPDATE_UI_RECURSE);
@@ -279,7 +282,7 @@ TEST_F(ExportCommandsTest, ExportAllAsksForAFolderAndKindsAndLogsWhatItDid)
     const size_t before = LogLines(m_frame).size();
     Command(ID_EXPORT_ALL);
     ASSERT_TRUE(PumpUntil([&] { return !m_frame->IsBusy(); }));
-    EXPECT_TRUE(started) << "the dialog did not start at the package's folder, all kinds ticked";
+    EXPECT_TRUE(started) << "the dialog did not start at the home folder, all kinds ticked";
 
     const std::vector<std::string> lines = LinesAfter(before);
     ASSERT_EQ(lines.size(), 2u);
@@ -306,6 +309,67 @@ TEST_F(ExportCommandsTest, ExportAllAsksForAFolderAndKindsAndLogsWhatItDid)
     Command(ID_EXPORT_ALL);
     EXPECT_TRUE(started);
     EXPECT_EQ(LogLines(m_frame).size(), before + 2);
+}
+
+TEST_F(ExportCommandsTest, ThePackagesWindowExportsEveryPackageOfTheSet)
+{
+    // Two copies of the package, one in a subfolder, and a file that is no
+    // package (listed, not loaded, not exported).
+    const std::string set = m_dir.File("set");
+    mkdir(set.c_str(), 0700);
+    mkdir((set + "/sub").c_str(), 0700);
+    const std::string bytes = ReadWholeFile(m_package);
+    WriteFile(set + "/Icons.utx", Bytes(bytes.begin(), bytes.end()));
+    WriteFile(set + "/sub/Second.utx", Bytes(bytes.begin(), bytes.end()));
+    WriteFile(set + "/Broken.u", Bytes{'n', 'o', 'p', 'e'});
+    m_frame->FolderChoices.push_back(set);
+    Command(ID_OPEN_FOLDER);
+    ASSERT_TRUE(PumpUntil([&] { return !m_frame->IsBusy() && m_frame->GetSetFrame(); }));
+    psPackageSetFrame* window = m_frame->GetSetFrame();
+    ASSERT_TRUE(PumpUntil([&] { return window->IsShown(); }));
+
+    // Its File menu has the item of the main window's.
+    wxMenuBar* bar = window->GetMenuBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->FindMenuItem("File", "Export All..."), ID_EXPORT_ALL);
+
+    const std::string out = m_dir.File("out");
+    bool suggested = false;
+    DialogAnswer answer(
+        [&](wxDialog* dialog)
+        {
+            auto* folder = dynamic_cast<wxTextCtrl*>(dialog->FindWindow("psExportFolder"));
+            if (!folder)
+                return static_cast<int>(wxID_CANCEL);
+            suggested = folder->GetValue() == wxGetHomeDir();
+            folder->SetValue(out);
+            return static_cast<int>(wxID_OK);
+        });
+    const size_t before = LogLines(m_frame).size();
+    wxCommandEvent pick(wxEVT_MENU, ID_EXPORT_ALL);
+    pick.SetEventObject(window);
+    window->GetEventHandler()->ProcessEvent(pick);
+    ASSERT_TRUE(PumpUntil([&] { return !m_frame->IsBusy(); }));
+    EXPECT_TRUE(suggested) << "the dialog did not suggest the home folder";
+
+    for (const char* package : {"Icons", "Second"})
+    {
+        SCOPED_TRACE(package);
+        EXPECT_EQ(FileBytes(out + "/" + package + "/Sound/Boom.wav"), m_wave);
+        EXPECT_EQ(ReadWholeFile(out + "/" + package + "/Classes/Door.uc"), m_source);
+    }
+    const std::vector<std::string> lines = LinesAfter(before);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0],
+              "Export: skipped " + set + "/Icons.utx: Empty -- The texture holds no mip levels");
+    EXPECT_EQ(lines[1], "Export: skipped " + set +
+                            "/sub/Second.utx: Empty -- The texture holds no mip levels");
+    EXPECT_TRUE(std::regex_match(
+        lines[2], std::regex("Export All: 2 packages, 8 files, 2 skipped, 0 packages not read, "
+                             "[0-9]+\\.[0-9]{2} s")))
+        << lines[2];
+    EXPECT_EQ(window->GetStatusBar()->GetStatusText().utf8_string(), lines[2]);
+    EXPECT_TRUE(m_frame->GetLog()->GetFrame()->IsShown());
 }
 
 // The files of a folder, by name.

@@ -312,7 +312,7 @@ TEST_F(ListPageTest, TypingValidatesEveryBox)
     EXPECT_EQ(status->GetStatusText(0), "Invalid number '0x', use: '[!][+-]123' or '[!][+-]0xABC'");
 }
 
-TEST_F(ListPageTest, TheStatusTextClearsOnceEveryBoxValidates)
+TEST_F(ListPageTest, ThePathComesBackOnceEveryBoxValidates)
 {
     psFilterListCtrl* control = Show(1); // names: "#" takes a number, the others text
     const auto& boxes = control->GetFilterBoxes();
@@ -324,7 +324,7 @@ TEST_F(ListPageTest, TheStatusTextClearsOnceEveryBoxValidates)
     Type(boxes[1], "[C]");
     EXPECT_EQ(boxes[1]->GetForegroundColour(),
               wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
-    EXPECT_EQ(status->GetStatusText(0), "");
+    EXPECT_EQ(status->GetStatusText(0), m_path);
 }
 
 TEST_F(ListPageTest, RealKeystrokesInAFilterBox)

@@ -85,6 +85,11 @@ TEST_F(SetWindowTest, OpenFolderListsThePackagesAndFindOpensAnExport)
     ASSERT_EQ(packages->GetItemCount(), 10);
     EXPECT_EQ(packages->GetItemText(0, psSetColumns::File), "Broken.ut2");
     EXPECT_EQ(packages->GetItemText(0, psSetColumns::Error), "Unknown Format");
+    // What a file that did not load has not: blank, not 0; its size it has.
+    for (int column : {psSetColumns::Version, psSetColumns::Licensee, psSetColumns::Names,
+                       psSetColumns::Exports, psSetColumns::Imports})
+        EXPECT_EQ(packages->GetItemText(0, column), "") << column;
+    EXPECT_NE(packages->GetItemText(0, psSetColumns::Size), "");
     EXPECT_EQ(packages->GetItemText(6, psSetColumns::File), "Engine.u");
     EXPECT_EQ(packages->GetItemText(6, psSetColumns::Folder), m_game + "/System");
     EXPECT_EQ(packages->GetItemText(6, psSetColumns::Version), "69");
@@ -217,6 +222,21 @@ TEST_F(SetWindowTest, GoToDefinitionFromTheImportsAndTheImportTree)
     doubleClick(lineOf("Red"));
     ASSERT_TRUE(Opened("Skins.utx"));
     EXPECT_EQ(SelectedExports(), std::vector<long>{0});
+}
+
+TEST_F(SetWindowTest, AStatusMessageGivesThePathBackAtTheNextSelection)
+{
+    const std::string path = m_game + "/System/Engine.u";
+    Open(path);
+    ASSERT_TRUE(Opened("Engine.u"));
+    wxStatusBar* status = m_frame->GetStatusBar();
+    // No folder is open: Find in Packages says so in place of the path.
+    Command(ID_FIND_IN_SET);
+    EXPECT_EQ(status->GetStatusText(0),
+              "Find in Packages: open a folder first (File > Open Folder...)");
+    ClickListRow(ShowExportsPage(m_frame), 1);
+    EXPECT_TRUE(PumpUntil([&] { return status->GetStatusText(0) == path; }))
+        << status->GetStatusText(0);
 }
 
 TEST_F(SetWindowTest, AFarExportOpensScrolledIntoViewInTheListAndTheExportTree)
