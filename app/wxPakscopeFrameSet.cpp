@@ -4,6 +4,7 @@
 #include "app/wxPakscopeFrame.h"
 
 #include "app/psDependenciesDialog.h"
+#include "app/psFolderDialog.h"
 #include "app/psLogWindow.h"
 #include "app/psPackageSetFrame.h"
 #include "base/psStopwatch.h"
@@ -18,7 +19,6 @@
 #include <exception>
 #include <memory>
 
-#include <wx/dirdlg.h>
 #include <wx/filefn.h>
 #include <wx/progdlg.h>
 
@@ -61,8 +61,10 @@ void wxPakscopeFrame::AddSetCommands()
 
 bool wxPakscopeFrame::ChooseFolder(wxString& path)
 {
-    // It starts where the file dialog does: in the working directory.
-    wxDirDialog dialog(this, "Open Folder", wxGetCwd(), wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
+    // It starts where the file dialog does: in the working directory. GTK's
+    // own folder dialog makes the folder a typed path names; this one
+    // picks existing folders only.
+    psFolderDialog dialog(this, "Open Folder", wxGetCwd());
     if (dialog.ShowModal() != wxID_OK)
         return false;
     path = dialog.GetPath();

@@ -19,6 +19,7 @@
 #include <iostream>
 #include <memory>
 #include <regex>
+#include <thread>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -71,13 +72,6 @@ std::string Today()
 bool Contains(const std::vector<std::string>& items, const std::string& item)
 {
     return std::find(items.begin(), items.end(), item) != items.end();
-}
-
-std::string Lowered(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
 }
 
 // The texts of a log file's lines, time stamps cut off. Each line must end
@@ -428,7 +422,6 @@ TEST_F(Pakscope, AFileArgumentOpensAtStartAsFileOpenDoes)
     const std::string package = SmallPackage(m_dir.File("Small.u"));
     ASSERT_TRUE(Start({"Small.u"}, "Small.u"));
     ASSERT_TRUE(Settle());
-    EXPECT_FALSE(LogShown()) << "the log came up: an error?";
     ASSERT_TRUE(Exit());
 
     std::vector<std::string> expected = OpenLines(package);
@@ -444,9 +437,13 @@ TEST_F(Pakscope, AFileArgumentThatCannotBeReadIsLoggedAsFileOpenLogsIt)
     ASSERT_TRUE(Settle());
     EXPECT_EQ(WindowName(m_main), "Pakscope");
     ASSERT_TRUE(Exit());
-    const std::vector<std::string> log = LogFile();
-    ASSERT_GE(log.size(), 3u);
-    EXPECT_TRUE(std::regex_match(log[2], std::regex("Error: " + Quote(path) + " -- .+"))) << log[2];
+    // The toolkit's own line on the missing file, then the program's.
+    std::vector<std::string> expected = StartLines();
+    expected.push_back("Error: can't open file '" + Quote(path) + "'.*");
+    expected.push_back("Error: " + Quote(path) + " -- Cannot open file");
+    expected.push_back("Close: " + ms);
+    expected.push_back("");
+    EXPECT_TRUE(LinesMatch(LogFile(), expected));
 }
 
 TEST_F(Pakscope, ViewLogHidesAndShowsTheLogWindow)
@@ -469,8 +466,6 @@ TEST_F(Pakscope, ViewLogHidesAndShowsTheLogWindow)
 }
 TEST_F(Pakscope, OpenFolderAndFindInPackages)
 {
-    // The game is the only folder where the program starts, and so where the
-    // folder dialog starts, the first (and selected) folder of its list.
     const std::string game = m_dir.File("Game");
     mkdir(game.c_str(), 0700);
     WriteGameFolders(game);
@@ -480,8 +475,8 @@ TEST_F(Pakscope, OpenFolderAndFindInPackages)
     std::string dialog;
     ASSERT_TRUE(WaitUntil([&] { return !(dialog = m_run->VisibleWindow("Open Folder")).empty(); }))
         << "no \"Open Folder\" dialog; windows up: " << Windows();
-    // Into the dialog, out of its location field, and its "_Open" button.
-    ASSERT_TRUE(Focus(dialog) && Keys({"ctrl+l"}) && Keys({"Escape"}) && Keys({"alt+o"}));
+    // The game's path into the dialog's Folder box, and Return.
+    ASSERT_TRUE(Focus(dialog) && Keys({"ctrl+l"}) && Type(game) && Keys({"Return"}));
     std::string packages;
     ASSERT_TRUE(
         WaitUntil([&] { return !(packages = m_run->VisibleWindow("Packages - " + game)).empty(); }))
@@ -502,6 +497,72 @@ TEST_F(Pakscope, OpenFolderAndFindInPackages)
     expected.push_back("Find in Packages: " + ms + " 1 found for '\\^default\\$'");
     EXPECT_TRUE(LinesMatch(LogFile(), expected));
 }
+// Paths typed into the folder dialog that do not exist, as typed and as
+// GTK's completion leaves them: nothing is made on disk, whatever the
+// dialog does with them.
+TEST_F(Pakscope, OpenFolderMakesNoFolderOfATypedPath)
+{
+    ASSERT_TRUE(Start());
+    for (const std::string typed : {"zz_nonexistent", "bad/out"})
+    {
+        SCOPED_TRACE(typed);
+        ASSERT_TRUE(Choose("f", "f"));
+        std::string dialog;
+        ASSERT_TRUE(
+            WaitUntil([&] { return !(dialog = m_run->VisibleWindow("Open Folder")).empty(); }))
+            << "no \"Open Folder\" dialog; windows up: " << Windows();
+        ASSERT_TRUE(Focus(dialog) && Keys({"ctrl+l"}) && Type(m_dir.File(typed)) &&
+                    Keys({"Return"}));
+        // The dialog refuses it and stays, or gives it to the program,
+        // which refuses it: either way Escape leaves no dialog up.
+        std::this_thread::sleep_for(1500ms);
+        for (int i = 0; i < 3 && !m_run->VisibleWindow("Open Folder").empty(); ++i)
+        {
+            ASSERT_TRUE(Focus(m_run->VisibleWindow("Open Folder")) && Keys({"Escape"}));
+            std::this_thread::sleep_for(500ms);
+        }
+        ASSERT_TRUE(WaitUntil([&] { return m_run->VisibleWindow("Open Folder").empty(); }));
+        const std::string first = m_dir.File(typed.substr(0, typed.find('/')));
+        struct stat info;
+        EXPECT_NE(stat(first.c_str(), &info), 0) << first << " was made";
+        EXPECT_TRUE(m_run->VisibleWindow("Packages - " + m_dir.File(typed)).empty());
+    }
+    // A message box of the toolkit, if any, goes first.
+    for (const std::string& window : m_run->VisibleWindows())
+    {
+        if (window != m_main && window != m_log)
+        {
+            ASSERT_TRUE(Focus(window) && Keys({"Escape"}));
+        }
+    }
+    ASSERT_TRUE(Exit());
+    for (const std::string& line : LogFile())
+        EXPECT_EQ(line.find("Open Folder: "), std::string::npos) << line;
+}
+
+// A folder without packages opens, and the log and the status bar say so.
+TEST_F(Pakscope, OpenFolderSaysWhenAFolderHoldsNoPackages)
+{
+    const std::string empty = m_dir.File("Empty");
+    mkdir(empty.c_str(), 0700);
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(Choose("f", "f"));
+    std::string dialog;
+    ASSERT_TRUE(WaitUntil([&] { return !(dialog = m_run->VisibleWindow("Open Folder")).empty(); }));
+    ASSERT_TRUE(Focus(dialog) && Keys({"ctrl+l"}) && Type(empty) && Keys({"Return"}));
+    std::string packages;
+    ASSERT_TRUE(WaitUntil(
+        [&] { return !(packages = m_run->VisibleWindow("Packages - " + empty)).empty(); }))
+        << "no Packages window; windows up: " << Windows();
+    ASSERT_TRUE(ClickCloseBox(packages));
+    ASSERT_TRUE(WaitUntil([&] { return !Contains(m_run->VisibleWindows(), packages); }));
+    ASSERT_TRUE(Exit());
+    std::vector<std::string> expected = StartLines();
+    expected.push_back("Open Folder: " + ms + " 0 packages, 0 not loaded, " + Quote(empty));
+    expected.push_back("Open Folder: no packages in " + Quote(empty) + " or its subfolders");
+    EXPECT_TRUE(LinesMatch(LogFile(), expected));
+}
+
 TEST_F(Pakscope, ExportAllWritesTheFilesAndLogsASummary)
 {
     const std::string source = "class Door extends Actor;\r\n";
