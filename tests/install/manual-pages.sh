@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The installed manual pages render with man and no warning, and the page of
-# pakscope-dump describes the options and the columns the program has.
+# The installed manual pages render with man and no warning, the page of
+# pakscope-dump describes the options and the columns the program has, and
+# that of pakscope its options.
 # Usage: manual-pages.sh BUILD_DIR CMAKE SAMPLE_PACKAGE_PROGRAM
 # shellcheck source=tests/install/lib.sh
 source "${BASH_SOURCE%/*}/lib.sh"
@@ -23,6 +24,13 @@ for option in $("$dump" --help | grep -oE -- '--[a-z][a-z-]*' | sort -u); do
     [[ $source_text == *"${option//-/\\-}"* ]] || fail "pakscope-dump.1 does not describe $option"
 done
 
+# pakscope's options likewise, where the program is built.
+if [[ -x $scratch/root/usr/bin/pakscope ]]; then
+    viewer_text=$(<"$pages/pakscope.1")
+    for option in $("$scratch/root/usr/bin/pakscope" --help | grep -oE -- '--[a-z][a-z-]*' | sort -u); do
+        [[ $viewer_text == *"${option//-/\\-}"* ]] || fail "pakscope.1 does not describe $option"
+    done
+fi
 # The COLUMNS section lists each page's columns as '0\~Title, 1\~Title, ...'.
 "$sample_package" "$scratch/DemoGame.u"
 for page in tables names exports imports; do
