@@ -129,7 +129,11 @@ void psObjectPane::SetupSource()
         s.StyleSetForeground(style, comment);
     s.StyleSetForeground(wxSTC_C_WORD, wxColour(0, 0, 192));
     s.StyleSetBold(wxSTC_C_WORD, true);
-    s.StyleSetForeground(wxSTC_C_STRING, wxColour(163, 21, 21));
+    // Strings and names, also where one is left open at the end of its line
+    // (the lexer's "EOL" style), which would otherwise show as plain text.
+    const wxColour string(163, 21, 21);
+    for (int style : {wxSTC_C_STRING, wxSTC_C_STRINGEOL, wxSTC_C_VERBATIM, wxSTC_C_STRINGRAW})
+        s.StyleSetForeground(style, string);
     s.StyleSetForeground(wxSTC_C_CHARACTER, wxColour(128, 0, 128)); // names in single quotes
     s.StyleSetForeground(wxSTC_C_NUMBER, wxColour(0, 128, 128));
     s.StyleSetForeground(wxSTC_C_PREPROCESSOR, wxColour(128, 64, 0));

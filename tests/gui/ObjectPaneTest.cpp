@@ -504,6 +504,49 @@ TEST_F(ObjectPaneTest, TheFindDialogSelectsAndScrollsToTheMatch)
 
 // An Unreal Engine 3 package: its objects' tags, with the state frame and
 // NetIndex before them, fill the Properties tab.
+TEST_F(ObjectPaneTest, TheSourceTabColoursStringsNamesKeywordsAndComments)
+{
+    // The last string is left open at the end of its line, as a broken or
+    // cut source has it: it is coloured all the same.
+    const std::string script = "class Door extends Actor;\r\n"
+                               "// a comment\r\n"
+                               "var string Greeting;\r\n"
+                               "defaultproperties\r\n"
+                               "{\r\n"
+                               "    Greeting=\"Hello, world\"\r\n"
+                               "    Tag='DoorTag'\r\n"
+                               "    Label=\"Open ended\r\n"
+                               "}\r\n";
+    PackageWriter w;
+    PackageBuilder b(w);
+    b.ClassWithSource(b.ImportClass(b.ImportPackage("Core"), "TextBuffer"), "Door", script);
+    Open(w.Write(m_dir.File("Door.u")));
+    m_pane->ShowExport(m_frame->GetPackage(), 0);
+    m_pane->GetTabs()->SetSelection(1);
+    wxStyledTextCtrl* source = m_pane->GetSource();
+    ASSERT_TRUE(PumpUntil([&] { return source->GetText().Contains("Hello"); }));
+    Pump(200);
+    source->Colourise(0, -1);
+    // The colour shown at the second character of a text of the source.
+    const auto colourAt = [&](const char* text)
+    {
+        const int at = source->FindText(0, source->GetLength(), text, 0);
+        EXPECT_GE(at, 0) << text;
+        return source->StyleGetForeground(source->GetStyleAt(at + 1));
+    };
+    const wxColour plain = colourAt("Greeting;");
+    for (const char* text :
+         {"\"Hello", "'DoorTag'", "\"Open ended", "defaultproperties", "// a comment"})
+    {
+        SCOPED_TRACE(text);
+        EXPECT_NE(colourAt(text), plain);
+    }
+    // A string and a name each have a colour of their own.
+    EXPECT_NE(colourAt("\"Hello"), colourAt("'DoorTag'"));
+    EXPECT_EQ(colourAt("world\""), colourAt("\"Hello"));
+    EXPECT_EQ(colourAt("ended"), colourAt("\"Hello"));
+}
+
 class UE3ObjectPaneTest : public FrameTest
 {
 };
