@@ -41,7 +41,7 @@ done
 # The signatures C1 83 2A 9E and C2 83 2A 9E, in a file with no extension.
 for first in '\xc1' '\xc2'; do
     file=$scratch/files/NoExtension
-    { printf "$first"'\x83\x2a\x9e'; tail -c +5 "$scratch/files/DemoGame.u"; } >"$file"
+    { printf '%b\x83\x2a\x9e' "$first"; tail -c +5 "$scratch/files/DemoGame.u"; } >"$file"
     [[ $(content_type "$file") == "$type" ]] || fail "a package without extension starting with $first is $(content_type "$file")"
 done
 # Nothing else is taken for a package.
