@@ -16,4 +16,12 @@ enum psFrameCommandId
     ID_DEPENDENCIES,
     ID_TOGGLE_OBJECT, // View > Object: shows and hides the object pane
     ID_EXPORT_ALL,    // File > Export All...
+
+    // The context menus of lists, trees and the hex view (their Copy is
+    // wxID_COPY, as Edit > Copy; their Save As... wxID_SAVEAS).
+    ID_COPY_CELL,
+    ID_GO_TO_DEFINITION,
+    ID_SHOW_IN_EXPORT_TREE,
+    ID_SHOW_IN_EXPORTS,
+    ID_FILTER_BY_VALUE,
 };
