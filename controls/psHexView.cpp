@@ -12,6 +12,7 @@ wxBEGIN_EVENT_TABLE(psHexView, wxVScrolledWindow)
     EVT_LEFT_DOWN(psHexView::OnLeftDown)
     EVT_KEY_DOWN(psHexView::OnKeyDown)
     EVT_RIGHT_DOWN(psHexView::OnRightDown)
+    EVT_RIGHT_DCLICK(psHexView::OnRightDown)
 wxEND_EVENT_TABLE()
 
 psHexView::psHexView(wxWindow* parent, wxWindowID id, const wxString& name)

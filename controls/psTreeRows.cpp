@@ -22,6 +22,7 @@ psTreeRows::psTreeRows(psTreeList* owner)
     Bind(wxEVT_LEFT_DCLICK, &psTreeRows::OnDoubleClick, this);
     Bind(wxEVT_KEY_DOWN, &psTreeRows::OnKeyDown, this);
     Bind(wxEVT_RIGHT_DOWN, &psTreeRows::OnRightDown, this);
+    Bind(wxEVT_RIGHT_DCLICK, &psTreeRows::OnRightDown, this); // a quick second one
     Bind(wxEVT_MOTION, &psTreeRows::OnMotion, this);
     Bind(wxEVT_LEAVE_WINDOW,
          [this](wxMouseEvent& event)

@@ -30,6 +30,16 @@ psVirtualList::psVirtualList(wxWindow* parent, wxWindowID id, const wxPoint& pos
         return;
     m_rowsWindow->Bind(wxEVT_KEY_DOWN, &psVirtualList::OnRowsKeyDown, this);
     m_rowsWindow->Bind(wxEVT_MOTION, &psVirtualList::OnRowsMotion, this);
+    // A second right-click soon after the first is a double-click: it asks
+    // for the menu all the same.
+    m_rowsWindow->Bind(wxEVT_RIGHT_DCLICK,
+                       [this](wxMouseEvent& event)
+                       {
+                           wxContextMenuEvent menu(
+                               wxEVT_CONTEXT_MENU, GetId(),
+                               m_rowsWindow->ClientToScreen(event.GetPosition()));
+                           OnContextMenu(menu);
+                       });
     m_rowsWindow->Bind(wxEVT_LEAVE_WINDOW,
                        [this](wxMouseEvent& event)
                        {
@@ -186,10 +196,16 @@ wxString psVirtualList::GetCopyText() const
     return psListSelectionText(*this);
 }
 
+wxPoint psVirtualList::RowsPoint(const wxPoint& point) const
+{
+    return m_rowsWindow ? m_rowsWindow->ScreenToClient(ClientToScreen(point)) : point;
+}
+
 bool psVirtualList::CellAt(const wxPoint& point, long& item, int& column) const
 {
+    // The list's hit test takes a point of the rows' window.
     int flags = 0;
-    item = HitTest(point, flags);
+    item = HitTest(RowsPoint(point), flags);
     if (item < 0 || item >= GetItemCount())
         return false;
     for (int c = 0; c < GetColumnCount(); ++c)
@@ -227,7 +243,7 @@ void psVirtualList::OnContextMenu(wxContextMenuEvent& event)
     if (!CellAt(point, item, column))
     {
         int flags = 0;
-        item = HitTest(point, flags);
+        item = HitTest(RowsPoint(point), flags);
     }
     ShowCellMenu(item, column, point);
 }

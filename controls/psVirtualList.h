@@ -68,6 +68,8 @@ protected:
 private:
     // Sends the context menu of a cell (a column of -1: the item's row).
     void ShowCellMenu(long item, int column, const wxPoint& position);
+    // A point of our client area in the rows' window.
+    wxPoint RowsPoint(const wxPoint& point) const;
     void OnRowsKeyDown(wxKeyEvent& event);
     void OnRowsMotion(wxMouseEvent& event);
 

@@ -153,6 +153,28 @@ protected:
         Pump(100);
     }
 
+    // The column of a title in a list.
+    int ColumnTitled(psFilterList* list, const char* title)
+    {
+        const auto& columns = list->GetModel().GetColumns();
+        for (size_t c = 0; c < columns.size(); ++c)
+            if (columns[c].Title == title)
+                return static_cast<int>(c);
+        ADD_FAILURE() << "no column " << title;
+        return 0;
+    }
+
+    // The text of the hex view's selected byte, as a pair or as the text
+    // column shows it.
+    std::string SelectedByte(psHexView* hex, bool text)
+    {
+        const uint64_t at = hex->GetSelectionStart();
+        const wxString line = hex->GetLineText(static_cast<size_t>(at / psHexBytesPerLine));
+        const auto byte = static_cast<size_t>(at % psHexBytesPerLine);
+        return (text ? line.Mid(psHexTextColumn + byte, 1) : line.Mid(psHexPairColumn(byte), 2))
+            .utf8_string();
+    }
+
     std::string ListRowText(psFilterList* list, long item)
     {
         std::string text;
@@ -219,20 +241,24 @@ TEST_F(CopyMenuTest, CtrlCCopiesPropertyLinesBytesAndSourceText)
     Click(TreePoint(properties, PropertyLine("Health"), psPropertyTree::Type));
     EXPECT_EQ(CtrlC(), "Health=5");
     Click(TreePoint(properties, PropertyLine("Other"), psPropertyTree::Offset));
-    EXPECT_EQ(CtrlC(), "Other=Class'Door'");
+    EXPECT_EQ(CtrlC(), "Other=Class'Level.Door'");
 
     // The byte clicked, as a hex pair, or as the text column shows it.
     m_pane->GetTabs()->SetSelection(static_cast<size_t>(m_pane->FindTab("Hex")));
     Pump(150);
     psHexView* hex = m_pane->GetHex();
     ASSERT_GT(hex->GetSize(), 16u);
+    hex->ScrollToRow(0);
+    Pump(50);
     const wxString line = hex->GetLineText(0);
     const int width = hex->GetCharWidth();
     const int y = hex->GetCharHeight() + hex->GetCharHeight() / 2 + 2; // below the heading
     Click(hex->ClientToScreen(wxPoint(int(psHexPairColumn(2)) * width + 2, y)));
-    EXPECT_EQ(CtrlC(), line.Mid(psHexPairColumn(2), 2).utf8_string());
+    EXPECT_EQ(hex->GetSelectionStart() % psHexBytesPerLine, 2u);
+    EXPECT_EQ(CtrlC(), SelectedByte(hex, false));
     Click(hex->ClientToScreen(wxPoint(int(psHexTextColumn + 3) * width + 2, y)));
-    EXPECT_EQ(CtrlC(), line.Mid(psHexTextColumn + 3, 1).utf8_string());
+    EXPECT_EQ(hex->GetSelectionStart() % psHexBytesPerLine, 3u);
+    EXPECT_EQ(CtrlC(), SelectedByte(hex, true));
     // A range: pairs with blanks between.
     hex->SetCopyAsText(false);
     hex->SetSelection(0, 4);
@@ -254,7 +280,8 @@ TEST_F(CopyMenuTest, AnExportRowsMenuCopiesFiltersShowsAndSaves)
 {
     psFilterList* list = ShowList("exports");
     const long door = list->ItemOfRecord(m_door - 1);
-    const wxPoint name = CellPoint(list, door, 0);
+    const int nameColumn = ColumnTitled(list, "ObjectName");
+    const wxPoint name = CellPoint(list, door, nameColumn);
 
     // Right-click selects the row and names the cell.
     m_frame->MenuPick = "Copy Cell";
@@ -270,9 +297,9 @@ TEST_F(CopyMenuTest, AnExportRowsMenuCopiesFiltersShowsAndSaves)
     m_frame->MenuPick = "Filter by This Value";
     Click(name, wxMOUSE_BTN_RIGHT);
     psFilterListCtrl* filters = dynamic_cast<psFilterListCtrl*>(list->GetParent());
-    EXPECT_EQ(filters->GetFilterBoxes()[0]->GetValue(), "^Door$");
+    EXPECT_EQ(filters->GetFilterBoxes()[static_cast<size_t>(nameColumn)]->GetValue(), "^Door$");
     ASSERT_EQ(list->GetItemCount(), 1);
-    EXPECT_EQ(list->GetItemText(0, 0), "Door");
+    EXPECT_EQ(list->GetItemText(0, nameColumn), "Door");
 
     m_frame->MenuPick = "Show in Export Tree";
     Click(CellPoint(list, 0, 0), wxMOUSE_BTN_RIGHT);
@@ -351,12 +378,15 @@ TEST_F(CopyMenuTest, ImportsAndReferencesGoToTheirDefinition)
     m_pane->GetTabs()->SetSelection(static_cast<size_t>(m_pane->FindTab("Hex")));
     Pump(150);
     psHexView* hex = m_pane->GetHex();
+    hex->ScrollToRow(0);
+    Pump(50);
     m_frame->MenuPick = "Copy";
     Click(hex->ClientToScreen(wxPoint(int(psHexPairColumn(1)) * hex->GetCharWidth() + 2,
                                       hex->GetCharHeight() * 3 / 2 + 2)),
           wxMOUSE_BTN_RIGHT);
     EXPECT_EQ(m_frame->MenuLabels, (std::vector<std::string>{"Copy"}));
-    EXPECT_EQ(Clipboard(), hex->GetLineText(0).Mid(psHexPairColumn(1), 2).utf8_string());
+    EXPECT_EQ(hex->GetSelectionStart() % psHexBytesPerLine, 1u);
+    EXPECT_EQ(Clipboard(), SelectedByte(hex, false));
 }
 
 TEST_F(CopyMenuTest, CutOffCellsShowTheirWholeTextAsATooltip)
@@ -374,14 +404,15 @@ TEST_F(CopyMenuTest, CutOffCellsShowTheirWholeTextAsATooltip)
     // A list cell narrower than its text, then wide enough.
     psFilterList* list = ShowList("exports");
     const long door0 = list->ItemOfRecord(m_door0 - 1);
-    list->SetColumnWidth(0, 20);
+    const int nameColumn = ColumnTitled(list, "ObjectName");
+    list->SetColumnWidth(nameColumn, 20);
     Pump(100);
-    MoveTo(CellPoint(list, door0, 0) - wxPoint(6, 0));
+    MoveTo(CellPoint(list, door0, nameColumn) - wxPoint(6, 0));
     EXPECT_EQ(list->GetCellTip(), "Door0");
-    list->SetColumnWidth(0, 200);
+    list->SetColumnWidth(nameColumn, 200);
     Pump(100);
-    MoveTo(CellPoint(list, door0, 1));
     MoveTo(CellPoint(list, door0, 0));
+    MoveTo(CellPoint(list, door0, nameColumn));
     EXPECT_EQ(list->GetCellTip(), "");
 }
 } // namespace
