@@ -222,6 +222,15 @@ TEST_F(CopyMenuTest, CtrlCCopiesTheSelectedRowsOfListsAndTrees)
     Command(wxID_COPY);
     EXPECT_EQ(Clipboard(), expected);
 
+    // A filter box copies its own selection.
+    auto* filters = dynamic_cast<psFilterListCtrl*>(list->GetParent());
+    wxTextCtrl* box = filters->GetFilterBoxes()[0];
+    box->SetFocus();
+    box->ChangeValue("typed");
+    box->SelectAll();
+    Pump(50);
+    EXPECT_EQ(CtrlC(), "typed");
+
     // A tree node: its columns.
     auto* page = dynamic_cast<psTreePage*>(ShowPage("exports", psPageKind::Tree));
     ASSERT_NE(page, nullptr);
