@@ -34,8 +34,7 @@ bool psCopyText(const wxString& text);
 // nothing was copied.
 bool psCopyFocused(wxWindow* focus);
 
-// The copy source of a context menu's event object; null for
-// any other.
+// The copy source of a context menu's event object; null for any other.
 psCopySource* psCopySourceOf(wxObject* control);
 
 // Adds Copy and Copy Cell (where the menu names a cell) for a control's
