@@ -16,6 +16,14 @@ enum psFrameCommandId
     ID_DEPENDENCIES,
     ID_TOGGLE_OBJECT, // View > Object: shows and hides the object pane
     ID_EXPORT_ALL,    // File > Export All..., in the main frame and the Packages window
+
+    // The context menus of lists, trees and the hex view (their Copy is
+    // wxID_COPY, as Edit > Copy; their Save As... wxID_SAVEAS).
+    ID_COPY_CELL,
+    ID_GO_TO_DEFINITION,
+    ID_SHOW_IN_EXPORT_TREE,
+    ID_SHOW_IN_EXPORTS,
+    ID_FILTER_BY_VALUE,
 };
 
 // The menu label of Export All..., the same in both windows.

@@ -1,13 +1,16 @@
 #include "app/psPackageSetFrame.h"
 
 #include "app/psFrameCommandIds.h"
+#include "app/psCellMenu.h"
 #include "app/wxPakscopeFrame.h"
 #include "base/psStopwatch.h"
+#include "controls/psCopySource.h"
 #include "controls/psFilterListCtrl.h"
 #include "controls/psRegExOptions.h"
 #include "package/pkgPackageSet.h"
 #include "views/psSetColumns.h"
 
+#include <wx/accel.h>
 #include <wx/button.h>
 #include <wx/log.h>
 #include <wx/menu.h>
@@ -64,6 +67,27 @@ psPackageSetFrame::psPackageSetFrame(wxPakscopeFrame* owner)
     m_classBox->Bind(wxEVT_TEXT_ENTER, &psPackageSetFrame::OnFind, this);
     button->Bind(wxEVT_BUTTON, &psPackageSetFrame::OnFind, this);
     Bind(wxEVT_CLOSE_WINDOW, &psPackageSetFrame::OnCloseWindow, this);
+
+    // Ctrl+C copies here as Edit > Copy does in the main frame.
+    wxAcceleratorEntry copy(wxACCEL_CTRL, 'C', wxID_COPY);
+    SetAcceleratorTable(wxAcceleratorTable(1, &copy));
+    Bind(
+        wxEVT_MENU, [](wxCommandEvent&) { psCopyFocused(wxWindow::FindFocus()); }, wxID_COPY);
+    Bind(psEVT_CELL_MENU, &psPackageSetFrame::OnCellMenu, this);
+}
+
+void psPackageSetFrame::OnCellMenu(wxCommandEvent& event)
+{
+    auto* control = dynamic_cast<wxWindow*>(event.GetEventObject());
+    const psCopySource* source = psCopySourceOf(control);
+    if (!control || !source)
+        return;
+    psFilterListCtrl* filters = psFiltersOf(control);
+    wxMenu menu;
+    psAddCopyItems(menu, *source);
+    psAddFilterItem(menu, *source, filters);
+    psRunCellItem(m_owner->ChooseFromMenu(control, menu, source->GetMenuPosition()), *source,
+                  filters);
 }
 
 template <class Define>

@@ -48,6 +48,8 @@ private:
     void OnResultActivated(wxListEvent& event);
     void OnFind(wxCommandEvent& event);
     void OnCloseWindow(wxCloseEvent& event);
+    // The lists' context menus: Copy, Copy Cell, Filter by This Value.
+    void OnCellMenu(wxCommandEvent& event);
 
     wxPakscopeFrame* m_owner;
     const pkgPackageSet* m_set = nullptr;

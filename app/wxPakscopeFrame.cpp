@@ -67,6 +67,7 @@ wxPakscopeFrame::wxPakscopeFrame(wxWindow* parent, wxWindowID id, const wxString
     SetMenuBar(m_menuBar);
     AddSetCommands();
     AddExportCommands();
+    AddEditCommands();
     Bind(psEVT_JOB_PROGRESS, &wxPakscopeFrame::OnJobProgress, this);
     Bind(psEVT_JOB_DONE, &wxPakscopeFrame::OnJobDone, this);
     m_statusTimer.SetOwner(this);

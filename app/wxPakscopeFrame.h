@@ -72,6 +72,10 @@ public:
     void ExportSetThroughDialog();
     bool ExportSet(const wxString& folder, const psAssetKinds& kinds);
 
+    // Shows a context menu at a point of a control, for this frame and the
+    // Packages window; the id of the item chosen, wxID_NONE when none was.
+    virtual int ChooseFromMenu(wxWindow* control, wxMenu& menu, const wxPoint& at);
+
     // Whether a job (Open Folder or Export All) runs beside the window.
     bool IsBusy() const { return m_job != nullptr; }
 
@@ -128,6 +132,14 @@ private:
     // Open Folder's end: logs how the load went and shows the set.
     void ShowLoadedSet(const wxString& folder, std::unique_ptr<pkgPackageSet> set,
                        const psStopwatch& watch, bool cancelled);
+
+    // Edit > Copy and the context menus of the lists, trees and views
+    // (wxPakscopeFrameEdit.cpp).
+    void AddEditCommands();
+    void OnCopy(wxCommandEvent& event);
+    void OnCellMenu(wxCommandEvent& event);
+    // Brings the Export Tree to the front with an export's node selected.
+    void ShowInExportTree(int32_t exportIndex);
 
     // The menu items and handlers of Save As and Export All.
     void AddExportCommands();

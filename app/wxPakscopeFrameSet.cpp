@@ -5,6 +5,7 @@
 
 #include "app/psDependenciesDialog.h"
 #include "app/psFolderDialog.h"
+#include "app/psFramePages.h"
 #include "app/psLogWindow.h"
 #include "app/psPackageSetFrame.h"
 #include "base/psStopwatch.h"
@@ -21,26 +22,6 @@
 
 #include <wx/filefn.h>
 #include <wx/progdlg.h>
-
-namespace
-{
-const psPageInfo* PageOf(const char* name, psPageKind kind)
-{
-    for (const psPageInfo* page : psPagesOfKind(kind))
-        if (wxString(page->Name) == name)
-            return page;
-    return nullptr;
-}
-
-// The nearest window of type T at or above a window.
-template <class T> T* Enclosing(wxObject* object)
-{
-    for (auto* window = dynamic_cast<wxWindow*>(object); window; window = window->GetParent())
-        if (auto* found = dynamic_cast<T*>(window))
-            return found;
-    return nullptr;
-}
-} // namespace
 
 void wxPakscopeFrame::AddSetCommands()
 {
@@ -203,8 +184,8 @@ void wxPakscopeFrame::SelectExport(int32_t exportIndex)
     // The Exports page comes to the front with the export selected and in
     // view; the Export Tree selects it too, its parents expanded, for when
     // it is shown.
-    const psPageInfo* exports = PageOf("exports", psPageKind::List);
-    const psPageInfo* exportTree = PageOf("exports", psPageKind::Tree);
+    const psPageInfo* exports = psPageOf("exports", psPageKind::List);
+    const psPageInfo* exportTree = psPageOf("exports", psPageKind::Tree);
     for (size_t i = 0; i < m_notebook->GetPageCount(); ++i)
     {
         psPackagePage* page = m_notebook->GetPackagePage(i);
@@ -255,8 +236,8 @@ bool wxPakscopeFrame::GoToDefinition(int32_t import)
 void wxPakscopeFrame::OnListActivated(wxListEvent& event)
 {
     event.Skip();
-    auto* page = Enclosing<psListPage>(event.GetEventObject());
-    const psPageInfo* imports = PageOf("imports", psPageKind::List);
+    auto* page = psEnclosing<psListPage>(event.GetEventObject());
+    const psPageInfo* imports = psPageOf("imports", psPageKind::List);
     if (!m_package || !page || !imports || page->GetName() != imports->WindowName ||
         !page->GetFilterCtrl())
         return;
@@ -271,8 +252,8 @@ void wxPakscopeFrame::OnListActivated(wxListEvent& event)
 
 void wxPakscopeFrame::OnTreeActivated(wxTreeEvent& event)
 {
-    auto* page = Enclosing<psTreePage>(event.GetEventObject());
-    const psPageInfo* imports = PageOf("imports", psPageKind::Tree);
+    auto* page = psEnclosing<psTreePage>(event.GetEventObject());
+    const psPageInfo* imports = psPageOf("imports", psPageKind::Tree);
     if (!m_package || !page || !imports || page->GetName() != imports->WindowName ||
         !event.GetItem().IsOk())
     {

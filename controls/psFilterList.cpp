@@ -13,7 +13,6 @@ wxBEGIN_EVENT_TABLE(psFilterList, psVirtualList)
     EVT_SCROLLWIN_THUMBRELEASE(psFilterList::OnScroll)
     EVT_PAINT(psFilterList::OnPaint)
     EVT_LIST_COL_END_DRAG(wxID_ANY, psFilterList::OnColumnEndDrag)
-    EVT_CONTEXT_MENU(psFilterList::OnContextMenu)
 wxEND_EVENT_TABLE()
 
 psFilterList::psFilterList(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
@@ -22,18 +21,15 @@ psFilterList::psFilterList(wxWindow* parent, wxWindowID id, const wxPoint& pos, 
 {
     // The list's scroll bars are its own, around the rows and the header.
     psUseClassicScrollBars(this);
-    // The rows are painted by an inner window of the list: its paints (after
-    // every scroll, programmatic ones included) move the boxes too.
-    for (wxWindow* child : GetChildren())
-        if (static_cast<void*>(child) == static_cast<void*>(m_mainWin))
-            m_rowsWindow = child;
-    if (m_rowsWindow)
-        m_rowsWindow->Bind(wxEVT_PAINT,
-                           [this](wxPaintEvent& event)
-                           {
-                               ScheduleLayout();
-                               event.Skip();
-                           });
+    // The rows' paints (after every scroll, programmatic ones included)
+    // move the boxes too.
+    if (wxWindow* rows = GetRowsWindow())
+        rows->Bind(wxEVT_PAINT,
+                   [this](wxPaintEvent& event)
+                   {
+                       ScheduleLayout();
+                       event.Skip();
+                   });
 }
 
 void psFilterList::ScheduleLayout()
@@ -69,9 +65,4 @@ void psFilterList::OnColumnEndDrag(wxListEvent& event)
     ScheduleLayout();
     Refresh(true);
     event.Skip();
-}
-
-void psFilterList::OnContextMenu(wxContextMenuEvent&)
-{
-    // Consumed: the rows have no context menu.
 }

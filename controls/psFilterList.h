@@ -16,18 +16,13 @@ public:
     // What places the boxes; nothing is asked before it is set.
     void SetLayoutRequest(std::function<void()> request) { m_layoutRequest = std::move(request); }
 
-    // The inner window that paints the rows.
-    wxWindow* GetRowsWindow() const { return m_rowsWindow; }
-
 private:
     void OnScroll(wxScrollWinEvent& event);
     void OnPaint(wxPaintEvent& event);
     void OnColumnEndDrag(wxListEvent& event);
-    void OnContextMenu(wxContextMenuEvent& event);
     void ScheduleLayout();
 
     std::function<void()> m_layoutRequest;
-    wxWindow* m_rowsWindow = nullptr;
     bool m_layoutPending = false;
 
     wxDECLARE_EVENT_TABLE();

@@ -124,6 +124,25 @@ void psFilterListCtrl::OnSize(wxSizeEvent& event)
     event.Skip();
 }
 
+void psFilterListCtrl::FilterByValue(int column, const wxString& cellText)
+{
+    psListModel& model = m_list->GetModel();
+    if (column < 0 || column >= static_cast<int>(model.GetColumns().size()))
+        return;
+    LayoutFilterBar();
+    if (column >= static_cast<int>(m_filterBoxes.size()))
+        return;
+    wxTextCtrl* box = m_filterBoxes[static_cast<size_t>(column)];
+    // As typed: the boxes are checked as each change is, then applied.
+    box->ChangeValue(model.GetFilter(column).ExactText(cellText, GetRegExFlags()));
+    wxCommandEvent changed(wxEVT_TEXT, box->GetId());
+    changed.SetEventObject(box);
+    OnFilterChanged(changed);
+    wxCommandEvent enter(wxEVT_TEXT_ENTER, box->GetId());
+    enter.SetEventObject(box);
+    OnFilterEnter(enter);
+}
+
 void psFilterListCtrl::OnFilterEnter(wxCommandEvent&)
 {
     try

@@ -47,6 +47,10 @@ public:
     void LayoutFilterBar();
 
     psFilterList* GetList() const { return m_list; }
+
+    // Puts into a column's box what lets the cells of that text, and no
+    // others, pass, and applies the filters as Return in the box does.
+    void FilterByValue(int column, const wxString& cellText);
     wxPanel* GetFilterPanel() const { return m_filterPanel; }
     const std::vector<wxTextCtrl*>& GetFilterBoxes() const { return m_filterBoxes; }
 

@@ -11,6 +11,8 @@ wxBEGIN_EVENT_TABLE(psHexView, wxVScrolledWindow)
     EVT_PAINT(psHexView::OnPaint)
     EVT_LEFT_DOWN(psHexView::OnLeftDown)
     EVT_KEY_DOWN(psHexView::OnKeyDown)
+    EVT_RIGHT_DOWN(psHexView::OnRightDown)
+    EVT_RIGHT_DCLICK(psHexView::OnRightDown)
 wxEND_EVENT_TABLE()
 
 psHexView::psHexView(wxWindow* parent, wxWindowID id, const wxString& name)
@@ -120,24 +122,84 @@ void psHexView::OnPaint(wxPaintEvent&)
     }
 }
 
+bool psHexView::ByteAt(const wxPoint& point, uint64_t& byte, bool& text) const
+{
+    const int hit = VirtualHitTest(point.y);
+    if (hit == wxNOT_FOUND || static_cast<size_t>(hit) < HeadRows())
+        return false;
+    const int row = hit - static_cast<int>(HeadRows());
+    const int column = point.x / m_charWidth;
+    long at = -1;
+    text = false;
+    if (column >= static_cast<int>(psHexPairColumn(0)) &&
+        column < static_cast<int>(psHexPairColumn(psHexBytesPerLine)))
+        at = (column - static_cast<int>(psHexPairColumn(0))) / 3;
+    else if (column >= static_cast<int>(psHexTextColumn) &&
+             column < static_cast<int>(psHexTextColumn + psHexBytesPerLine))
+    {
+        at = column - static_cast<int>(psHexTextColumn);
+        text = true;
+    }
+    if (at < 0)
+        return false;
+    byte = static_cast<uint64_t>(row) * psHexBytesPerLine + static_cast<uint64_t>(at);
+    return byte < m_size;
+}
+
 void psHexView::OnLeftDown(wxMouseEvent& event)
 {
     SetFocus();
-    const int hit = VirtualHitTest(event.GetPosition().y);
-    if (hit == wxNOT_FOUND || static_cast<size_t>(hit) < HeadRows())
+    uint64_t byte = 0;
+    bool text = false;
+    if (!ByteAt(event.GetPosition(), byte, text))
         return;
-    const int row = hit - static_cast<int>(HeadRows());
-    const int column = event.GetPosition().x / m_charWidth;
-    long byte = -1;
-    if (column >= static_cast<int>(psHexPairColumn(0)) &&
-        column < static_cast<int>(psHexPairColumn(psHexBytesPerLine)))
-        byte = (column - static_cast<int>(psHexPairColumn(0))) / 3;
-    else if (column >= static_cast<int>(psHexTextColumn) &&
-             column < static_cast<int>(psHexTextColumn + psHexBytesPerLine))
-        byte = column - static_cast<int>(psHexTextColumn);
-    if (byte >= 0)
-        SetSelection(static_cast<uint64_t>(row) * psHexBytesPerLine + static_cast<uint64_t>(byte),
-                     1);
+    m_copyText = text;
+    SetSelection(byte, 1);
+}
+
+void psHexView::OnRightDown(wxMouseEvent& event)
+{
+    SetFocus();
+    uint64_t byte = 0;
+    bool text = false;
+    if (!ByteAt(event.GetPosition(), byte, text))
+        return;
+    // A byte outside the selection is selected first; inside, the
+    // selection stays as it is.
+    if (m_selectionLength == 0 || byte < m_selectionStart ||
+        byte >= m_selectionStart + m_selectionLength)
+        SetSelection(byte, 1);
+    m_copyText = text;
+    SendCellMenu(this, event.GetPosition(), -1, wxString());
+}
+
+wxString psHexView::GetCopyText() const
+{
+    wxString out;
+    if (m_selectionLength == 0 || !m_reader)
+        return out;
+    uint8_t bytes[4096];
+    uint64_t at = m_selectionStart;
+    const uint64_t end = m_selectionStart + m_selectionLength;
+    while (at < end)
+    {
+        const auto count = static_cast<size_t>(std::min<uint64_t>(sizeof bytes, end - at));
+        if (!m_reader(at, bytes, count))
+            return wxString();
+        for (size_t i = 0; i < count; ++i)
+        {
+            if (m_copyText)
+            {
+                out += psHexTextChar(bytes[i]);
+                continue;
+            }
+            if (!out.empty())
+                out += ' ';
+            out += wxString::Format("%02X", bytes[i]);
+        }
+        at += count;
+    }
+    return out;
 }
 
 void psHexView::OnKeyDown(wxKeyEvent& event)
@@ -171,6 +233,25 @@ void psHexView::OnKeyDown(wxKeyEvent& event)
     case WXK_PAGEDOWN:
         step = page;
         break;
+    case WXK_MENU:
+    case WXK_F10:
+        if (!psIsMenuKey(event))
+        {
+            event.Skip();
+            return;
+        }
+        if (m_selectionLength > 0)
+        {
+            const auto row = static_cast<int>(m_selectionStart / psHexBytesPerLine + HeadRows()) -
+                             static_cast<int>(GetVisibleRowsBegin());
+            const auto byte = static_cast<int>(m_selectionStart % psHexBytesPerLine);
+            SendCellMenu(
+                this,
+                wxPoint(static_cast<int>(psHexPairColumn(static_cast<size_t>(byte))) * m_charWidth,
+                        (std::max(row, 0) + 1) * m_lineHeight),
+                -1, wxString());
+        }
+        return;
     case WXK_HOME:
         SetSelection(0, 1);
         return;

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "controls/psCopySource.h"
+
 #include <wx/vscroll.h>
 
 // A hex listing of a range of bytes: 16 a line, each line its offset, the
@@ -11,7 +13,10 @@
 // screen are read and formatted, through the reader it is given, so a range
 // of any size opens at once. A run of bytes can be selected: by a click, by
 // the arrow and page keys, or by the program (SetSelection).
-class psHexView : public wxVScrolledWindow
+//
+// Copy takes the selected bytes as hex pairs, or as the text column shows
+// them where the selection was last made there.
+class psHexView : public wxVScrolledWindow, public psCopySource
 {
 public:
     // Reads count bytes at a position inside the range into out; false when
@@ -39,6 +44,11 @@ public:
     uint64_t GetSelectionStart() const { return m_selectionStart; }
     uint64_t GetSelectionLength() const { return m_selectionLength; }
 
+    // Whether Copy gives the text column's characters rather than hex pairs.
+    void SetCopyAsText(bool text) { m_copyText = text; }
+    bool GetCopyAsText() const { return m_copyText; }
+    wxString GetCopyText() const override;
+
     // The text of a line of bytes (from 0, below the heading) as it is
     // drawn (for tests and copying).
     wxString GetLineText(size_t line) const;
@@ -48,8 +58,12 @@ protected:
     void OnPaint(wxPaintEvent& event);
     void OnLeftDown(wxMouseEvent& event);
     void OnKeyDown(wxKeyEvent& event);
+    void OnRightDown(wxMouseEvent& event);
 
 private:
+    // The byte under a point of the client area, and whether it is in the
+    // text column; false where the point is on no byte.
+    bool ByteAt(const wxPoint& point, uint64_t& byte, bool& text) const;
     void Measure();
     // The rows before the first line of bytes: the heading's.
     size_t HeadRows() const { return m_heading.empty() ? 0 : 1; }
@@ -60,6 +74,7 @@ private:
     uint64_t m_size = 0;
     uint64_t m_selectionStart = 0;
     uint64_t m_selectionLength = 0;
+    bool m_copyText = false; // Copy gives the text column's characters
     int m_charWidth = 8;
     int m_lineHeight = 16;
 

@@ -30,6 +30,11 @@ bool psCellSource::SortGroup(int, int64_t&) const
     return false;
 }
 
+wxString psColumnFilter::ExactText(const wxString& cellText, int) const
+{
+    return cellText;
+}
+
 bool psColumnFilter::MatchesText(std::string_view cellText, int flags)
 {
     return Matches(std::string(cellText).c_str(), flags);

@@ -68,6 +68,10 @@ public:
     // Matches on a text that need not end in a zero byte; by default through
     // a copy that does.
     virtual bool MatchesText(std::string_view cellText, int flags);
+
+    // What to type into the box for the cells whose text is cellText, and
+    // no other, to pass; by default the text itself.
+    virtual wxString ExactText(const wxString& cellText, int flags) const;
 };
 
 // Cell texts of one column, cached per row. Storage comes in chunks made on

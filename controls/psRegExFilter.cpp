@@ -23,3 +23,19 @@ bool psRegExFilter::MatchesText(std::string_view cellText, int flags)
     psAnsiToWx(cellText, m_text);
     return m_regex.Matches(m_text, flags);
 }
+
+wxString psRegExFilter::ExactText(const wxString& cellText, int flags) const
+{
+    // Basic expressions take a backslash before these alone: before +, ?,
+    // (, ), {, } and | it makes them operators.
+    const bool basic = (flags & (wxRE_ADVANCED | wxRE_BASIC)) == wxRE_BASIC;
+    const wxString special = basic ? "\\.[]*^$" : "\\.[]*^$+?(){}|";
+    wxString out = "^";
+    for (const wxUniChar c : cellText)
+    {
+        if (special.Find(c) != wxNOT_FOUND)
+            out += '\\';
+        out += c;
+    }
+    return out + "$";
+}

@@ -12,6 +12,9 @@ public:
     bool IsValid() const override;
     bool Matches(const char* cellText, int flags) override;
     bool MatchesText(std::string_view cellText, int flags) override;
+    // The text escaped and anchored at both ends, in the syntax the flags
+    // choose.
+    wxString ExactText(const wxString& cellText, int flags) const override;
 
 private:
     wxRegEx m_regex;

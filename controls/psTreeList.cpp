@@ -389,3 +389,65 @@ wxColour psTreeList::OnGetItemColour(psTreeItemData*) const
 {
     return wxNullColour;
 }
+
+// --- Copy, the context menu and tooltips
+
+wxString psTreeList::GetCopyText() const
+{
+    const wxTreeItemId item = GetSelection();
+    if (!item.IsOk())
+        return wxString();
+    wxString text;
+    bool first = true;
+    for (size_t c = 0; c < m_columns.size(); ++c)
+    {
+        if (m_columns[c].IsHidden())
+            continue;
+        if (!first)
+            text += '\t';
+        text += OnGetItemText(GetItemData(item), static_cast<long>(c));
+        first = false;
+    }
+    return text;
+}
+
+bool psTreeList::CellAt(const wxPoint& point, int& line, int& column) const
+{
+    line = m_rows->LineAt(point.y);
+    if (line < 0)
+        return false;
+    const int x = point.x + m_rows->Origin().x;
+    for (size_t c = 0; c < m_columns.size(); ++c)
+    {
+        if (m_columns[c].IsHidden())
+            continue;
+        const int left = ColumnX(c);
+        if (x >= left && x < left + m_columns[c].GetWidth())
+        {
+            column = static_cast<int>(c);
+            return true;
+        }
+    }
+    return false;
+}
+
+wxRect psTreeList::GetCellTextRect(size_t line, size_t column) const
+{
+    if (line >= m_lines.size() || column >= m_columns.size())
+        return wxRect();
+    const wxRect row = GetLineRect(line);
+    wxRect text(row.x + ColumnX(column), row.y, m_columns[column].GetWidth(), row.height);
+    text.Deflate(3, 0);
+    if (static_cast<int>(column) == m_mainColumn)
+    {
+        const int offset = TextOffset(m_lines[line]);
+        text.x += offset;
+        text.width -= offset;
+    }
+    return text;
+}
+
+wxString psTreeList::GetCellTip() const
+{
+    return m_rows->GetToolTipText();
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/psCopySource.h"
 #include "controls/psListModel.h"
 #include "controls/psTreeNode.h"
 
@@ -20,8 +21,10 @@ class psTreeRows;
 // ignoring case. Texts come from the control's own row model and are asked
 // for only for the lines drawn. Rows are drawn virtually, so the cost of
 // showing, expanding and scrolling grows with the rows that change, never
-// with their square.
-class psTreeList : public wxWindow
+// with their square. Copy takes the selected line; the context menu names
+// the cell under the pointer, and a cell too narrow for its text shows the
+// whole text as a tooltip.
+class psTreeList : public wxWindow, public psCopySource
 {
 public:
     psTreeList(wxWindow* parent, wxWindowID id, const wxString& name);
@@ -85,6 +88,17 @@ public:
     wxRect GetLineRect(size_t line) const;
     wxRect GetButtonRect(size_t line) const;
     wxWindow* GetRowsWindow() const;
+
+    // The selected line's texts of the columns shown, separated by TABs;
+    // empty when nothing is selected.
+    wxString GetCopyText() const override;
+    // The line and column of a point of the row window's client area;
+    // false where it is on no cell.
+    bool CellAt(const wxPoint& point, int& line, int& column) const;
+    // Where a cell's text is drawn, in the row window's client area.
+    wxRect GetCellTextRect(size_t line, size_t column) const;
+    // The tooltip the rows show now (empty for none).
+    wxString GetCellTip() const;
 
     // How many items the control holds (the root included).
     size_t ItemCount() const { return m_items.size(); }

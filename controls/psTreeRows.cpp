@@ -21,6 +21,18 @@ psTreeRows::psTreeRows(psTreeList* owner)
     Bind(wxEVT_LEFT_DOWN, &psTreeRows::OnLeftDown, this);
     Bind(wxEVT_LEFT_DCLICK, &psTreeRows::OnDoubleClick, this);
     Bind(wxEVT_KEY_DOWN, &psTreeRows::OnKeyDown, this);
+    Bind(wxEVT_RIGHT_DOWN, &psTreeRows::OnRightDown, this);
+    Bind(wxEVT_RIGHT_DCLICK, &psTreeRows::OnRightDown, this); // a quick second one
+    Bind(wxEVT_MOTION, &psTreeRows::OnMotion, this);
+    Bind(wxEVT_LEAVE_WINDOW,
+         [this](wxMouseEvent& event)
+         {
+             event.Skip();
+             m_tipLine = m_tipColumn = -1;
+             UnsetToolTip();
+         });
+    // Consumed: the menu comes from a right-click or a key, once.
+    Bind(wxEVT_CONTEXT_MENU, [](wxContextMenuEvent&) {});
     Bind(wxEVT_SET_FOCUS,
          [this](wxFocusEvent& event)
          {
@@ -190,9 +202,75 @@ void psTreeRows::Toggle(int line)
         tree.ExpandLine(static_cast<size_t>(line));
 }
 
+void psTreeRows::OnRightDown(wxMouseEvent& event)
+{
+    SetFocus();
+    int line = -1;
+    int column = -1;
+    if (!m_owner->CellAt(event.GetPosition(), line, column))
+    {
+        column = -1;
+        line = LineAt(event.GetY());
+    }
+    if (line < 0)
+        return;
+    m_owner->SelectLine(line);
+    SendMenu(line, column, event.GetPosition());
+}
+
+void psTreeRows::SendMenu(int line, int column, const wxPoint& point)
+{
+    psTreeList& tree = *m_owner;
+    const wxString cell =
+        column >= 0 ? tree.OnGetItemText(tree.m_lines[static_cast<size_t>(line)].Item, column)
+                    : wxString();
+    tree.SendCellMenu(&tree, tree.ScreenToClient(ClientToScreen(point)), column, cell);
+}
+
+void psTreeRows::OnMotion(wxMouseEvent& event)
+{
+    event.Skip();
+    int line = -1;
+    int column = -1;
+    if (!m_owner->CellAt(event.GetPosition(), line, column))
+        line = column = -1;
+    if (line == m_tipLine && column == m_tipColumn)
+        return;
+    m_tipLine = line;
+    m_tipColumn = column;
+    wxString text;
+    if (line >= 0)
+    {
+        text = m_owner->OnGetItemText(m_owner->m_lines[static_cast<size_t>(line)].Item, column);
+        const wxRect room =
+            m_owner->GetCellTextRect(static_cast<size_t>(line), static_cast<size_t>(column));
+        if (!psIsTextCut(*this, text, room.width))
+            text.clear();
+    }
+    if (text.empty())
+        UnsetToolTip();
+    else
+        SetToolTip(text);
+}
+
 void psTreeRows::OnKeyDown(wxKeyEvent& event)
 {
     psTreeList& tree = *m_owner;
+    if (psIsMenuKey(event))
+    {
+        // At the selected line's first cell shown.
+        if (tree.m_selected >= 0)
+        {
+            const wxRect row = tree.GetLineRect(static_cast<size_t>(tree.m_selected));
+            const wxPoint point(std::max(row.x, 0) + row.height, row.y + row.height);
+            int line = -1;
+            int column = -1;
+            if (!tree.CellAt(wxPoint(std::max(row.x, 0) + 1, row.y + 1), line, column))
+                column = -1;
+            SendMenu(tree.m_selected, column, point);
+        }
+        return;
+    }
     const int count = static_cast<int>(tree.m_lines.size());
     if (count == 0)
     {

@@ -27,6 +27,10 @@ private:
     void OnLeftDown(wxMouseEvent& event);
     void OnDoubleClick(wxMouseEvent& event);
     void OnKeyDown(wxKeyEvent& event);
+    void OnRightDown(wxMouseEvent& event);
+    void OnMotion(wxMouseEvent& event);
+    // Sends the tree's context menu of a cell, at a point of our client area.
+    void SendMenu(int line, int column, const wxPoint& point);
     // Expands a collapsed line, collapses an expanded one.
     void Toggle(int line);
     // Sends the tree's item-activated event for a line (double-click or
@@ -36,4 +40,6 @@ private:
 
     psTreeList* m_owner;
     bool m_showSelection = false; // the selected line is to be scrolled to when painted
+    int m_tipLine = -1;           // the cell whose tooltip we show
+    int m_tipColumn = -1;
 };

@@ -12,6 +12,7 @@ wxBEGIN_EVENT_TABLE(psVirtualList, wxListView)
     EVT_LIST_ITEM_DESELECTED(wxID_ANY, psVirtualList::OnItemDeselected)
     EVT_SIZE(psVirtualList::OnSize)
     EVT_SCROLLWIN(psVirtualList::OnScroll)
+    EVT_CONTEXT_MENU(psVirtualList::OnContextMenu)
 wxEND_EVENT_TABLE()
 
 psVirtualList::psVirtualList(wxWindow* parent, wxWindowID id, const wxPoint& pos,
@@ -20,6 +21,33 @@ psVirtualList::psVirtualList(wxWindow* parent, wxWindowID id, const wxPoint& pos
     : wxListView(parent, id, pos, size, style, validator, name),
       m_model(std::make_unique<psListModel>())
 {
+    // The rows are painted by an inner window: its keys and pointer moves
+    // are ours.
+    for (wxWindow* child : GetChildren())
+        if (static_cast<void*>(child) == static_cast<void*>(m_mainWin))
+            m_rowsWindow = child;
+    if (!m_rowsWindow)
+        return;
+    m_rowsWindow->Bind(wxEVT_KEY_DOWN, &psVirtualList::OnRowsKeyDown, this);
+    m_rowsWindow->Bind(wxEVT_MOTION, &psVirtualList::OnRowsMotion, this);
+    // A second right-click soon after the first is a double-click: it asks
+    // for the menu all the same.
+    m_rowsWindow->Bind(wxEVT_RIGHT_DCLICK,
+                       [this](wxMouseEvent& event)
+                       {
+                           wxContextMenuEvent menu(
+                               wxEVT_CONTEXT_MENU, GetId(),
+                               m_rowsWindow->ClientToScreen(event.GetPosition()));
+                           OnContextMenu(menu);
+                       });
+    m_rowsWindow->Bind(wxEVT_LEAVE_WINDOW,
+                       [this](wxMouseEvent& event)
+                       {
+                           event.Skip();
+                           m_tipItem = -1;
+                           m_tipColumn = -1;
+                           m_rowsWindow->UnsetToolTip();
+                       });
 }
 
 wxString psVirtualList::OnGetItemText(long item, long column) const
@@ -158,4 +186,126 @@ void psVirtualList::SetSelectedRecord(int record)
     event.SetEventObject(this);
     event.SetInt(record);
     ProcessWindowEvent(event);
+}
+
+// ---------------------------------------------------------------------------
+// Copy, the context menu and tooltips
+
+wxString psVirtualList::GetCopyText() const
+{
+    return psListSelectionText(*this);
+}
+
+wxPoint psVirtualList::RowsPoint(const wxPoint& point) const
+{
+    return m_rowsWindow ? m_rowsWindow->ScreenToClient(ClientToScreen(point)) : point;
+}
+
+bool psVirtualList::CellAt(const wxPoint& point, long& item, int& column) const
+{
+    // The list's hit test takes a point of the rows' window.
+    int flags = 0;
+    item = HitTest(RowsPoint(point), flags);
+    if (item < 0 || item >= GetItemCount())
+        return false;
+    for (int c = 0; c < GetColumnCount(); ++c)
+    {
+        wxRect rect;
+        if (GetColumnWidth(c) > 0 && GetSubItemRect(item, c, rect) && point.x >= rect.x &&
+            point.x < rect.x + rect.width)
+        {
+            column = c;
+            return true;
+        }
+    }
+    return false;
+}
+
+wxString psVirtualList::GetCellTip() const
+{
+    return m_rowsWindow ? m_rowsWindow->GetToolTipText() : wxString();
+}
+
+void psVirtualList::OnContextMenu(wxContextMenuEvent& event)
+{
+    if (event.GetPosition() == wxDefaultPosition)
+    {
+        // From the keyboard: the focused row's first cell.
+        long item = GetFocusedItem();
+        if (item < 0)
+            item = GetFirstSelected();
+        ShowCellMenu(item, 0, wxDefaultPosition);
+        return;
+    }
+    const wxPoint point = ScreenToClient(event.GetPosition());
+    long item = -1;
+    int column = -1;
+    if (!CellAt(point, item, column))
+    {
+        int flags = 0;
+        item = HitTest(RowsPoint(point), flags);
+    }
+    ShowCellMenu(item, column, point);
+}
+
+void psVirtualList::ShowCellMenu(long item, int column, const wxPoint& position)
+{
+    if (item < 0 || item >= GetItemCount())
+        return;
+    // The menu is about the row under the pointer: it is selected, alone,
+    // unless it is one of the rows selected already.
+    if (!IsSelected(item))
+    {
+        for (long selected = GetFirstSelected(); selected >= 0;
+             selected = GetNextSelected(selected))
+            Select(selected, false);
+        Select(item);
+    }
+    Focus(item);
+    wxPoint at = position;
+    if (at == wxDefaultPosition)
+    {
+        wxRect rect;
+        GetItemRect(item, rect);
+        at = wxPoint(rect.x + rect.height, rect.y + rect.height);
+    }
+    SendCellMenu(this, at, column, column >= 0 ? OnGetItemText(item, column) : wxString());
+}
+
+void psVirtualList::OnRowsKeyDown(wxKeyEvent& event)
+{
+    if (!psIsMenuKey(event))
+    {
+        event.Skip();
+        return;
+    }
+    wxContextMenuEvent menu(wxEVT_CONTEXT_MENU, GetId(), wxDefaultPosition);
+    OnContextMenu(menu);
+}
+
+void psVirtualList::OnRowsMotion(wxMouseEvent& event)
+{
+    event.Skip();
+    const wxPoint point = ScreenToClient(m_rowsWindow->ClientToScreen(event.GetPosition()));
+    long item = -1;
+    int column = -1;
+    if (!CellAt(point, item, column))
+        item = -1, column = -1;
+    if (item == m_tipItem && column == m_tipColumn)
+        return;
+    m_tipItem = item;
+    m_tipColumn = column;
+    wxString text;
+    wxRect rect;
+    if (item >= 0 && GetSubItemRect(item, column, rect))
+    {
+        text = OnGetItemText(item, column);
+        // The list leaves a few pixels of margin on either side of a text.
+        if (!psIsTextCut(*this, text, rect.width - 8))
+            text.clear();
+    }
+    if (text.empty())
+        m_rowsWindow->UnsetToolTip();
+    else
+        m_rowsWindow->SetToolTip(text);
 }

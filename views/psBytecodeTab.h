@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/psCopySource.h"
 #include "package/pkgScriptSource.h"
 
 #include <vector>
@@ -11,7 +12,8 @@
 // offsets), Token (indented under the token it is an operand of) and
 // Operands; where the walk stopped, a last row in red says where and why.
 // Virtual: a code block of any length shows at once.
-class psBytecodeTab : public wxListView
+// Copy takes the selected rows.
+class psBytecodeTab : public wxListView, public psCopySource
 {
 public:
     psBytecodeTab(wxWindow* parent, wxWindowID id, const wxString& name);
@@ -24,6 +26,7 @@ public:
     const std::vector<pkgDisassemblyRow>& GetRows() const { return m_rows; }
     // The text of a cell as the list shows it.
     wxString GetCellText(long item, long column) const { return OnGetItemText(item, column); }
+    wxString GetCopyText() const override { return psListSelectionText(*this); }
     // Red for the row of an error, else null.
     wxItemAttr* OnGetItemAttr(long item) const override;
 

@@ -1,9 +1,10 @@
 #include "views/psPropertyTree.h"
 
 #include "base/psStrings.h"
+#include "package/pkgByteCursor.h"
 #include "package/pkgObjectData.h"
-#include "package/pkgPropertyText.h"
 #include "package/pkgPackage.h"
+#include "package/pkgPropertyText.h"
 
 #include <vector>
 
@@ -76,6 +77,46 @@ bool psPropertyTree::GetByteRange(const wxTreeItemId& item, uint64_t& offset,
     offset = m_data->Properties().ErrorOffset;
     length = 1;
     return true;
+}
+
+int32_t psPropertyTree::GetObjectReference(const wxTreeItemId& item) const
+{
+    const psTreeItemData* data = item.IsOk() ? GetItemData(item) : nullptr;
+    if (!m_data || !m_package || !data || !data->m_node || data->m_node->Row < 0 ||
+        IsErrorItem(item))
+        return 0;
+    const auto row = static_cast<size_t>(data->m_node->Row);
+    const auto& properties = m_data->Properties().Properties;
+    if (row >= properties.size())
+        return 0;
+    const pkgProperty& property = properties[row];
+    if (property.Type != pkgPropertyType::Object && property.Type != pkgPropertyType::Class)
+        return 0;
+    // One reference filling the value, as its text reads it.
+    const pkgByteView bytes = m_data->Bytes();
+    if (property.ValueOffset < m_data->Offset() || property.ValueEnd < property.ValueOffset ||
+        property.ValueEnd - m_data->Offset() > bytes.size())
+        return 0;
+    pkgByteCursor value(bytes.data() + (property.ValueOffset - m_data->Offset()),
+                        static_cast<size_t>(property.ValueEnd - property.ValueOffset),
+                        property.ValueOffset);
+    int32_t reference = 0;
+    if (!value.TryObject(*m_package, reference) || !value.AtEnd())
+        return 0;
+    if (reference > 0 && m_package->Exports.Find(reference - 1))
+        return reference;
+    if (reference < 0 && m_package->Imports.Find(-static_cast<int64_t>(reference) - 1))
+        return reference;
+    return 0;
+}
+
+wxString psPropertyTree::GetCopyText() const
+{
+    const wxTreeItemId item = GetSelection();
+    if (!item.IsOk() || IsErrorItem(item))
+        return psTreeList::GetCopyText();
+    psTreeItemData* data = GetItemData(item);
+    return OnGetItemText(data, Name) + "=" + OnGetItemText(data, Value);
 }
 
 wxString psPropertyTree::OnGetItemText(psTreeItemData* data, long column) const

@@ -34,8 +34,17 @@ public:
     // or of where decoding stopped; false for none. Positions are file offsets.
     bool GetByteRange(const wxTreeItemId& item, uint64_t& offset, uint64_t& length) const;
 
+    // The object a property line's value refers to, as a reference (an
+    // export's position + 1, or minus an import's + 1); 0 where the line is
+    // no object or class reference, or refers to no record.
+    int32_t GetObjectReference(const wxTreeItemId& item) const;
+
     // Whether the item is the error line.
     bool IsErrorItem(const wxTreeItemId& item) const;
+
+    // The selected property as a line of default properties, Name=Value;
+    // the error line as its cells.
+    wxString GetCopyText() const override;
 
     wxString OnGetItemText(psTreeItemData* data, long column) const override;
     wxColour OnGetItemColour(psTreeItemData* data) const override;

@@ -136,6 +136,25 @@ TEST(RegExFilter, OptionsAndSyntaxes)
     }
 }
 
+TEST(RegExFilter, ExactTextPassesThatCellAloneInEverySyntax)
+{
+    // Cells full of what the syntaxes take as operators; each syntax, with
+    // and without case.
+    const char* const cells[] = {"Door", "a+b?(c)|{2}", "x.y*z^$", "[A-Z]\\1", "Tex'A.B'"};
+    for (int flags : {0, 1, 2, 4, 2 | 4})
+        for (const char* cell : cells)
+        {
+            psRegExFilter filter;
+            const wxString text = filter.ExactText(cell, flags);
+            ASSERT_TRUE(filter.Compile(text, flags)) << text << " flags " << flags;
+            EXPECT_TRUE(filter.Matches(cell, 0)) << text << " flags " << flags;
+            for (const std::string& other :
+                 {std::string(cell) + "x", "x" + std::string(cell), std::string(cell).substr(1)})
+                EXPECT_FALSE(filter.Matches(other.c_str(), 0))
+                    << text << " flags " << flags << " on " << other;
+        }
+}
+
 TEST(RegExFilter, APatternThatDoesNotCompileIsReportedAndInvalid)
 {
     psRegExFilter filter;

@@ -99,10 +99,11 @@ TEST_F(FrameTest, StartUpState)
 TEST_F(FrameTest, MenusAndTools)
 {
     wxMenuBar* bar = m_frame->GetMenuBar();
-    ASSERT_EQ(bar->GetMenuCount(), 3u);
+    ASSERT_EQ(bar->GetMenuCount(), 4u);
     EXPECT_EQ(bar->GetMenuLabel(0), "&File");
-    EXPECT_EQ(bar->GetMenuLabel(1), "&View");
-    EXPECT_EQ(bar->GetMenuLabel(2), "&Help");
+    EXPECT_EQ(bar->GetMenuLabel(1), "&Edit");
+    EXPECT_EQ(bar->GetMenuLabel(2), "&View");
+    EXPECT_EQ(bar->GetMenuLabel(3), "&Help");
 
     struct Item
     {
@@ -124,17 +125,20 @@ TEST_F(FrameTest, MenusAndTools)
         {0, 3, ID_EXPORT_ALL, "&Export All...",
          "Write every texture, sound, song, class source and mesh as files"},
         {0, 5, wxID_EXIT, "E&xit", "Exit"},
-        {1, 0, ID_TOGGLE_LOG, "&Log", "Toggle Log Window"},
-        {1, 1, ID_TOGGLE_OBJECT, "&Object", "Show or hide the object pane", nullptr, wxITEM_CHECK},
-        {1, 3, ID_FIND_IN_SET, "&Find in Packages...",
+        {1, 0, wxID_COPY, "&Copy", "Copy the selected rows, property lines, bytes or text",
+         "Ctrl+C"},
+        {2, 0, ID_TOGGLE_LOG, "&Log", "Toggle Log Window"},
+        {2, 1, ID_TOGGLE_OBJECT, "&Object", "Show or hide the object pane", nullptr, wxITEM_CHECK},
+        {2, 3, ID_FIND_IN_SET, "&Find in Packages...",
          "Search the object names of every package of the open folder", "Ctrl+Shift+F"},
-        {1, 4, ID_DEPENDENCIES, "&Dependencies", "The packages the open package imports from"},
-        {2, 0, wxID_ABOUT, "&About", "About"},
+        {2, 4, ID_DEPENDENCIES, "&Dependencies", "The packages the open package imports from"},
+        {3, 0, wxID_ABOUT, "&About", "About"},
     };
     EXPECT_EQ(bar->GetMenu(0)->GetMenuItemCount(), 6u);
     EXPECT_TRUE(bar->GetMenu(0)->FindItemByPosition(4)->IsSeparator());
-    EXPECT_EQ(bar->GetMenu(1)->GetMenuItemCount(), 5u);
-    EXPECT_TRUE(bar->GetMenu(1)->FindItemByPosition(2)->IsSeparator());
+    EXPECT_EQ(bar->GetMenu(1)->GetMenuItemCount(), 1u);
+    EXPECT_EQ(bar->GetMenu(2)->GetMenuItemCount(), 5u);
+    EXPECT_TRUE(bar->GetMenu(2)->FindItemByPosition(2)->IsSeparator());
     for (const Item& item : items)
     {
         wxMenuItem* menuItem = bar->GetMenu(item.Menu)->FindItemByPosition(item.Position);

@@ -162,6 +162,24 @@ bool TestFrame::ChooseSavePath(const wxString& name, pkgAssetKind kind, wxString
                                       : scripted == Scripted::Chosen;
 }
 
+int TestFrame::ChooseFromMenu(wxWindow*, wxMenu& menu, const wxPoint&)
+{
+    ++MenusShown;
+    MenuLabels.clear();
+    int chosen = wxID_NONE;
+    for (const wxMenuItem* item : menu.GetMenuItems())
+    {
+        if (item->IsSeparator())
+            continue;
+        const std::string label = item->GetItemLabelText().utf8_string();
+        MenuLabels.push_back((item->IsEnabled() ? "" : "-") + label);
+        if (label == MenuPick && item->IsEnabled())
+            chosen = item->GetId();
+    }
+    MenuPick.clear();
+    return chosen;
+}
+
 void FrameTest::SetUp()
 {
     char cwd[4096];

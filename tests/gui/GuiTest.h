@@ -78,6 +78,14 @@ public:
     // What Save As... suggested last: the file name and the kind.
     wxString SuggestedName;
     pkgAssetKind SuggestedKind = pkgAssetKind::None;
+    // Context menus: the item labels of the last one shown (a disabled
+    // item's with a "-" before it), and the label of the item to choose
+    // in the next (none when empty, as Escape does).
+    std::vector<std::string> MenuLabels;
+    std::string MenuPick;
+    int MenusShown = 0;
+
+    int ChooseFromMenu(wxWindow* control, wxMenu& menu, const wxPoint& at) override;
 
 protected:
     bool ChooseFile(wxString& path) override;

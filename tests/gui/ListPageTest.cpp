@@ -612,7 +612,7 @@ TEST_F(ListPageTest, RightClickingABoxPopsUpTheMenu)
     Pump(200);
     EXPECT_EQ(shown, "RegExp Options");
 
-    // The rows have no context menu.
+    // The rows never show the filter bar's menu.
     shown.clear();
     wxContextMenuEvent rows(wxEVT_CONTEXT_MENU, control->GetList()->GetId(), wxDefaultPosition);
     rows.SetEventObject(control->GetList());

@@ -21,6 +21,7 @@
 
 #include <sys/stat.h>
 
+#include <wx/clipbrd.h>
 #include <wx/uiaction.h>
 
 namespace
@@ -339,5 +340,59 @@ TEST_F(SetWindowTest, DependenciesListTheProvidingFilesOrMissing)
     };
     EXPECT_EQ(answer.Shown, 1);
     EXPECT_EQ(rows, expected);
+}
+} // namespace
+
+namespace
+{
+TEST_F(SetWindowTest, PackagesWindowCopiesAndFiltersFromItsMenu)
+{
+    m_frame->FolderChoices.push_back(m_game);
+    Command(ID_OPEN_FOLDER);
+    ASSERT_TRUE(PumpUntil([&] { return !m_frame->IsBusy(); }));
+    psPackageSetFrame* window = m_frame->GetSetFrame();
+    ASSERT_NE(window, nullptr);
+    window->Raise();
+    Pump(200);
+    psFilterListCtrl* packages = window->GetPackageList();
+    psFilterList* list = packages->GetList();
+    ASSERT_GT(list->GetItemCount(), 1);
+    const wxString name = list->GetItemText(0, 0);
+
+    // A right-click: Copy, Copy Cell and Filter by This Value; the cell is
+    // copied, then filtered on.
+    wxRect rect;
+    ASSERT_TRUE(list->GetSubItemRect(0, 0, rect));
+    const wxPoint cell = list->ClientToScreen(wxPoint(rect.x + 10, rect.y + rect.height / 2));
+    wxUIActionSimulator input;
+    input.MouseMove(cell);
+    Pump(100);
+    m_frame->MenuPick = "Copy Cell";
+    input.MouseClick(wxMOUSE_BTN_RIGHT);
+    Pump(200);
+    EXPECT_EQ(m_frame->MenuLabels,
+              (std::vector<std::string>{"Copy", "Copy Cell", "Filter by This Value"}));
+    {
+        wxClipboardLocker locker;
+        wxTextDataObject data;
+        ASSERT_TRUE(wxTheClipboard->GetData(data));
+        EXPECT_EQ(data.GetText(), name);
+    }
+    Pump(600); // not a double-click
+    m_frame->MenuPick = "Filter by This Value";
+    input.MouseClick(wxMOUSE_BTN_RIGHT);
+    Pump(200);
+    ASSERT_EQ(list->GetItemCount(), 1);
+    EXPECT_EQ(list->GetItemText(0, 0), name);
+
+    // Ctrl+C in the window: the selected row.
+    list->SetFocus();
+    Pump(100);
+    input.Char('c', wxMOD_CONTROL);
+    Pump(200);
+    wxClipboardLocker locker;
+    wxTextDataObject data;
+    ASSERT_TRUE(wxTheClipboard->GetData(data));
+    EXPECT_TRUE(data.GetText().StartsWith(name + "\t")) << data.GetText();
 }
 } // namespace
