@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/psFrameCommandIds.h"
+#include "app/psNavigationHistory.h"
 #include "app/psWorkerJob.h"
 #include "export/psPackageExport.h"
 #include "package/pkgPackage.h"
@@ -9,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+#include <wx/eventfilter.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
@@ -22,6 +24,7 @@ class psPackageSetFrame;
 class psStopwatch;
 class wxProgressDialog;
 class wxListEvent;
+class wxSplitterEvent;
 class wxSplitterWindow;
 class wxTreeEvent;
 
@@ -60,6 +63,17 @@ public:
     // once it is over (false when no package is open or another job runs).
     bool SaveExportAs(int32_t exportIndex, const wxString& path);
     bool ExportAll(const wxString& folder, const psAssetKinds& kinds);
+
+    // Navigation (wxPakscopeFrameNavigation.cpp): Back and Forward walk the
+    // exports looked at, reopening the package of one where another is open
+    // (false where there is nowhere to go or the package cannot be opened);
+    // following a reference of the open package shows its export, or the
+    // export of the package that defines an import, as Go to Definition
+    // does (false with the reason in the status bar and the log).
+    bool GoBack();
+    bool GoForward();
+    bool FollowReference(int32_t reference);
+    const psNavigationHistory& GetHistory() const { return m_history; }
 
     // Whether a job (Open Folder or Export All) runs beside the window.
     bool IsBusy() const { return m_job != nullptr; }
@@ -112,6 +126,26 @@ private:
     void ShowLoadedSet(const wxString& folder, std::unique_ptr<pkgPackageSet> set,
                        const psStopwatch& watch, bool cancelled);
 
+    // The object pane's first height in pixels.
+    static constexpr int ObjectPaneHeight = 260;
+    // The least height of the notebook and of the object pane.
+    static constexpr int MinimumPaneHeight = 100;
+
+    // The menu items, keys, mouse buttons and handlers of navigation; the
+    // splitter's sizing.
+    void AddNavigationCommands();
+    void ArrangeSplitter();
+    // Adds the export shown to the history, unless Back or Forward shows it.
+    void RecordVisit(int32_t exportIndex);
+    bool GoTo(const psNavigationHistory::Place& place);
+    // Shows an export of the open package: selected in the pages where they
+    // show it, in the object pane in any case.
+    void ShowExport(int32_t exportIndex);
+    void OnFollowReference(wxCommandEvent& event);
+    void OnHexSelection(wxCommandEvent& event);
+    void OnSplitterSize(wxSizeEvent& event);
+    void OnSashChanged(wxSplitterEvent& event);
+
     // The menu items and handlers of Save As and Export All.
     void AddExportCommands();
     bool CanSaveSelected() const;
@@ -145,8 +179,13 @@ private:
     std::unique_ptr<pkgPackage> m_package;   // null while no package is open
     std::unique_ptr<pkgPackageSet> m_set;    // null while no folder is open
     psPackageSetFrame* m_setFrame = nullptr; // made on first use; a child of ours
-    wxString m_saveFolder;                   // where Save As saved last
-    wxString m_exportFolder;                 // where Export All wrote last
+    psNavigationHistory m_history;
+    bool m_navigating = false;                       // Back or Forward shows a place
+    bool m_navigationPending = false;                // Back or Forward waits for its turn
+    bool m_paneShareSet = false;                     // the splitter keeps the pane's first share
+    std::unique_ptr<wxEventFilter> m_navigationKeys; // Alt+Left, buttons 8, 9 anywhere
+    wxString m_saveFolder;                           // where Save As saved last
+    wxString m_exportFolder;                         // where Export All wrote last
     psAssetKinds m_exportKinds = psEveryAssetKind();
     // The job running, null while none does; it goes before the package it
     // may read.

@@ -2,8 +2,8 @@
 
 #include "base/psStrings.h"
 #include "package/pkgObjectData.h"
-#include "package/pkgPropertyText.h"
 #include "package/pkgPackage.h"
+#include "package/pkgPropertyText.h"
 
 #include <vector>
 
@@ -78,6 +78,16 @@ bool psPropertyTree::GetByteRange(const wxTreeItemId& item, uint64_t& offset,
     return true;
 }
 
+bool psPropertyTree::GetReference(const wxTreeItemId& item, int32_t& reference) const
+{
+    const psTreeItemData* data = item.IsOk() ? GetItemData(item) : nullptr;
+    if (!m_data || !data || !data->m_node || data->m_node->Row < 0)
+        return false;
+    return pkgPropertyReference(*m_package, m_data->Properties(),
+                                static_cast<size_t>(data->m_node->Row), m_data->Bytes().data(),
+                                m_data->Offset(), reference);
+}
+
 wxString psPropertyTree::OnGetItemText(psTreeItemData* data, long column) const
 {
     if (!m_data || !data || !data->m_node || data->m_node->Row < 0)
@@ -125,5 +135,12 @@ wxColour psPropertyTree::OnGetItemColour(psTreeItemData* data) const
 {
     if (data && data->m_node && m_errorRow >= 0 && data->m_node->Row == m_errorRow)
         return *wxRED;
+    // Links in the colour of links.
+    int32_t reference = 0;
+    if (data && data->m_node && data->m_node->Row >= 0 && m_data &&
+        pkgPropertyReference(*m_package, m_data->Properties(),
+                             static_cast<size_t>(data->m_node->Row), m_data->Bytes().data(),
+                             m_data->Offset(), reference))
+        return wxColour(0, 0, 192);
     return wxNullColour;
 }

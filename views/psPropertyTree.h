@@ -10,7 +10,9 @@ class pkgObjectData;
 // The Properties tab: an object's tagged properties as a tree with the
 // columns Name (with the array index as Name(2)), Type, Value and Offset,
 // the members of a struct read as a tag list under their struct, and a
-// decoding error as the last line, in red. Texts are made for the lines
+// decoding error as the last line, in red. A line whose value is an object
+// reference is a link: the object pane follows it on a double-click or
+// Enter. Texts are made for the lines
 // drawn only.
 class psPropertyTree : public psTreeList
 {
@@ -33,6 +35,10 @@ public:
     // The byte range of the property a node shows (the tag and its value),
     // or of where decoding stopped; false for none. Positions are file offsets.
     bool GetByteRange(const wxTreeItemId& item, uint64_t& offset, uint64_t& length) const;
+
+    // The object a line's value refers to (an export or an import of the
+    // package shown); false where the line holds no reference.
+    bool GetReference(const wxTreeItemId& item, int32_t& reference) const;
 
     // Whether the item is the error line.
     bool IsErrorItem(const wxTreeItemId& item) const;
