@@ -129,7 +129,7 @@ private:
     // The object pane's first height in pixels.
     static constexpr int ObjectPaneHeight = 260;
     // The least height of the notebook and of the object pane.
-    static constexpr int MinimumPaneHeight = 100;
+    static constexpr int MinimumPaneHeight = 120;
 
     // The menu items, keys, mouse buttons and handlers of navigation; the
     // splitter's sizing.
