@@ -1,7 +1,7 @@
 #include "app/psPackageSetFrame.h"
 
-#include "app/psFrameCommandIds.h"
 #include "app/psCellMenu.h"
+#include "app/psFrameCommandIds.h"
 #include "app/wxPakscopeFrame.h"
 #include "base/psStopwatch.h"
 #include "controls/psCopySource.h"

@@ -21,12 +21,6 @@
 #include <wx/settings.h>
 #include <wx/splitter.h>
 
-namespace
-{
-// The object pane's first height in pixels.
-constexpr int ObjectPaneHeight = 260;
-} // namespace
-
 wxBEGIN_EVENT_TABLE(wxPakscopeFrame, wxFrame)
     EVT_MENU(wxID_OPEN, wxPakscopeFrame::OnOpen)
     EVT_MENU(wxID_EXIT, wxPakscopeFrame::OnExit)
@@ -68,6 +62,7 @@ wxPakscopeFrame::wxPakscopeFrame(wxWindow* parent, wxWindowID id, const wxString
     AddSetCommands();
     AddExportCommands();
     AddEditCommands();
+    AddNavigationCommands();
     Bind(psEVT_JOB_PROGRESS, &wxPakscopeFrame::OnJobProgress, this);
     Bind(psEVT_JOB_DONE, &wxPakscopeFrame::OnJobDone, this);
     m_statusTimer.SetOwner(this);
@@ -97,9 +92,8 @@ wxPakscopeFrame::wxPakscopeFrame(wxWindow* parent, wxWindowID id, const wxString
                                 "psNotebook");
     m_objectPane = new psObjectPane(m_splitter, wxID_ANY, "psObjectPane");
     m_objectPane->SetResolverFactory([this] { return NewResolver(); });
-    m_splitter->SetSashGravity(1.0);
-    m_splitter->SetMinimumPaneSize(60);
     m_splitter->SplitHorizontally(m_notebook, m_objectPane, -ObjectPaneHeight);
+    ArrangeSplitter();
 
     SetOwnBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_MENU));
 
@@ -109,6 +103,7 @@ wxPakscopeFrame::wxPakscopeFrame(wxWindow* parent, wxWindowID id, const wxString
 
 wxPakscopeFrame::~wxPakscopeFrame()
 {
+    m_navigationKeys.reset();
     // Closing ended any job; this is for a frame deleted without closing.
     m_job.reset();
     // The pane's resolver may use the set, which goes before the pane.
@@ -322,6 +317,7 @@ void wxPakscopeFrame::OnExportSelected(wxCommandEvent& event)
     const pkgExportItem* item = m_package ? m_package->Exports.Find(m_selectedExport) : nullptr;
     // Asked once here: Save As... is enabled on every idle.
     m_selectedSavable = item && psCanMakeFile(*m_package, *item);
+    RecordVisit(m_selectedExport);
     // A hidden pane reads nothing; it shows the selection when it is shown.
     if (m_splitter->IsSplit())
         m_objectPane->ShowExport(m_package.get(), m_selectedExport);

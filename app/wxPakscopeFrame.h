@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/psFrameCommandIds.h"
+#include "app/psNavigationHistory.h"
 #include "app/psWorkerJob.h"
 #include "export/psPackageExport.h"
 #include "package/pkgPackage.h"
@@ -9,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+#include <wx/eventfilter.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
@@ -23,6 +25,7 @@ class psPackageSetFrame;
 class psStopwatch;
 class wxProgressDialog;
 class wxListEvent;
+class wxSplitterEvent;
 class wxSplitterWindow;
 class wxTreeEvent;
 
@@ -75,6 +78,17 @@ public:
     // Shows a context menu at a point of a control, for this frame and the
     // Packages window; the id of the item chosen, wxID_NONE when none was.
     virtual int ChooseFromMenu(wxWindow* control, wxMenu& menu, const wxPoint& at);
+
+    // Navigation (wxPakscopeFrameNavigation.cpp): Back and Forward walk the
+    // exports looked at, reopening the package of one where another is open
+    // (false where there is nowhere to go or the package cannot be opened);
+    // following a reference of the open package shows its export, or the
+    // export of the package that defines an import, as Go to Definition
+    // does (false with the reason in the status bar and the log).
+    bool GoBack();
+    bool GoForward();
+    bool FollowReference(int32_t reference);
+    const psNavigationHistory& GetHistory() const { return m_history; }
 
     // Whether a job (Open Folder or Export All) runs beside the window.
     bool IsBusy() const { return m_job != nullptr; }
@@ -141,6 +155,26 @@ private:
     // Brings the Export Tree to the front with an export's node selected.
     void ShowInExportTree(int32_t exportIndex);
 
+    // The object pane's first height in pixels.
+    static constexpr int ObjectPaneHeight = 260;
+    // The least height of the notebook and of the object pane.
+    static constexpr int MinimumPaneHeight = 120;
+
+    // The menu items, keys, mouse buttons and handlers of navigation; the
+    // splitter's sizing.
+    void AddNavigationCommands();
+    void ArrangeSplitter();
+    // Adds the export shown to the history, unless Back or Forward shows it.
+    void RecordVisit(int32_t exportIndex);
+    bool GoTo(const psNavigationHistory::Place& place);
+    // Shows an export of the open package: selected in the pages where they
+    // show it, in the object pane in any case.
+    void ShowExport(int32_t exportIndex);
+    void OnFollowReference(wxCommandEvent& event);
+    void OnHexSelection(wxCommandEvent& event);
+    void OnSplitterSize(wxSizeEvent& event);
+    void OnSashChanged(wxSplitterEvent& event);
+
     // The menu items and handlers of Save As and Export All.
     void AddExportCommands();
     bool CanSaveSelected() const;
@@ -174,8 +208,13 @@ private:
     std::unique_ptr<pkgPackage> m_package;   // null while no package is open
     std::unique_ptr<pkgPackageSet> m_set;    // null while no folder is open
     psPackageSetFrame* m_setFrame = nullptr; // made on first use; a child of ours
-    wxString m_saveFolder;                   // where Save As saved last
-    wxTimer m_statusTimer;                   // gives the path back after a message
+    psNavigationHistory m_history;
+    bool m_navigating = false;                       // Back or Forward shows a place
+    bool m_navigationPending = false;                // Back or Forward waits for its turn
+    bool m_paneShareSet = false;                     // the splitter keeps the pane's first share
+    std::unique_ptr<wxEventFilter> m_navigationKeys; // Alt+Left, buttons 8, 9 anywhere
+    wxString m_saveFolder;                           // where Save As saved last
+    wxTimer m_statusTimer;                           // gives the path back after a message
     // The folder Export All suggests: the last one used, else the home folder.
     wxString SuggestedExportFolder() const;
     wxString m_exportFolder; // where Export All wrote last

@@ -30,7 +30,11 @@ CellTarget TargetOf(wxWindow* control)
     CellTarget target;
     if (auto* properties = dynamic_cast<psPropertyTree*>(control))
     {
-        const int32_t reference = properties->GetObjectReference(properties->GetSelection());
+        const wxTreeItemId item = properties->GetSelection();
+        int32_t reference = 0;
+        if (!item.IsOk() || properties->IsErrorItem(item) ||
+            !properties->GetReference(item, reference))
+            reference = 0;
         if (reference > 0)
             target.Export = reference - 1;
         else if (reference < 0)
@@ -137,7 +141,13 @@ void wxPakscopeFrame::OnCellMenu(wxCommandEvent& event)
     switch (chosen)
     {
     case ID_GO_TO_DEFINITION:
-        if (target.Import >= 0)
+        if (target.FromProperty)
+        {
+            // As following the link does: into the history, across packages.
+            const int32_t reference = target.Export >= 0 ? target.Export + 1 : -(target.Import + 1);
+            CallAfter([this, reference] { FollowReference(reference); });
+        }
+        else if (target.Import >= 0)
         {
             // Opening replaces the window that asked: once it is over.
             const int32_t import = target.Import;

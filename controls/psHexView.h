@@ -6,13 +6,20 @@
 
 #include "controls/psCopySource.h"
 
+#include <wx/event.h>
 #include <wx/vscroll.h>
+
+// Sent up the window tree when the user changes the hex view's selection
+// (GetString: the selection as the status bar gives it).
+wxDECLARE_EVENT(psEVT_HEX_SELECTION, wxCommandEvent);
 
 // A hex listing of a range of bytes: 16 a line, each line its offset, the
 // bytes as hex pairs and as Windows-1252 text. Virtual: only the lines on
 // screen are read and formatted, through the reader it is given, so a range
 // of any size opens at once. A run of bytes can be selected: by a click, by
-// the arrow and page keys, or by the program (SetSelection).
+// the arrow and page keys, or by the program (SetSelection); Shift+click,
+// dragging and the keys with Shift select from where the selection was
+// begun (its anchor) to the byte reached.
 //
 // Copy takes the selected bytes as hex pairs, or as the text column shows
 // them where the selection was last made there.
@@ -49,6 +56,21 @@ public:
     bool GetCopyAsText() const { return m_copyText; }
     wxString GetCopyText() const override;
 
+    // The selection as the status bar gives it: "Selected 0x0000001C to
+    // 0x0000002F, 20 bytes" in the offsets the listing shows ("Selected
+    // 0x0000001C, 1 byte" for one); empty while nothing is selected.
+    wxString GetSelectionDescription() const;
+    // The selected bytes as hex pairs separated by blanks ("1C 2F 00"), and
+    // as the text column shows them; empty where nothing is selected or the
+    // bytes cannot be read.
+    wxString GetSelectionHex() const;
+    wxString GetSelectionText() const;
+
+    // Where a byte (relative to the range) is drawn in the window's client
+    // area: its hex pair, or its character in the text column; empty where
+    // its line is scrolled out of view.
+    wxRect GetByteRect(uint64_t position, bool textColumn = false) const;
+
     // The text of a line of bytes (from 0, below the heading) as it is
     // drawn (for tests and copying).
     wxString GetLineText(size_t line) const;
@@ -57,14 +79,24 @@ protected:
     wxCoord OnGetRowHeight(size_t row) const override;
     void OnPaint(wxPaintEvent& event);
     void OnLeftDown(wxMouseEvent& event);
+    void OnLeftUp(wxMouseEvent& event);
+    void OnMotion(wxMouseEvent& event);
+    void OnCaptureLost(wxMouseCaptureLostEvent& event);
     void OnKeyDown(wxKeyEvent& event);
     void OnRightDown(wxMouseEvent& event);
 
 private:
-    // The byte under a point of the client area, and whether it is in the
-    // text column; false where the point is on no byte.
-    bool ByteAt(const wxPoint& point, uint64_t& byte, bool& text) const;
     void Measure();
+    // The byte under a point of the window: within the columns only, or
+    // (clamped) the nearest one, as a drag goes; false where there is none.
+    // text (where given) tells whether the byte is the text column's.
+    bool ByteAt(const wxPoint& point, bool clamped, uint64_t& byte, bool* text = nullptr) const;
+    // Moves the selection's end to byte, keeping its anchor when extending,
+    // scrolls it into view and tells the window tree.
+    void SelectTo(uint64_t byte, bool extend);
+    // Reads the selected bytes in pieces, handing each to use; false where
+    // one cannot be read.
+    bool ForSelectedBytes(const std::function<void(const uint8_t*, size_t)>& use) const;
     // The rows before the first line of bytes: the heading's.
     size_t HeadRows() const { return m_heading.empty() ? 0 : 1; }
 
@@ -75,6 +107,9 @@ private:
     uint64_t m_selectionStart = 0;
     uint64_t m_selectionLength = 0;
     bool m_copyText = false; // Copy gives the text column's characters
+    uint64_t m_anchor = 0;   // where the selection began
+    uint64_t m_caret = 0;    // the byte the keys move from: the other end
+    bool m_dragging = false;
     int m_charWidth = 8;
     int m_lineHeight = 16;
 

@@ -345,3 +345,35 @@ wxString pkgPropertyValueText(const pkgPackage& package, const pkgPropertyList& 
         return bytes();
     }
 }
+
+bool pkgPropertyReference(const pkgPackage& package, const pkgPropertyList& list, size_t index,
+                          const uint8_t* data, uint64_t base, int32_t& reference)
+{
+    if (index >= list.Properties.size())
+        return false;
+    const pkgProperty& property = list.Properties[index];
+    const bool ue3 = package.Header.Features.UnrealEngine3;
+    switch (property.Type)
+    {
+    case pkgPropertyType::Object:
+    case pkgPropertyType::Class:
+        break;
+    case pkgPropertyType::Component:
+    case pkgPropertyType::Interface:
+        if (ue3)
+            break;
+        return false;
+    default:
+        return false;
+    }
+    const auto size = static_cast<size_t>(property.ValueEnd - property.ValueOffset);
+    pkgByteCursor value(data + (property.ValueOffset - base), size, property.ValueOffset);
+    int32_t object = 0;
+    if (!(ue3 ? value.TryObject32(package, object) : value.TryObject(package, object)) ||
+        !value.AtEnd() || object == 0)
+        return false;
+    if (!package.FindImport(object) && !package.FindExport(object))
+        return false;
+    reference = object;
+    return true;
+}

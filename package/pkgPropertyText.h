@@ -29,5 +29,13 @@ wxString pkgPropertyNameText(const pkgPackage& package, const pkgProperty& prope
 // a tag list as (Member=Value,...), cut with "..." past 1,024 characters; a
 // struct stored member by member as (Member=Value,...) in its own order; a
 // delegate as Object.Function (Function where the object is None).
-wxString pkgPropertyValueText(const pkgPackage& package, const pkgPropertyList& list,
-                              size_t index, const uint8_t* data, uint64_t base);
+wxString pkgPropertyValueText(const pkgPackage& package, const pkgPropertyList& list, size_t index,
+                              const uint8_t* data, uint64_t base);
+
+// The object that list.Properties[index] refers to: an Object or Class
+// property (in Unreal Engine 3 a Component or Interface too) whose value is
+// one reference to a record of the package (positive: an export, negative:
+// an import), as the value's text names it. False for None, another type or
+// a value that does not fit.
+bool pkgPropertyReference(const pkgPackage& package, const pkgPropertyList& list, size_t index,
+                          const uint8_t* data, uint64_t base, int32_t& reference);

@@ -3,6 +3,7 @@
 #include <wx/window.h>
 
 wxDEFINE_EVENT(psEVT_EXPORT_SELECTED, wxCommandEvent);
+wxDEFINE_EVENT(psEVT_FOLLOW_REFERENCE, wxCommandEvent);
 
 void psSendExportSelected(wxWindow* from, int exportIndex)
 {

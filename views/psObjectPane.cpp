@@ -10,6 +10,7 @@
 #include "package/pkgResolver.h"
 #include "package/pkgScriptSource.h"
 #include "views/psBytecodeTab.h"
+#include "views/psExportSelection.h"
 #include "views/psImageTab.h"
 #include "views/psMeshTab.h"
 #include "views/psPropertyTree.h"
@@ -50,6 +51,7 @@ psObjectPane::psObjectPane(wxWindow* parent, wxWindowID id, const wxString& name
     m_tabs = new wxNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, "psObjectTabs");
     m_properties = new psPropertyTree(m_tabs, wxID_ANY, "psPropertyTree");
     m_properties->Bind(wxEVT_TREE_SEL_CHANGED, &psObjectPane::OnPropertySelected, this);
+    m_properties->Bind(wxEVT_TREE_ITEM_ACTIVATED, &psObjectPane::OnPropertyActivated, this);
 
     auto* sourcePage = new wxPanel(m_tabs, wxID_ANY);
     m_sourcePage = sourcePage;
@@ -446,6 +448,20 @@ void psObjectPane::OnPropertySelected(wxTreeEvent& event)
     if (m_data && m_properties->GetByteRange(event.GetItem(), offset, length) &&
         offset >= m_hex->GetOffset())
         m_hex->SetSelection(offset - m_hex->GetOffset(), length);
+}
+
+void psObjectPane::OnPropertyActivated(wxTreeEvent& event)
+{
+    int32_t reference = 0;
+    if (!m_properties->GetReference(event.GetItem(), reference))
+    {
+        event.Skip(); // a struct opens or closes
+        return;
+    }
+    wxCommandEvent follow(psEVT_FOLLOW_REFERENCE, GetId());
+    follow.SetEventObject(this);
+    follow.SetInt(reference);
+    ProcessWindowEvent(follow);
 }
 
 void psObjectPane::ShowFindDialog()

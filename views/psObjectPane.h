@@ -125,6 +125,7 @@ private:
     void ShowScriptSource();
     void OnTabChanged(wxBookCtrlEvent& event);
     void OnPropertySelected(wxTreeEvent& event);
+    void OnPropertyActivated(wxTreeEvent& event);
     void OnTokenSelected(wxListEvent& event);
     void OnDecompiledClicked(wxCommandEvent& event);
     void OnFind(wxFindDialogEvent& event);

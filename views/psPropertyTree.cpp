@@ -79,35 +79,14 @@ bool psPropertyTree::GetByteRange(const wxTreeItemId& item, uint64_t& offset,
     return true;
 }
 
-int32_t psPropertyTree::GetObjectReference(const wxTreeItemId& item) const
+bool psPropertyTree::GetReference(const wxTreeItemId& item, int32_t& reference) const
 {
     const psTreeItemData* data = item.IsOk() ? GetItemData(item) : nullptr;
-    if (!m_data || !m_package || !data || !data->m_node || data->m_node->Row < 0 ||
-        IsErrorItem(item))
-        return 0;
-    const auto row = static_cast<size_t>(data->m_node->Row);
-    const auto& properties = m_data->Properties().Properties;
-    if (row >= properties.size())
-        return 0;
-    const pkgProperty& property = properties[row];
-    if (property.Type != pkgPropertyType::Object && property.Type != pkgPropertyType::Class)
-        return 0;
-    // One reference filling the value, as its text reads it.
-    const pkgByteView bytes = m_data->Bytes();
-    if (property.ValueOffset < m_data->Offset() || property.ValueEnd < property.ValueOffset ||
-        property.ValueEnd - m_data->Offset() > bytes.size())
-        return 0;
-    pkgByteCursor value(bytes.data() + (property.ValueOffset - m_data->Offset()),
-                        static_cast<size_t>(property.ValueEnd - property.ValueOffset),
-                        property.ValueOffset);
-    int32_t reference = 0;
-    if (!value.TryObject(*m_package, reference) || !value.AtEnd())
-        return 0;
-    if (reference > 0 && m_package->Exports.Find(reference - 1))
-        return reference;
-    if (reference < 0 && m_package->Imports.Find(-static_cast<int64_t>(reference) - 1))
-        return reference;
-    return 0;
+    if (!m_data || !data || !data->m_node || data->m_node->Row < 0)
+        return false;
+    return pkgPropertyReference(*m_package, m_data->Properties(),
+                                static_cast<size_t>(data->m_node->Row), m_data->Bytes().data(),
+                                m_data->Offset(), reference);
 }
 
 wxString psPropertyTree::GetCopyText() const
@@ -166,5 +145,12 @@ wxColour psPropertyTree::OnGetItemColour(psTreeItemData* data) const
 {
     if (data && data->m_node && m_errorRow >= 0 && data->m_node->Row == m_errorRow)
         return *wxRED;
+    // Links in the colour of links.
+    int32_t reference = 0;
+    if (data && data->m_node && data->m_node->Row >= 0 && m_data &&
+        pkgPropertyReference(*m_package, m_data->Properties(),
+                             static_cast<size_t>(data->m_node->Row), m_data->Bytes().data(),
+                             m_data->Offset(), reference))
+        return wxColour(0, 0, 192);
     return wxNullColour;
 }

@@ -10,7 +10,9 @@ class pkgObjectData;
 // The Properties tab: an object's tagged properties as a tree with the
 // columns Name (with the array index as Name(2)), Type, Value and Offset,
 // the members of a struct read as a tag list under their struct, and a
-// decoding error as the last line, in red. Texts are made for the lines
+// decoding error as the last line, in red. A line whose value is an object
+// reference is a link: the object pane follows it on a double-click or
+// Enter. Texts are made for the lines
 // drawn only.
 class psPropertyTree : public psTreeList
 {
@@ -34,10 +36,9 @@ public:
     // or of where decoding stopped; false for none. Positions are file offsets.
     bool GetByteRange(const wxTreeItemId& item, uint64_t& offset, uint64_t& length) const;
 
-    // The object a property line's value refers to, as a reference (an
-    // export's position + 1, or minus an import's + 1); 0 where the line is
-    // no object or class reference, or refers to no record.
-    int32_t GetObjectReference(const wxTreeItemId& item) const;
+    // The object a line's value refers to (an export or an import of the
+    // package shown); false where the line holds no reference.
+    bool GetReference(const wxTreeItemId& item, int32_t& reference) const;
 
     // Whether the item is the error line.
     bool IsErrorItem(const wxTreeItemId& item) const;

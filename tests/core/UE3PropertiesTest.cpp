@@ -136,6 +136,11 @@ protected:
                 std::to_string(p.Size) + "\t" +
                 pkgPropertyValueText(*m_package, list, i, data.Bytes().data(), data.Offset())
                     .utf8_string());
+            // A reference the Properties tab follows as a link.
+            int32_t reference = 0;
+            if (pkgPropertyReference(*m_package, list, i, data.Bytes().data(), data.Offset(),
+                                     reference))
+                rows.back() += " -> " + std::to_string(reference);
         }
         if (list.Failed)
             rows.push_back(relative(list.ErrorOffset) + "\tError\t" + list.Error);
@@ -235,11 +240,11 @@ std::vector<TagCase> CommonCases()
                  .Tag("Kind", "ClassProperty", Le32s({static_cast<uint32_t>(-2)}))
                  .Tag("Face", "InterfaceProperty", Le32s({0}));
          },
-         {"+4\tMesh\t0\tObjectProperty\t\t4\tClass'Core.Actor'",
-          "+32\tOwner\t0\tObjectProperty\t\t4\tActor'Fixture.Thing'",
+         {"+4\tMesh\t0\tObjectProperty\t\t4\tClass'Core.Actor' -> -2",
+          "+32\tOwner\t0\tObjectProperty\t\t4\tActor'Fixture.Thing' -> 1",
           "+60\tNobody\t0\tObjectProperty\t\t4\tNone",
-          "+88\tPart\t0\tComponentProperty\t\t4\tActor'Fixture.Thing'",
-          "+116\tKind\t0\tClassProperty\t\t4\tClass'Core.Actor'",
+          "+88\tPart\t0\tComponentProperty\t\t4\tActor'Fixture.Thing' -> 1",
+          "+116\tKind\t0\tClassProperty\t\t4\tClass'Core.Actor' -> -2",
           "+144\tFace\t0\tInterfaceProperty\t\t4\tNone"}},
         {"Delegates",
          [](T& t, W& w, int32_t thing)

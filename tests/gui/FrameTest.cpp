@@ -132,13 +132,17 @@ TEST_F(FrameTest, MenusAndTools)
         {2, 3, ID_FIND_IN_SET, "&Find in Packages...",
          "Search the object names of every package of the open folder", "Ctrl+Shift+F"},
         {2, 4, ID_DEPENDENCIES, "&Dependencies", "The packages the open package imports from"},
+        {2, 6, wxID_BACKWARD, "&Back", "Show the export looked at before", "Alt+Left"},
+        {2, 7, wxID_FORWARD, "&Forward", "Show the export looked at after, as Back left it",
+         "Alt+Right"},
         {3, 0, wxID_ABOUT, "&About", "About"},
     };
     EXPECT_EQ(bar->GetMenu(0)->GetMenuItemCount(), 6u);
     EXPECT_TRUE(bar->GetMenu(0)->FindItemByPosition(4)->IsSeparator());
     EXPECT_EQ(bar->GetMenu(1)->GetMenuItemCount(), 1u);
-    EXPECT_EQ(bar->GetMenu(2)->GetMenuItemCount(), 5u);
+    EXPECT_EQ(bar->GetMenu(2)->GetMenuItemCount(), 8u);
     EXPECT_TRUE(bar->GetMenu(2)->FindItemByPosition(2)->IsSeparator());
+    EXPECT_TRUE(bar->GetMenu(2)->FindItemByPosition(5)->IsSeparator());
     for (const Item& item : items)
     {
         wxMenuItem* menuItem = bar->GetMenu(item.Menu)->FindItemByPosition(item.Position);
