@@ -31,6 +31,10 @@ libdeflate_compressor* Compressor()
     return compressor.get();
 }
 
+// The most room a thread keeps for the next picture's filtered rows: a
+// 1024x1024 picture's.
+constexpr size_t KeptBufferSize = 4 * 1024 * 1025;
+
 // A chunk holds less than 2 GiB; larger data is cut into several.
 constexpr size_t MaxChunkData = size_t{1} << 30;
 
@@ -64,21 +68,32 @@ std::vector<uint8_t> psEncodePng(const pkgRgbaImage& image)
         throw std::runtime_error("Cannot encode the PNG: the picture is too large");
 
     // The rows as the Sub filter makes them: each byte less the same byte of
-    // the pixel to its left, after a filter-type byte of 1.
+    // the pixel to its left, after a filter-type byte of 1. A pixel's four
+    // bytes are taken at once, with no borrow from one into the next.
+    // Buffers of the thread's own, kept from one picture to the next.
+    thread_local std::vector<uint8_t> filtered;
+    thread_local std::vector<uint8_t> compressed;
     const size_t stride = static_cast<size_t>(image.Width) * 4;
-    std::vector<uint8_t> filtered((stride + 1) * image.Height);
+    filtered.resize((stride + 1) * image.Height);
     for (uint32_t y = 0; y < image.Height; ++y)
     {
         const uint8_t* in = image.Pixels.data() + y * stride;
         uint8_t* row = filtered.data() + y * (stride + 1);
         row[0] = 1;
-        std::memcpy(row + 1, in, 4);
-        for (size_t i = 4; i < stride; ++i)
-            row[1 + i] = static_cast<uint8_t>(in[i] - in[i - 4]);
+        uint32_t left = 0;
+        for (size_t x = 0; x < stride; x += 4)
+        {
+            uint32_t pixel;
+            std::memcpy(&pixel, in + x, 4);
+            const uint32_t difference =
+                ((pixel | 0x80808080u) - (left & 0x7F7F7F7Fu)) ^ ((pixel ^ ~left) & 0x80808080u);
+            std::memcpy(row + 1 + x, &difference, 4);
+            left = pixel;
+        }
     }
 
     libdeflate_compressor* compressor = Compressor();
-    std::vector<uint8_t> compressed(libdeflate_zlib_compress_bound(compressor, filtered.size()));
+    compressed.resize(libdeflate_zlib_compress_bound(compressor, filtered.size()));
     const size_t length = libdeflate_zlib_compress(compressor, filtered.data(), filtered.size(),
                                                    compressed.data(), compressed.size());
     if (length == 0)
@@ -112,6 +127,12 @@ std::vector<uint8_t> psEncodePng(const pkgRgbaImage& image)
         out.insert(out.end(), compressed.begin() + done, compressed.begin() + done + part);
         CloseChunk(out, start, "IDAT");
         done += part;
+    }
+    // A rare large picture does not hold its room for the rest of the run.
+    if (filtered.capacity() > KeptBufferSize)
+    {
+        filtered = std::vector<uint8_t>();
+        compressed = std::vector<uint8_t>();
     }
 
     start = out.size();
