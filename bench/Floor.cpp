@@ -44,13 +44,18 @@ struct Cursor
 
 void DecodeFloor(const std::vector<uint8_t>& file, FloorTables& out)
 {
-    Cursor header{file.data() + 12};
+    DecodeFloor(file.data(), out);
+}
+
+void DecodeFloor(const uint8_t* file, FloorTables& out)
+{
+    Cursor header{file + 12};
     const uint32_t names = header.U32(), nameOffset = header.U32();
     const uint32_t exports = header.U32(), exportOffset = header.U32();
     const uint32_t imports = header.U32(), importOffset = header.U32();
 
     out.NameFlags.resize(names);
-    Cursor c{file.data() + nameOffset};
+    Cursor c{file + nameOffset};
     for (uint32_t i = 0; i < names; ++i)
     {
         const int32_t length = c.Compact();
@@ -59,7 +64,7 @@ void DecodeFloor(const std::vector<uint8_t>& file, FloorTables& out)
     }
 
     out.ExportFields.resize(size_t{exports} * 7);
-    c.At = file.data() + exportOffset;
+    c.At = file + exportOffset;
     int32_t* e = out.ExportFields.data();
     for (uint32_t i = 0; i < exports; ++i, e += 7)
     {
@@ -73,7 +78,7 @@ void DecodeFloor(const std::vector<uint8_t>& file, FloorTables& out)
     }
 
     out.ImportFields.resize(size_t{imports} * 4);
-    c.At = file.data() + importOffset;
+    c.At = file + importOffset;
     int32_t* m = out.ImportFields.data();
     for (uint32_t i = 0; i < imports; ++i, m += 4)
     {

@@ -14,3 +14,5 @@ struct FloorTables
 };
 
 void DecodeFloor(const std::vector<uint8_t>& file, FloorTables& out);
+// The same over the bytes of a whole package wherever they lie (a mapping).
+void DecodeFloor(const uint8_t* file, FloorTables& out);

@@ -2,6 +2,7 @@
 
 #include "base/psException.h"
 #include "base/psStrings.h"
+#include "controls/psClassicScrollBars.h"
 #include "controls/psTreeHeader.h"
 #include "controls/psTreeRows.h"
 
@@ -35,7 +36,10 @@ void psTreeList::OnSize(wxSizeEvent& event)
 {
     const wxSize client = GetClientSize();
     const int headerHeight = m_header->GetBestSize().y;
-    const int least = 2 * m_lineHeight;
+    // The rows are never laid out in less than their scroll bars take
+    // (arrows and slider, across or down): GTK cannot draw them squeezed,
+    // and complains.
+    const int least = std::max(2 * m_lineHeight, psScrollBarsMinimumHeight(m_rows));
     m_header->SetSize(0, 0, std::max(client.x, least), headerHeight);
     m_rows->SetSize(0, headerHeight, std::max(client.x, least),
                     std::max(client.y - headerHeight, least));

@@ -1,5 +1,6 @@
 #include "controls/psTreeRows.h"
 
+#include "controls/psClassicScrollBars.h"
 #include "controls/psTreeHeader.h"
 #include "controls/psTreeList.h"
 
@@ -16,6 +17,9 @@ psTreeRows::psTreeRows(psTreeList* owner)
                            "rows"),
       m_owner(owner)
 {
+    // Scroll bars that stay, as the lists have: the fading overlay ones
+    // repaint every visible row at each frame while the pointer moves.
+    psUseClassicScrollBars(this);
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Bind(wxEVT_PAINT, &psTreeRows::OnPaint, this);
     Bind(wxEVT_LEFT_DOWN, &psTreeRows::OnLeftDown, this);

@@ -59,12 +59,65 @@ template <class T> void pkgTableReaderUE12::ReadTable(T& table, uint32_t minReco
                 [this](typename T::Record& record, uint32_t) { *this >> record; });
 }
 
+namespace
+{
+// Decoding from bytes known to lie in the reader's buffer: a compact index
+// takes at most 5, a 32-bit field 4.
+struct BufferedBytes
+{
+    const uint8_t* At;
+
+    void Compact(pkgCompactIndex& index)
+    {
+        index.Length = pkgDecodeCompact(At, At + 5, index.Value);
+        At += index.Length;
+    }
+    void Name(pkgNameRef& name)
+    {
+        At += pkgDecodeCompact(At, At + 5, name.Index);
+        name.Number = 0;
+    }
+    uint32_t U32()
+    {
+        const uint32_t value = static_cast<uint32_t>(At[0]) | static_cast<uint32_t>(At[1]) << 8 |
+                               static_cast<uint32_t>(At[2]) << 16 |
+                               static_cast<uint32_t>(At[3]) << 24;
+        At += 4;
+        return value;
+    }
+};
+
+// The most bytes a record takes: five compact indexes and two 32-bit fields
+// for an export, three and one for an import.
+constexpr size_t LongestExport = 5 * 5 + 2 * 4;
+constexpr size_t LongestImport = 3 * 5 + 4;
+// A name with a length: the length, 254 bytes at most, 32-bit flags.
+constexpr size_t LongestName = 5 + 254 + 4;
+} // namespace
+
 pkgTableReaderUE12& pkgTableReaderUE12::operator>>(pkgNameItem& item)
 {
     if (!m_namesHaveLength)
     {
         ReadTerminatedName(item);
         return *this >> item.Flags;
+    }
+    if (const uint8_t* at = m_reader.Peek(LongestName))
+    {
+        // The whole name in the buffer: decoded from there in one go.
+        BufferedBytes bytes{at};
+        pkgCompactIndex length;
+        bytes.Compact(length);
+        if (length.Value <= 0 || length.Value >= 255)
+            throw exFail(psFormat("Invalid name length (%d) at offset %d", length.Value,
+                                  static_cast<int32_t>(Tell())));
+        const auto count = static_cast<size_t>(length.Value);
+        const char* text = reinterpret_cast<const char*>(bytes.At);
+        item.Name = m_contents.Names.Texts.Add(text, strnlen(text, count));
+        bytes.At += count;
+        item.Flags = bytes.U32();
+        m_reader.Skip(static_cast<size_t>(bytes.At - at));
+        return *this;
     }
     const size_t count = ReadNameLength();
     if (const uint8_t* at = m_reader.Peek(count))
@@ -85,6 +138,25 @@ pkgTableReaderUE12& pkgTableReaderUE12::operator>>(pkgNameItem& item)
 
 pkgTableReaderUE12& pkgTableReaderUE12::operator>>(pkgExportItem& item)
 {
+    // Where the longest record lies in the buffer, it is decoded from there
+    // in one go; near the end of the buffer or of the file, field by field,
+    // so that the end of the file is met where a field runs into it.
+    if (const uint8_t* at = m_reader.Peek(LongestExport))
+    {
+        BufferedBytes bytes{at};
+        bytes.Compact(item.Class);
+        bytes.Compact(item.Super);
+        item.Package = static_cast<int32_t>(bytes.U32());
+        bytes.Name(item.ObjectName);
+        item.ObjectFlags = bytes.U32();
+        bytes.Compact(item.SerialSize);
+        if (item.SerialSize.Value > 0)
+            bytes.Compact(item.SerialOffset);
+        else
+            item.SerialOffset.Value = 0;
+        m_reader.Skip(static_cast<size_t>(bytes.At - at));
+        return *this;
+    }
     *this >> item.Class >> item.Super >> item.Package >> item.ObjectName >> item.ObjectFlags >>
         item.SerialSize;
     if (item.SerialSize.Value > 0)
@@ -96,6 +168,16 @@ pkgTableReaderUE12& pkgTableReaderUE12::operator>>(pkgExportItem& item)
 
 pkgTableReaderUE12& pkgTableReaderUE12::operator>>(pkgImportItem& item)
 {
+    if (const uint8_t* at = m_reader.Peek(LongestImport))
+    {
+        BufferedBytes bytes{at};
+        bytes.Name(item.ClassPackage);
+        bytes.Name(item.ClassName);
+        item.Package = static_cast<int32_t>(bytes.U32());
+        bytes.Name(item.ObjectName);
+        m_reader.Skip(static_cast<size_t>(bytes.At - at));
+        return *this;
+    }
     return *this >> item.ClassPackage >> item.ClassName >> item.Package >> item.ObjectName;
 }
 

@@ -7,9 +7,10 @@
 set -euo pipefail
 
 # nlohmann-json3-dev: the JSON chunk of exported glTF files.
+# libdeflate-dev: the compressed pixels of exported PNG files.
 # libwxgtk-gl3.2-1 and libgl-dev: the OpenGL canvas of the Mesh tab (Debian's
 # libwxgtk3.2-dev carries the canvas's headers and link library).
-run_packages=(build-essential cmake libwxgtk3.2-dev libwxgtk-gl3.2-1 libgl-dev libpng-dev zlib1g-dev
+run_packages=(build-essential cmake libwxgtk3.2-dev libwxgtk-gl3.2-1 libgl-dev libpng-dev zlib1g-dev libdeflate-dev
     libsquish-dev liblzo2-dev nlohmann-json3-dev)
 # libxml2-utils (xmllint), shared-mime-info and libglib2.0-bin (gio): the
 # check of the installed file type.

@@ -431,6 +431,86 @@ TEST_F(ReaderTest, SerialOffsetOnlyFollowsAPositiveSerialSize)
     EXPECT_EQ(exports[2].SerialOffset.Length, 2);
 }
 
+TEST_F(ReaderTest, RecordsOfEveryWidthAcrossTheReadersBuffer)
+{
+    // Enough records of every field width, and names of every length, that
+    // some lie across the ends of the reader's 64 KiB buffer: each field as
+    // written, each record where it began.
+    const int32_t values[] = {0,         1,          -1,      63,        -63,
+                              64,        -8191,      8192,    1048575,   -1048576,
+                              134217727, -134217728, 1 << 30, INT32_MAX, INT32_MIN + 1};
+    const size_t kinds = std::size(values);
+    auto value = [&](size_t i, size_t field) { return values[(i * 7 + field * 3) % kinds]; };
+    // The bytes a compact index of a value takes.
+    auto width = [](int32_t v)
+    {
+        const uint32_t magnitude = v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
+        return magnitude < 64           ? 1
+               : magnitude < 8192       ? 2
+               : magnitude < (1u << 20) ? 3
+               : magnitude < (1u << 27) ? 4
+                                        : 5;
+    };
+    PackageWriter writer;
+    const size_t count = 6000;
+    auto nameText = [](size_t i)
+    { return std::string(1 + i % 253, static_cast<char>('a' + i % 26)); };
+    for (size_t i = 0; i < 600; ++i)
+        writer.Name(nameText(i), static_cast<uint32_t>(i * 2654435761u));
+    for (size_t i = 0; i < count; ++i)
+    {
+        writer.Export(TestExport()
+                          .OfClass(value(i, 0))
+                          .Extends(value(i, 1))
+                          .Named(value(i, 2))
+                          .Flags(static_cast<uint32_t>(value(i, 3)))
+                          .Serial(value(i, 4), value(i, 5)));
+        writer.Import(TestImport().ClassIn(value(i, 6)).OfClass(value(i, 7)).Named(value(i, 8)));
+    }
+    const std::vector<uint8_t> bytes = writer.Bytes();
+    auto package = Load(Save(bytes));
+    ASSERT_EQ(package->Names.Records.size(), 600u);
+    for (size_t i = 0; i < 600; ++i)
+    {
+        ASSERT_EQ(package->Names.Records[i].Name, nameText(i)) << i;
+        ASSERT_EQ(package->Names.Records[i].Flags, static_cast<uint32_t>(i * 2654435761u)) << i;
+    }
+    ASSERT_EQ(package->Exports.Records.size(), count);
+    ASSERT_EQ(package->Imports.Records.size(), count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        SCOPED_TRACE(i);
+        const pkgExportItem& e = package->Exports.Records[i];
+        EXPECT_EQ(e.Class.Value, value(i, 0));
+        EXPECT_EQ(e.Super.Value, value(i, 1));
+        EXPECT_EQ(e.ObjectName.Index, value(i, 2));
+        EXPECT_EQ(e.ObjectFlags, static_cast<uint32_t>(value(i, 3)));
+        EXPECT_EQ(e.SerialSize.Value, value(i, 4));
+        EXPECT_EQ(e.SerialOffset.Value, value(i, 4) > 0 ? value(i, 5) : 0);
+        const pkgImportItem& m = package->Imports.Records[i];
+        EXPECT_EQ(m.ClassPackage.Index, value(i, 6));
+        EXPECT_EQ(m.ClassName.Index, value(i, 7));
+        EXPECT_EQ(m.ObjectName.Index, value(i, 8));
+        if (i + 1 < count)
+        {
+            const int32_t exportSize = width(value(i, 0)) + width(value(i, 1)) + 4 +
+                                       width(value(i, 2)) + 4 + width(value(i, 4)) +
+                                       (value(i, 4) > 0 ? width(value(i, 5)) : 0);
+            EXPECT_EQ(package->Exports.Records[i + 1].Offset, e.Offset + exportSize);
+            const int32_t importSize =
+                width(value(i, 6)) + width(value(i, 7)) + 4 + width(value(i, 8));
+            EXPECT_EQ(package->Imports.Records[i + 1].Offset, m.Offset + importSize);
+        }
+        if (HasFailure())
+            break;
+    }
+    // The last import cut by the end of the file, anywhere in its fields.
+    for (size_t cut = 1; cut <= 4; ++cut)
+        EXPECT_EQ(Failure(Save({bytes.begin(), bytes.end() - static_cast<ptrdiff_t>(cut)})),
+                  "Unexpected EOF")
+            << cut;
+}
+
 TEST_F(ReaderTest, TimingLinesOfASuccessfulLoad)
 {
     PackageWriter writer;

@@ -203,15 +203,31 @@ TEST(TexturePixels, BadSizesAndFormatsAreErrorsNotAllocations)
 
 TEST(TexturePixels, PngHoldsExactlyTheDecodedPixels)
 {
-    const std::vector<uint8_t> bgra = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0, 13, 14, 15, 255};
-    const pkgRgbaImage image = pkgDecodeLevel(pkgFormatRGBA8, 2, 2, bgra.data(), bgra.size());
-    const std::vector<uint8_t> png = psEncodePng(image);
-    ASSERT_GT(png.size(), 8u);
-    EXPECT_EQ(std::vector<uint8_t>(png.begin(), png.begin() + 4),
-              (std::vector<uint8_t>{0x89, 'P', 'N', 'G'}));
-    const pkgRgbaImage back = psDecodePng(png);
-    EXPECT_EQ(back.Width, 2u);
-    EXPECT_EQ(back.Height, 2u);
-    EXPECT_EQ(back.Pixels, image.Pixels);
+    // Pictures one pixel across or down, of odd widths, of noise (which the
+    // filter turns into wrapped differences) and of long runs of one colour:
+    // libpng reads back exactly the pixels.
+    const std::pair<uint32_t, uint32_t> sizes[] = {{1, 1}, {2, 2}, {1, 300}, {300, 1}, {257, 31}};
+    uint32_t seed = 12345;
+    for (const auto& [width, height] : sizes)
+        for (bool noise : {true, false})
+        {
+            SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+            std::vector<uint8_t> bgra(size_t{width} * height * 4);
+            for (size_t i = 0; i < bgra.size(); ++i)
+            {
+                seed = seed * 1103515245u + 12345u;
+                bgra[i] = noise ? static_cast<uint8_t>(seed >> 16) : static_cast<uint8_t>(i / 4096);
+            }
+            const pkgRgbaImage image =
+                pkgDecodeLevel(pkgFormatRGBA8, width, height, bgra.data(), bgra.size());
+            const std::vector<uint8_t> png = psEncodePng(image);
+            ASSERT_GT(png.size(), 8u);
+            EXPECT_EQ(std::vector<uint8_t>(png.begin(), png.begin() + 4),
+                      (std::vector<uint8_t>{0x89, 'P', 'N', 'G'}));
+            const pkgRgbaImage back = psDecodePng(png);
+            EXPECT_EQ(back.Width, width);
+            EXPECT_EQ(back.Height, height);
+            EXPECT_EQ(back.Pixels, image.Pixels);
+        }
 }
 } // namespace

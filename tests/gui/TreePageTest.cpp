@@ -286,6 +286,44 @@ TEST_F(TreePageTest, OpeningAPackageOverATreeWithASelectedNodeWarnsOfNothing)
     EXPECT_EQ(m_frame->GetNotebook()->GetPageCount(), 6u);
 }
 
+TEST_F(TreePageTest, APointerMovingOverTheTreeLeavesItAlone)
+{
+    // Nothing in the tree follows the pointer: moving it over the rows of a
+    // tree long enough to scroll must not have them painted again and again
+    // (as GTK's fading overlay scroll bars have them, a frame at a time).
+    PackageWriter w;
+    PackageBuilder b(w, PackageBuilder::Plain);
+    const int32_t object = b.ImportClass(b.ImportPackage("Core"), "Object");
+    for (int i = 0; i < 300; ++i)
+        b.Export("Item" + std::to_string(i)).Extends(object).Flags(4).Serial(1, 100 + i);
+    Open(w.Write(m_dir.File("Long.u")));
+    psNotebook* notebook = m_frame->GetNotebook();
+    notebook->SetSelection(4);
+    m_frame->Raise();
+    Pump(300);
+    wxWindow* rows = Page(4)->GetTree()->GetRowsWindow();
+    ASSERT_GT(Page(4)->GetTree()->GetVisibleCount() * 20, static_cast<size_t>(rows->GetSize().y));
+    wxUIActionSimulator mouse;
+    const wxRect area = rows->GetScreenRect();
+    mouse.MouseMove(area.GetPosition() + wxPoint(area.width / 4, area.height / 4));
+    Pump(1500); // whatever the first move started is over
+    int paints = 0;
+    rows->Bind(wxEVT_PAINT,
+               [&](wxPaintEvent& event)
+               {
+                   ++paints;
+                   event.Skip();
+               });
+    for (int i = 0; i < 8; ++i)
+    {
+        mouse.MouseMove(area.GetPosition() + wxPoint(area.width / 4 + i * area.width / 20,
+                                                     area.height / 3 + i % 2 * 20));
+        Pump(100);
+    }
+    Pump(1500);
+    EXPECT_LE(paints, 2);
+}
+
 TEST_F(TreePageTest, ClosingThePackageReleasesTheTrees)
 {
     // Every page, with its node tree, goes before the package does.
