@@ -389,7 +389,7 @@ std::vector<std::string> FilesIn(const std::string& folder)
 TEST_F(ExportCommandsTest, ClosingTheWindowDuringExportAllStopsItAndLeavesWholeFiles)
 {
     // Many textures of 256x256: the export still runs when the window closes.
-    constexpr int Count = 64;
+    constexpr int Count = 512;
     constexpr int Side = 256;
     PackageWriter w;
     w.Version = 69;
