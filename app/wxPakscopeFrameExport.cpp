@@ -110,10 +110,10 @@ bool wxPakscopeFrame::SaveExportAs(int32_t exportIndex, const wxString& path)
     psStopwatch watch;
     try
     {
-        // A class's source names the natives its code calls after the
-        // packages the resolver finds.
+        // A class's source names the natives its code calls, and a mesh
+        // finds its textures, in the packages the resolver finds.
         std::unique_ptr<pkgResolver> resolver;
-        if (psSavableKind(*m_package, *item) == pkgAssetKind::Class)
+        if (pkgAssetKindLooksElsewhere(psSavableKind(*m_package, *item)))
             resolver = NewResolver();
         pkgDecompiler decompiler(*m_package, resolver.get());
         const psAssetFile file(*m_package, *item, &decompiler);
@@ -163,9 +163,8 @@ bool wxPakscopeFrame::ExportAll(const wxString& folder, const psAssetKinds& kind
         psPackageExport Job;
         std::vector<psExportOutcome> Outcomes;
     };
-    auto run = std::make_shared<Export>(
-        *m_package, folder, kinds,
-        kinds[static_cast<size_t>(pkgAssetKind::Class)] ? NewResolver() : nullptr);
+    auto run = std::make_shared<Export>(*m_package, folder, kinds,
+                                        psKindsLookElsewhere(kinds) ? NewResolver() : nullptr);
     constexpr int Steps = 1000;
     // The export runs beside the window, which shows its progress and takes
     // the Cancel button meanwhile.
@@ -239,13 +238,13 @@ bool wxPakscopeFrame::ExportSet(const wxString& folder, const psAssetKinds& kind
         if (entry.Package)
             run->Packages.push_back({entry.Path, {}, {}});
     const pkgPackageSet* set = m_set.get();
-    const bool classes = kinds[static_cast<size_t>(pkgAssetKind::Class)];
+    const bool lookElsewhere = psKindsLookElsewhere(kinds);
     constexpr int Steps = 1000;
     StartJob(
         new wxProgressDialog("Export All", "Exporting the packages of the folder", Steps,
                              m_setFrame ? static_cast<wxWindow*>(m_setFrame) : this,
                              wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_ELAPSED_TIME),
-        [run, set, folder, kinds, classes](psWorkerJob& job)
+        [run, set, folder, kinds, lookElsewhere](psWorkerJob& job)
         {
             const size_t count = run->Packages.size();
             for (size_t i = 0; i < count && !job.CancelFlag(); ++i)
@@ -257,7 +256,7 @@ bool wxPakscopeFrame::ExportSet(const wxString& folder, const psAssetKinds& kind
                     pkgPackage package;
                     package.OpenFile(one.Path);
                     std::unique_ptr<pkgResolver> resolver;
-                    if (classes)
+                    if (lookElsewhere)
                     {
                         resolver = std::make_unique<pkgResolver>(set);
                         resolver->AddFolder(package.GetDirectory(), false);

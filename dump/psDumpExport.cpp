@@ -84,10 +84,7 @@ int psDumpExport(const psDumpRequest& request, FILE* out, FILE* err)
             // Classes name the natives their code calls, and meshes find
             // their textures, in the packages found as --deps finds them.
             const std::unique_ptr<pkgResolver> resolver =
-                kinds[static_cast<size_t>(pkgAssetKind::Class)] ||
-                        kinds[static_cast<size_t>(pkgAssetKind::Mesh)]
-                    ? psDumpResolver(request, file)
-                    : nullptr;
+                psKindsLookElsewhere(kinds) ? psDumpResolver(request, file) : nullptr;
             psPackageExport job(package, request.ExportDirectory, kinds, resolver.get());
             outcomes = job.Run([&](size_t done, size_t total) { bar.Show(file, done, total); });
         }

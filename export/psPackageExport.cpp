@@ -184,6 +184,14 @@ psExportCounts psCountOutcomes(const std::vector<psExportOutcome>& outcomes)
     return counts;
 }
 
+bool psKindsLookElsewhere(const psAssetKinds& kinds)
+{
+    for (size_t kind = 0; kind < kinds.size(); ++kind)
+        if (kinds[kind] && pkgAssetKindLooksElsewhere(static_cast<pkgAssetKind>(kind)))
+            return true;
+    return false;
+}
+
 psAssetKinds psEveryAssetKind()
 {
     psAssetKinds kinds;

@@ -23,6 +23,9 @@ class psAssetFile;
 // The kinds an export writes, indexed by pkgAssetKind.
 using psAssetKinds = std::array<bool, pkgAssetKindCount>;
 psAssetKinds psEveryAssetKind();
+// Whether any of the kinds looks into other packages
+// (pkgAssetKindLooksElsewhere): then an export wants a resolver.
+bool psKindsLookElsewhere(const psAssetKinds& kinds);
 
 // What became of one export.
 struct psExportOutcome

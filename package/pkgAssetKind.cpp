@@ -29,6 +29,11 @@ const pkgAssetKindInfo* pkgAssetKindInfoOf(pkgAssetKind kind)
     return nullptr;
 }
 
+bool pkgAssetKindLooksElsewhere(pkgAssetKind kind)
+{
+    return kind == pkgAssetKind::Class || kind == pkgAssetKind::Mesh;
+}
+
 const char* pkgAssetKindName(pkgAssetKind kind)
 {
     const pkgAssetKindInfo* info = pkgAssetKindInfoOf(kind);

@@ -47,6 +47,11 @@ const std::vector<pkgAssetKindInfo>& pkgAssetKinds();
 // The kind's entry; null for None.
 const pkgAssetKindInfo* pkgAssetKindInfoOf(pkgAssetKind kind);
 
+// Whether files of the kind are made with the help of other packages,
+// found through a resolver: a class's source (the natives its code calls),
+// a mesh (the textures of its materials).
+bool pkgAssetKindLooksElsewhere(pkgAssetKind kind);
+
 // The kind's name; empty for None.
 const char* pkgAssetKindName(pkgAssetKind kind);
 

@@ -128,6 +128,35 @@ protected:
     std::string m_package;
 };
 
+TEST_F(ExportCommandsTest, MeshesFindTheirTexturesInOtherPackagesWhenSavedAndExported)
+{
+    // A package beside Icons.utx whose mesh wears Icons.Masked.
+    PackageWriter w;
+    w.Version = 69;
+    PackageBuilder b(w);
+    MeshWriter box(MeshWriter::LodMesh);
+    box.Frames = {{{0, 0, 0}, {10, 0, 0}, {0, 10, 0}}};
+    box.Wedges = {{0, 0, 0}, {1, 255, 0}, {2, 0, 255}};
+    box.Faces = {{{0, 1, 2}, 0}};
+    box.Materials = {{0, 0}};
+    box.Textures = {b.ImportObject("Engine", "Texture", b.ImportPackage("Icons"), "Masked")};
+    box.AddTo(w, "Crate");
+    Open(w.Write(m_dir.File("Shapes.u")));
+    const int32_t crate = static_cast<int32_t>(m_frame->GetPackage()->Exports.Records.size()) - 1;
+
+    ASSERT_TRUE(m_frame->SaveExportAs(crate, m_dir.File("crate.glb")));
+    EXPECT_EQ(ReadGlb(FileBytes(m_dir.File("crate.glb"))).Json["images"].size(), 1u)
+        << "Save As found no texture in Icons.utx";
+
+    psAssetKinds meshes{};
+    meshes[static_cast<size_t>(pkgAssetKind::Mesh)] = true;
+    const std::string out = m_dir.File("meshes");
+    ASSERT_TRUE(m_frame->ExportAll(out, meshes));
+    ASSERT_TRUE(PumpUntil([&] { return !m_frame->IsBusy(); }));
+    EXPECT_EQ(ReadGlb(FileBytes(out + "/Shapes/LodMesh/Crate.glb")).Json["images"].size(), 1u)
+        << "Export All found no texture in Icons.utx";
+}
+
 TEST_F(ExportCommandsTest, SaveAsWritesTheSelectedExportAsItsFile)
 {
     wxButton* button = m_frame->GetObjectPane()->GetSaveAs();
