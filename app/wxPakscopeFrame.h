@@ -124,6 +124,10 @@ protected:
     // Asks for Export All's folder and kinds, starting from those given;
     // false when the dialog was cancelled.
     virtual bool ChooseExport(wxString& folder, psAssetKinds& kinds);
+    // Export All's question, for a package or the set: ChooseExport started
+    // at the last folder and kinds used (else the home folder and every
+    // kind), which it remembers when the user agrees.
+    bool AskForExport(wxString& folder, psAssetKinds& kinds);
 
     void OnOpen(wxCommandEvent& event);
     void OnExit(wxCommandEvent& event);
@@ -215,9 +219,7 @@ private:
     std::unique_ptr<wxEventFilter> m_navigationKeys; // Alt+Left, buttons 8, 9 anywhere
     wxString m_saveFolder;                           // where Save As saved last
     wxTimer m_statusTimer;                           // gives the path back after a message
-    // The folder Export All suggests: the last one used, else the home folder.
-    wxString SuggestedExportFolder() const;
-    wxString m_exportFolder; // where Export All wrote last
+    wxString m_exportFolder;                         // where Export All wrote last
     psAssetKinds m_exportKinds = psEveryAssetKind();
     // The job running, null while none does; it goes before the package it
     // may read.

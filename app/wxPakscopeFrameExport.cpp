@@ -132,15 +132,10 @@ bool wxPakscopeFrame::SaveExportAs(int32_t exportIndex, const wxString& path)
 
 void wxPakscopeFrame::OnExportAll(wxCommandEvent&)
 {
-    if (!m_package)
-        return;
-    wxString folder = SuggestedExportFolder();
-    psAssetKinds kinds = m_exportKinds;
-    if (!ChooseExport(folder, kinds))
-        return;
-    m_exportFolder = folder;
-    m_exportKinds = kinds;
-    ExportAll(folder, kinds);
+    wxString folder;
+    psAssetKinds kinds;
+    if (m_package && AskForExport(folder, kinds))
+        ExportAll(folder, kinds);
 }
 
 bool wxPakscopeFrame::ExportAll(const wxString& folder, const psAssetKinds& kinds)
@@ -198,23 +193,24 @@ bool wxPakscopeFrame::ExportAll(const wxString& folder, const psAssetKinds& kind
     return true;
 }
 
-wxString wxPakscopeFrame::SuggestedExportFolder() const
+bool wxPakscopeFrame::AskForExport(wxString& folder, psAssetKinds& kinds)
 {
     // Never the game's folder: files written there would mix with its own.
-    return m_exportFolder.empty() ? wxGetHomeDir() : m_exportFolder;
+    folder = m_exportFolder.empty() ? wxGetHomeDir() : m_exportFolder;
+    kinds = m_exportKinds;
+    if (!ChooseExport(folder, kinds))
+        return false;
+    m_exportFolder = folder;
+    m_exportKinds = kinds;
+    return true;
 }
 
 void wxPakscopeFrame::ExportSetThroughDialog()
 {
-    if (!m_set)
-        return;
-    wxString folder = SuggestedExportFolder();
-    psAssetKinds kinds = m_exportKinds;
-    if (!ChooseExport(folder, kinds))
-        return;
-    m_exportFolder = folder;
-    m_exportKinds = kinds;
-    ExportSet(folder, kinds);
+    wxString folder;
+    psAssetKinds kinds;
+    if (m_set && AskForExport(folder, kinds))
+        ExportSet(folder, kinds);
 }
 
 bool wxPakscopeFrame::ExportSet(const wxString& folder, const psAssetKinds& kinds)
